@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Platform/ItemProperties.h"
+#include "Platform/PlatformError.h"
+
+#include <tl/expected.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dustwick {
+
+// Receives an item that could not be read and the reason; the operation that
+// called it goes on with the next item.
+using ErrorHandler = std::function<void(const std::filesystem::path&, const PlatformError&)>;
+
+// Receives each item of a walk with its properties (read without following a
+// symbolic link at the item's path).
+using WalkVisitor = std::function<void(const std::filesystem::path&, const ItemProperties&)>;
+
+} // namespace dustwick
+
+// The file services every other layer reaches the file system through. All
+// operations are synchronous, keep no state and may run on any thread.
+namespace dustwick::FileManager {
+
+// The folder's direct children, in the order the file system returns them
+// (never sorted), as `folder / name`. Hidden entries (names starting with
+// ".") are left out, and so are "." and "..". A missing folder fails with
+// Cocoa 260 over ENOENT; a folder that may not be read with 257; a file
+// where a folder was expected with 256 over ENOTDIR.
+tl::expected<std::vector<std::filesystem::path>, PlatformError>
+contentsOfDirectory(const std::filesystem::path& folder);
+
+// Every descendant of `root` once, hidden ones included, in pre-order;
+// symbolic links are reported, never followed. Each folder is opened
+// relative to its parent's descriptor, so a folder renamed or replaced by a
+// link during the walk is never left through. A descendant whose properties
+// or contents cannot be read goes to `onError` and the walk goes on. Fails,
+// before visiting anything, only when `root` itself cannot be opened as a
+// folder (ENOTDIR for a file or a link).
+tl::expected<void, PlatformError> walk(const std::filesystem::path& root, const WalkVisitor& visit,
+                                       const ErrorHandler& onError = {});
+
+// The item's own properties (a link at `path` is described, not followed).
+tl::expected<ItemProperties, PlatformError> itemProperties(const std::filesystem::path& path);
+
+// Whether anything exists at `path`, links followed: a dangling link does not
+// exist.
+bool fileExists(const std::filesystem::path& path);
+
+// Whether the folder at `path` exists (links followed); nothing when that
+// cannot be determined (missing item, no permission on the way).
+std::optional<bool> isDirectory(const std::filesystem::path& path);
+
+// Whether the current user may write `path` (access W_OK).
+bool isWritable(const std::filesystem::path& path);
+
+// The name the user sees for `path`: its last path component.
+std::string displayName(const std::filesystem::path& path);
+
+// Moves the item at `path` (a link is moved, not its target) into the user's
+// Trash, "~/.Trash", created with mode 0700 when missing. The item keeps its
+// name when that is free there, else takes the first free one of "Name 2.ext",
+// "Name 3.ext", ...; the rename never replaces an existing entry. Answers the
+// item's new path. Fails with the writing error of the move (a missing item is
+// Cocoa 4, a refusal 513 over EACCES or EPERM, another volume 512 over EXDEV)
+// and then leaves both places as they were.
+tl::expected<std::optional<std::filesystem::path>, PlatformError>
+trashItem(const std::filesystem::path& path);
+
+} // namespace dustwick::FileManager

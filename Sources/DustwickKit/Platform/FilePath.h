@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The path rules of file URLs, on plain absolute paths. Pure functions except
+// `resolvingSymlinks`, which reads the file system.
+namespace dustwick::FilePath {
+
+// The last component, trailing slashes ignored: "/a/Foo.app/" → "Foo.app";
+// "/" → "/"; "" → "".
+std::string lastPathComponent(const std::filesystem::path& path);
+
+// The text after the last "." of the last component; empty when the name has
+// none, starts with its only ".", ends with ".", or when the text would hold
+// a space, "/" or a bidirectional control (then the name has no extension).
+std::string pathExtension(const std::filesystem::path& path);
+
+// `path` without its extension (only the last one); unchanged when it has none.
+std::filesystem::path deletingPathExtension(const std::filesystem::path& path);
+
+// `path` without its last component ("/a/b" → "/a", "/a" → "/", "/" → "/").
+std::filesystem::path deletingLastPathComponent(const std::filesystem::path& path);
+
+// Lexical clean-up, never touching the disk: repeated slashes collapsed, "."
+// removed, ".." removing the component before it (at the root it is
+// dropped: "/../a" → "/a"), no trailing slash except for "/" itself.
+std::filesystem::path standardized(const std::filesystem::path& path);
+
+// `standardized(path)` with every symbolic link on the way resolved, the last
+// component included. When a component cannot be examined (missing, no
+// permission) the answer is only standardized.
+std::filesystem::path resolvingSymlinks(const std::filesystem::path& path);
+
+// `text` with every "%XX" replaced by its byte, except "%2F" and "%00" which
+// stay encoded. Nothing when a "%" is not followed by two hex digits or the
+// decoded bytes are not valid UTF-8.
+std::optional<std::string> percentDecoded(std::string_view text);
+
+} // namespace dustwick::FilePath
