@@ -118,12 +118,12 @@ ListeningSocket::bound(const std::filesystem::path& path) {
 }
 
 void ListeningSocket::removeBoundFile() const {
-    if (!m_boundPath)
+    if (m_boundPath.empty())
         return;
     struct stat current {};
-    if (::lstat(m_boundPath->c_str(), &current) == 0 && S_ISSOCK(current.st_mode) &&
+    if (::lstat(m_boundPath.c_str(), &current) == 0 && S_ISSOCK(current.st_mode) &&
         current.st_dev == m_boundDevice && current.st_ino == m_boundInode)
-        ::unlink(m_boundPath->c_str());
+        ::unlink(m_boundPath.c_str());
 }
 
 } // namespace dustwick

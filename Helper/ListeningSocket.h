@@ -44,7 +44,7 @@ private:
     explicit ListeningSocket(FileDescriptor descriptor) : m_descriptor(std::move(descriptor)) {}
 
     FileDescriptor m_descriptor;
-    std::optional<std::filesystem::path> m_boundPath;
+    std::filesystem::path m_boundPath; // empty for an inherited socket
     dev_t m_boundDevice = 0;
     ino_t m_boundInode = 0;
 };
