@@ -58,12 +58,14 @@ enum class PlistFormat {
 // The Info.plist of a bundle. Each named field is written only when set;
 // `extra` is written after them and replaces a key of the same name, which
 // is how a wrong type gets in: {.name = "Foo", .extra = {{"CFBundleName", 42}}}.
+// (Every field has a default, so that a designated initializer may leave any
+// field out without a warning.)
 struct BundleInfo {
-    std::optional<std::string> bundleID;    // CFBundleIdentifier
-    std::optional<std::string> name;        // CFBundleName
-    std::optional<std::string> displayName; // CFBundleDisplayName
-    std::optional<std::string> version;     // CFBundleShortVersionString
-    PlistEntries extra;
+    std::optional<std::string> bundleID = {};    // CFBundleIdentifier
+    std::optional<std::string> name = {};        // CFBundleName
+    std::optional<std::string> displayName = {}; // CFBundleDisplayName
+    std::optional<std::string> version = {};     // CFBundleShortVersionString
+    PlistEntries extra = {};
     PlistFormat format = PlistFormat::xml;
 };
 
@@ -72,10 +74,10 @@ struct BundleInfo {
 // with `MacTree::real`. `programArguments` is written when not empty (an
 // empty list goes through `extra`).
 struct LaunchJob {
-    std::optional<std::string> label;          // Label
-    std::optional<std::string> program;        // Program
-    std::vector<std::string> programArguments; // ProgramArguments
-    PlistEntries extra;
+    std::optional<std::string> label = {};          // Label
+    std::optional<std::string> program = {};        // Program
+    std::vector<std::string> programArguments = {}; // ProgramArguments
+    PlistEntries extra = {};
     PlistFormat format = PlistFormat::xml;
 };
 
