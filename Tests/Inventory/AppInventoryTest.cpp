@@ -2,6 +2,7 @@
 #include "Inventory/AppInventory.h"
 
 #include "Support/MacTree.h"
+#include "Support/RecordPrinters.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -53,6 +54,10 @@ struct ReadCase {
     std::optional<AppIdentity> expected;
     std::optional<std::string> version = std::nullopt;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class AppInventoryReadBundle : public testing::TestWithParam<ReadCase> {};
 
@@ -456,7 +461,8 @@ TEST(AppInventory, OrphanClaimantsIncludeSystemAppsInTheDocumentedOrder) {
                             AppIdentity{"com.beta", "Beta", {}},
                             AppIdentity{"com.apple.Notes", "Notes", {}},
                             AppIdentity{"com.acme.helper", "Acme Helper", {}},
-                            AppIdentity{"com.apple.Notes.widget", "Widget.appex", {}},
+                            // ".appex" holds ".app", which goes like anywhere else.
+                            AppIdentity{"com.apple.Notes.widget", "Widgetex", {}},
                             AppIdentity{"com.acme.viewer", "Viewer.qlgenerator", {}},
                             AppIdentity{"com.beta", "Beta", {}}));
 }

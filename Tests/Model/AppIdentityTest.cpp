@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Model/AppIdentity.h"
 
+#include "Support/RecordPrinters.h"
 #include "ValueChecks.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Model/Confidence.h"
 
+#include "Support/RecordPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,10 @@ struct RawValueCase {
     int rawValue;
     std::optional<Confidence> expected;
 };
+
+void PrintTo(const RawValueCase& c, std::ostream* out) {
+    *out << c.rawValue;
+}
 
 class ConfidenceFromRawValue : public testing::TestWithParam<RawValueCase> {};
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Model/InstalledApp.h"
 
+#include "Support/RecordPrinters.h"
 #include "ValueChecks.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,10 @@ struct AppleCase {
     const char* bundleID;
     bool isApple;
 };
+
+void PrintTo(const AppleCase& c, std::ostream* out) {
+    *out << '"' << c.bundleID << '"';
+}
 
 class InstalledAppIsAppleApp : public testing::TestWithParam<AppleCase> {};
 

@@ -2,6 +2,7 @@
 #include "Model/LeftoverItem.h"
 
 #include "Model/SearchRoot.h"
+#include "Support/RecordPrinters.h"
 #include "ValueChecks.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Model/LeftoverKind.h"
 
+#include "Support/RecordPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +43,10 @@ std::string lowercased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
+}
+
+void PrintTo(const KindCase& c, std::ostream* out) {
+    *out << c.caseName;
 }
 
 class LeftoverKindCases : public testing::TestWithParam<KindCase> {};

@@ -87,6 +87,10 @@ struct SizeCase {
     std::int64_t allocated;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.asked << " bytes";
+}
+
 class MacTreeFileSize : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(MacTreeFileSize, AllocatesWholeBlocksOfRealBytes) {

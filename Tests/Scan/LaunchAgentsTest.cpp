@@ -22,6 +22,10 @@ struct ProgramCase {
     std::optional<std::string> expected;
 };
 
+void PrintTo(const ProgramCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class LaunchAgentsProgram : public testing::TestWithParam<ProgramCase> {};
 
 TEST_P(LaunchAgentsProgram, ReadsTheAbsoluteProgramOfTheJob) {
