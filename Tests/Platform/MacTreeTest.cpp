@@ -116,6 +116,21 @@ TEST(MacTree, LinksToTreePathsStayInTheTree) {
     EXPECT_EQ(fs::read_symlink(relative), "nowhere");
 }
 
+TEST(MacTree, NeverWritesThroughALink) {
+    MacTree mac;
+    const auto target = mac.file("~/target", "kept");
+    mac.link("~/Library/Caches/link", "~/target");
+    EXPECT_THROW(mac.file("~/Library/Caches/link", 4096), std::runtime_error);
+    EXPECT_EQ(contents(target), "kept");
+}
+
+TEST(MacTree, MissingInfoPlistReplacesAnEarlierOne) {
+    MacTree mac;
+    mac.app("/Applications/X.app", {.bundleID = "com.acme.x"});
+    const auto app = mac.app("/Applications/X.app", {.format = PlistFormat::missing});
+    EXPECT_FALSE(fs::exists(app / "Contents/Info.plist"));
+}
+
 TEST(MacTree, RebuildsFoldersThatWereRemovedSinceTheyWereMade) {
     MacTree mac;
     mac.file("~/Library/Caches/com.acme/a", 0);

@@ -217,7 +217,8 @@ bool MacTree::retriedAfterMissingFolder(const fs::path& real) {
 
 void MacTree::writeFile(const fs::path& real, std::string_view pattern, std::int64_t length) {
     makeFolder(real.parent_path());
-    constexpr int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    // Never through a link: a test's link may lead anywhere.
+    constexpr int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW;
     int descriptor = open(real.c_str(), flags, 0644);
     if (descriptor < 0 && retriedAfterMissingFolder(real))
         descriptor = open(real.c_str(), flags, 0644);
@@ -249,6 +250,8 @@ void MacTree::writeFile(const fs::path& real, std::string_view pattern, std::int
 void MacTree::writePlist(const fs::path& real, const PropertyValue& topLevel, PlistFormat format) {
     if (format == PlistFormat::missing) {
         makeFolder(real.parent_path());
+        if (unlink(real.c_str()) != 0 && errno != ENOENT)
+            fail("cannot remove", real, errno);
         return;
     }
     const std::string bytes = encode(topLevel, format);
@@ -315,6 +318,9 @@ fs::path MacTree::folder(const TreePath& path) {
     // Asked for by name, so made for sure, whatever the cache remembers.
     m_madeFolders.erase(url.native());
     makeFolder(url);
+    struct stat status {};
+    if (stat(url.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        fail("cannot create the folder", url, ENOTDIR);
     return url;
 }
 
