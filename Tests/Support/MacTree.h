@@ -107,9 +107,9 @@ private:
 };
 
 // A Mac-shaped folder tree for tests, benchmarks and the demo: a home folder
-// and a system root side by side in one fixture folder. While the value
-// lives, HOME names its home folder and DUSTWICK_SYSTEM_ROOT its system root;
-// both are restored afterwards.
+// ("home") and a system root ("root") side by side in one fixture folder.
+// While the value lives, HOME names its home folder and DUSTWICK_SYSTEM_ROOT
+// its system root; both are restored afterwards.
 //
 //   MacTree mac;
 //   mac.app("/Applications/Acme Editor.app", {.bundleID = "com.acme.editor", .version = "2.1"});
@@ -123,8 +123,10 @@ private:
 // Every writer creates the missing folders above what it writes (each folder
 // once per tree, so that bulk creation stays fast), replaces what was there,
 // and answers the real path it wrote. Hidden entries are simply names that
-// start with ".". A misused path or a failed write throws: a fixture that is
-// not what the test declares must not pass unnoticed.
+// start with "."; Library leftovers and developer caches are plain folders
+// and sized files ("~/Library/Caches/pip/http/0a1b", 8192). A misused path or
+// a failed write throws: a fixture that is not what the test declares must
+// not pass unnoticed.
 class MacTree {
 public:
     // A tree in a fresh temporary folder, removed with the value.
