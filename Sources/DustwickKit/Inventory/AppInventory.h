@@ -35,8 +35,7 @@ std::vector<AppIdentity> embeddedIdentities(const std::vector<InstalledApp>& app
 Folders auxiliaryBundleDirectories();
 
 // The identities of every bundle in `folders` (default: the plug-in folders).
-std::vector<AppIdentity>
-auxiliaryIdentities(const std::optional<Folders>& folders = std::nullopt);
+std::vector<AppIdentity> auxiliaryIdentities(const std::optional<Folders>& folders = std::nullopt);
 
 // The identities of the application bundles that hold the programs of the
 // launch jobs in `folders` (default: the user's and the system's

@@ -15,8 +15,8 @@ std::vector<std::string> AppIdentity::allNames() const {
 
 } // namespace dustwick
 
-std::size_t std::hash<dustwick::AppIdentity>::operator()(
-    const dustwick::AppIdentity& identity) const noexcept {
+std::size_t
+std::hash<dustwick::AppIdentity>::operator()(const dustwick::AppIdentity& identity) const noexcept {
     std::size_t seed = 0;
     dustwick::hashCombine(seed, identity.bundleID);
     dustwick::hashCombine(seed, identity.name);

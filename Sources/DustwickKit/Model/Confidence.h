@@ -21,6 +21,8 @@ inline constexpr std::array<Confidence, 4> allConfidences{Confidence::low, Confi
 // The case with that raw value; nothing for any other integer.
 std::optional<Confidence> confidenceFromRawValue(int rawValue);
 
-constexpr int rawValue(Confidence confidence) { return static_cast<int>(confidence); }
+constexpr int rawValue(Confidence confidence) {
+    return static_cast<int>(confidence);
+}
 
 } // namespace dustwick

@@ -3,8 +3,8 @@
 
 #include "Model/Hashing.h"
 
-std::size_t std::hash<dustwick::InstalledApp>::operator()(
-    const dustwick::InstalledApp& app) const noexcept {
+std::size_t
+std::hash<dustwick::InstalledApp>::operator()(const dustwick::InstalledApp& app) const noexcept {
     std::size_t seed = 0;
     dustwick::hashCombine(seed, app.bundleID);
     dustwick::hashCombine(seed, app.name);

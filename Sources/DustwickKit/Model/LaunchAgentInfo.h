@@ -8,7 +8,7 @@ namespace dustwick {
 
 // The launchd description of one launch-agent property list.
 struct LaunchAgentInfo {
-    std::string label; // the job label from the property list
+    std::string label;     // the job label from the property list
     bool isLoaded = false; // loaded in the user's GUI domain when scanned
 
     friend bool operator==(const LaunchAgentInfo&, const LaunchAgentInfo&) = default;

@@ -3,8 +3,8 @@
 
 #include "Model/Hashing.h"
 
-std::size_t std::hash<dustwick::LeftoverItem>::operator()(
-    const dustwick::LeftoverItem& item) const noexcept {
+std::size_t
+std::hash<dustwick::LeftoverItem>::operator()(const dustwick::LeftoverItem& item) const noexcept {
     std::size_t seed = 0;
     dustwick::hashCombine(seed, item.url);
     dustwick::hashCombine(seed, item.kind);

@@ -17,7 +17,7 @@ struct LeftoverItem {
     std::filesystem::path url;
     LeftoverKind kind = LeftoverKind::applicationSupport; // of the root it was found in
     Confidence confidence = Confidence::low;
-    std::optional<std::int64_t> sizeBytes;    // allocated bytes; absent when not measured
+    std::optional<std::int64_t> sizeBytes;      // allocated bytes; absent when not measured
     std::optional<LaunchAgentInfo> launchAgent; // only for launch agents with a label
 
     // The identity of the item in lists and selections.

@@ -29,14 +29,22 @@ enum class LeftoverKind {
 };
 
 inline constexpr std::array<LeftoverKind, 16> allLeftoverKinds{
-    LeftoverKind::applicationSupport, LeftoverKind::caches,
-    LeftoverKind::preferences,        LeftoverKind::byHostPreferences,
-    LeftoverKind::containers,         LeftoverKind::groupContainers,
-    LeftoverKind::savedState,         LeftoverKind::httpStorages,
-    LeftoverKind::webKit,             LeftoverKind::logs,
-    LeftoverKind::launchAgents,       LeftoverKind::applicationScripts,
-    LeftoverKind::cookies,            LeftoverKind::recentDocuments,
-    LeftoverKind::launchDaemons,      LeftoverKind::privilegedHelpers,
+    LeftoverKind::applicationSupport,
+    LeftoverKind::caches,
+    LeftoverKind::preferences,
+    LeftoverKind::byHostPreferences,
+    LeftoverKind::containers,
+    LeftoverKind::groupContainers,
+    LeftoverKind::savedState,
+    LeftoverKind::httpStorages,
+    LeftoverKind::webKit,
+    LeftoverKind::logs,
+    LeftoverKind::launchAgents,
+    LeftoverKind::applicationScripts,
+    LeftoverKind::cookies,
+    LeftoverKind::recentDocuments,
+    LeftoverKind::launchDaemons,
+    LeftoverKind::privilegedHelpers,
 };
 
 // "Application Support", "Preferences (ByHost)", ...
