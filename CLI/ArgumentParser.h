@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <tl/expected.hpp>
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dustwick::cli {
+
+// One option a command accepts: "--all", or "--dump" with a value.
+struct OptionSpec {
+    std::string_view name; // with its dashes
+    bool takesValue = false;
+};
+
+// A command's arguments, sorted into options and positional arguments.
+struct ParsedArguments {
+    std::map<std::string, std::optional<std::string>, std::less<>> options;
+    std::vector<std::string> positionals;
+
+    bool has(std::string_view option) const { return options.contains(option); }
+    // The value of an option that takes one; nothing when it was not given.
+    std::optional<std::string> value(std::string_view option) const;
+};
+
+// Sorts `arguments` by `specs`. An option's value is the next argument or
+// follows "=" ("--uid=501"). "-" alone is a positional argument (standard
+// input), and "--" ends the options: everything after it is positional, so
+// that any file name can be named. Fails with a one-line message for an
+// unknown option, a missing value, a value given to a flag, and an option
+// given twice.
+tl::expected<ParsedArguments, std::string> parseArguments(const std::vector<std::string>& arguments,
+                                                          std::span<const OptionSpec> specs);
+
+} // namespace dustwick::cli

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dustwick::cli {
+
+// What the program's environment allows on its two output streams. Decided
+// once by main() (from isatty and NO_COLOR), so that commands never look at
+// global state and tests can ask for either.
+struct Terminal {
+    bool colour = false;   // standard output is a terminal and NO_COLOR is not set
+    bool progress = false; // standard error is a terminal
+};
+
+// One call of a command.
+struct Invocation {
+    std::vector<std::string> arguments; // after the command's name, global options removed
+    bool json = false;                  // --json: one JSON document on standard output
+    Terminal terminal;
+};
+
+} // namespace dustwick::cli

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Model/InstalledApp.h"
+
+#include <vector>
+
+namespace dustwick::cli {
+
+// The application list of the sidebar: AppInventory::discoverApps() with the
+// default folders, Apple's own applications dropped, the inventory's order
+// kept.
+std::vector<InstalledApp> listedApps();
+
+} // namespace dustwick::cli

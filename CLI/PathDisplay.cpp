@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#include "CLI/PathDisplay.h"
+
+namespace dustwick::cli::PathDisplay {
+
+std::string plain(const std::filesystem::path& path) {
+    std::string text = path.string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+std::string abbreviated(const std::filesystem::path& path, const std::filesystem::path& home) {
+    std::string text = plain(path);
+    const std::string homeText = plain(home);
+    if (homeText.empty() || homeText == "/" || !homeText.starts_with('/'))
+        return text;
+    if (text == homeText)
+        return "~";
+    if (text.starts_with(homeText) && text[homeText.size()] == '/')
+        return "~" + text.substr(homeText.size());
+    return text;
+}
+
+} // namespace dustwick::cli::PathDisplay

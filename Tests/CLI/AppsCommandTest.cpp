@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+// `apps` and `claimants`, run end to end and compared with the library.
+#include "CliProcess.h"
+#include "Inventory/AppInventory.h"
+#include "Support/MacTree.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace dustwick {
+namespace {
+
+using nlohmann::json;
+using test::MacTree;
+using test::runCli;
+using test::runCliInTerminal;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+json names(const std::vector<std::string>& texts) {
+    return json(texts);
+}
+
+void expectSameApps(const json& document, const std::vector<InstalledApp>& apps) {
+    ASSERT_TRUE(document.is_array());
+    ASSERT_EQ(document.size(), apps.size());
+    for (std::size_t index = 0; index < apps.size(); ++index) {
+        const auto& entry = document[index];
+        const auto& app = apps[index];
+        EXPECT_EQ(entry.size(), 5u) << entry;
+        EXPECT_EQ(entry.at("bundleID"), app.bundleID);
+        EXPECT_EQ(entry.at("name"), app.name);
+        EXPECT_EQ(entry.at("altNames"), names(app.altNames));
+        EXPECT_EQ(entry.at("path"), app.bundleURL.string());
+        EXPECT_EQ(entry.at("version"), app.version ? json(*app.version) : json(nullptr));
+    }
+}
+
+// Display columns of plain UTF-8 text: one per code point.
+std::size_t columns(const std::string& line) {
+    std::size_t count = 0;
+    for (const char c : line)
+        count += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    return count;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        result.push_back(line);
+    return result;
+}
+
+class AppsCommandTest : public testing::Test {
+protected:
+    void SetUp() override {
+        mac.app("/Applications/Quillmark.app", {.bundleID = "io.quillmark.Quillmark",
+                                                .name = "Quill",
+                                                .displayName = "Quillmark Pro",
+                                                .version = "3.2"});
+        mac.app("/Applications/Utilities/ferngrid.app", {.bundleID = "com.ferngrid.sheet"});
+        mac.app("~/Applications/Almanac.app", {.bundleID = "com.apple.Almanac", .version = "1"});
+        mac.app("~/Applications/Snipjar.app", {.bundleID = "com.snipjar.mac", .version = "0.9"});
+    }
+
+    MacTree mac;
+};
+
+TEST_F(AppsCommandTest, jsonIsTheLibrarysListWithoutApplesApplications) {
+    const auto result = runCli({"--json", "apps"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_THAT(result.err, IsEmpty());
+
+    auto expected = AppInventory::discoverApps();
+    std::erase_if(expected, [](const InstalledApp& app) { return app.isAppleApp(); });
+    ASSERT_EQ(expected.size(), 3u); // the fixture is what the test thinks it is
+    const auto document = result.json();
+    expectSameApps(document, expected);
+    // Present and null, not left out.
+    EXPECT_TRUE(document.at(0).at("version").is_null()) << document.at(0);
+}
+
+TEST_F(AppsCommandTest, textFitsEightyColumnsAndShowsTheHomeFolderAsTilde) {
+    // A path far longer than a line: it must be shortened, keeping its end.
+    mac.app("~/Applications/Projects In Progress With A Very Long Folder Name Indeed/"
+            "A Tool With A Name Long Enough To Matter.app",
+            {.bundleID = "com.example.long-named-tool.with-an-identifier-as-long"});
+
+    const auto result = runCli({"apps"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const auto output = lines(result.out);
+    ASSERT_FALSE(output.empty());
+    for (const auto& line : output)
+        EXPECT_LE(columns(line), 80u) << line;
+    EXPECT_THAT(result.out, HasSubstr("~/Applications/Snipjar.app"));
+    EXPECT_THAT(result.out, HasSubstr("…"));
+    EXPECT_THAT(result.out, HasSubstr("To Matter.app\n")); // the end of the path is kept
+    EXPECT_THAT(result.out, Not(HasSubstr("Almanac")));
+    EXPECT_THAT(result.out, Not(HasSubstr("\x1b["))); // no terminal, no colour
+    EXPECT_EQ(output.back(), "4 applications");
+    EXPECT_EQ(output.front().substr(0, 4), "Name");
+}
+
+TEST_F(AppsCommandTest, colourOnlyOnATerminalWithoutNoColor) {
+    const auto coloured = runCliInTerminal({"apps"}, {{"NO_COLOR", std::nullopt}});
+    EXPECT_THAT(coloured, HasSubstr("Quillmark"));
+    EXPECT_THAT(coloured, HasSubstr("\x1b["));
+
+    const auto plain = runCliInTerminal({"apps"}, {{"NO_COLOR", "1"}});
+    EXPECT_THAT(plain, HasSubstr("Quillmark"));
+    EXPECT_THAT(plain, Not(HasSubstr("\x1b[")));
+}
+
+TEST(ClaimantsCommand, jsonIsTheLibrarysClaimantsInOrderWithDuplicates) {
+    MacTree mac;
+    mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern", .displayName = "Tern Pro"});
+    mac.bundle("/Applications/Tern.app/Contents/Library/LoginItems/Tern Helper.app",
+               {.bundleID = "com.example.tern.helper"});
+    mac.app("/System/Applications/Almanac.app", {.bundleID = "com.apple.Almanac"});
+    mac.launchAgent("~/Library/LaunchAgents/com.example.tern.agent.plist",
+                    {.label = "com.example.tern.agent",
+                     .program = mac.real("/Applications/Tern.app/Contents/MacOS/Tern").string()});
+    mac.file("/Applications/Tern.app/Contents/MacOS/Tern", 4096);
+
+    const auto result = runCli({"claimants", "--json"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const auto expected = AppInventory::orphanClaimants();
+    ASSERT_GT(expected.size(), 4u); // the agent brings Tern and its helper a second time
+    const auto document = result.json();
+    ASSERT_EQ(document.size(), expected.size());
+    for (std::size_t index = 0; index < expected.size(); ++index) {
+        EXPECT_EQ(document[index].size(), 3u);
+        EXPECT_EQ(document[index].at("bundleID"), expected[index].bundleID);
+        EXPECT_EQ(document[index].at("name"), expected[index].name);
+        EXPECT_EQ(document[index].at("altNames"), names(expected[index].altNames));
+    }
+}
+
+} // namespace
+} // namespace dustwick

@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: MIT
+#include "CliProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace dustwick::test {
+
+namespace {
+
+struct Pipe {
+    int readEnd = -1;
+    int writeEnd = -1;
+    Pipe() {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe failed");
+        readEnd = ends[0];
+        writeEnd = ends[1];
+    }
+    ~Pipe() {
+        closeRead();
+        closeWrite();
+    }
+    void closeRead() {
+        if (readEnd >= 0)
+            close(readEnd);
+        readEnd = -1;
+    }
+    void closeWrite() {
+        if (writeEnd >= 0)
+            close(writeEnd);
+        writeEnd = -1;
+    }
+};
+
+std::vector<char*> argumentVector(const std::vector<std::string>& arguments) {
+    static std::string program = DUSTWICK_CLI;
+    std::vector<char*> argv{program.data()};
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+int exitStatusOf(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+nlohmann::json CliResult::json() const {
+    const auto parsed = nlohmann::json::parse(out, nullptr, false);
+    if (parsed.is_discarded()) {
+        ADD_FAILURE() << "standard output is no JSON document:\n" << out;
+        return nullptr;
+    }
+    return parsed;
+}
+
+CliResult runCli(const std::vector<std::string>& arguments,
+                 const std::optional<std::string>& input) {
+    Pipe standardInput, standardOutput, standardError;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input)
+        posix_spawn_file_actions_adddup2(&actions, standardInput.readEnd, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, standardOutput.writeEnd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, standardError.writeEnd, STDERR_FILENO);
+
+    auto argv = argumentVector(arguments);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        throw std::runtime_error("cannot start " + std::string(argv[0]));
+    standardInput.closeRead();
+    standardOutput.closeWrite();
+    standardError.closeWrite();
+
+    // Input goes first: the test inputs are small enough for the pipe.
+    if (input) {
+        std::size_t written = 0;
+        while (written < input->size()) {
+            const auto count =
+                write(standardInput.writeEnd, input->data() + written, input->size() - written);
+            if (count <= 0)
+                break;
+            written += static_cast<std::size_t>(count);
+        }
+    }
+    standardInput.closeWrite();
+
+    CliResult result;
+    pollfd readers[2] = {{standardOutput.readEnd, POLLIN, 0}, {standardError.readEnd, POLLIN, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open = 2;
+    while (open > 0) {
+        if (poll(readers, 2, -1) < 0 && errno != EINTR)
+            break;
+        for (int index = 0; index < 2; ++index) {
+            if (readers[index].fd < 0 || readers[index].revents == 0)
+                continue;
+            char buffer[4096];
+            const auto count = read(readers[index].fd, buffer, sizeof buffer);
+            if (count > 0) {
+                sinks[index]->append(buffer, static_cast<std::size_t>(count));
+            } else {
+                readers[index].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitStatus = exitStatusOf(status);
+    return result;
+}
+
+std::string runCliInTerminal(
+    const std::vector<std::string>& arguments,
+    const std::vector<std::pair<std::string, std::optional<std::string>>>& environment) {
+    auto argv = argumentVector(arguments);
+    int terminal = -1;
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
+    if (pid < 0)
+        throw std::runtime_error("forkpty failed");
+    if (pid == 0) {
+        for (const auto& [name, value] : environment) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    std::string output;
+    char buffer[4096];
+    for (;;) {
+        const auto count = read(terminal, buffer, sizeof buffer);
+        if (count > 0)
+            output.append(buffer, static_cast<std::size_t>(count));
+        else if (count < 0 && errno == EINTR)
+            continue;
+        else
+            break; // EIO once the child closed its side
+    }
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return output;
+}
+
+} // namespace dustwick::test

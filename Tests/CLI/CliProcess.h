@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dustwick::test {
+
+// What one run of the built dustwick-cli did.
+struct CliResult {
+    int exitStatus = -1; // -1 when a signal ended it
+    std::string out;
+    std::string err;
+
+    // Standard output parsed as JSON; a test failure (and null) when it is
+    // not exactly one JSON document.
+    nlohmann::json json() const;
+};
+
+// Runs the built dustwick-cli (DUSTWICK_CLI) with `arguments`, in this
+// process's environment (so HOME and DUSTWICK_SYSTEM_ROOT of a MacTree),
+// with `input` on standard input (the null device when absent), and waits
+// for it. Standard output and error are pipes: no terminal.
+CliResult runCli(const std::vector<std::string>& arguments,
+                 const std::optional<std::string>& input = std::nullopt);
+
+// Runs it with standard output and standard error on one pseudo-terminal,
+// the environment changed by `environment` (a value of nothing unsets the
+// variable), and answers everything it wrote there.
+std::string runCliInTerminal(
+    const std::vector<std::string>& arguments,
+    const std::vector<std::pair<std::string, std::optional<std::string>>>& environment = {});
+
+} // namespace dustwick::test

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+// The program's own arguments, help and error messages, run end to end.
+#include "CliProcess.h"
+#include "Support/MacTree.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace dustwick {
+namespace {
+
+using test::MacTree;
+using test::runCli;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* message; // the whole of standard error
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UsageErrorTest : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrorTest, printsOneLineAndThePointerToHelpAndExitsWithTwo) {
+    MacTree mac;
+    const auto& c = GetParam();
+    const auto result = runCli(c.arguments);
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.err, c.message);
+    EXPECT_THAT(result.out, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, UsageErrorTest,
+    testing::Values(
+        UsageCase{"noCommand",
+                  {},
+                  "dustwick-cli: missing command\nRun 'dustwick-cli --help' for usage.\n"},
+        UsageCase{"onlyJSON",
+                  {"--json"},
+                  "dustwick-cli: missing command\nRun 'dustwick-cli --help' for usage.\n"},
+        UsageCase{
+            "unknownCommand",
+            {"uninstall"},
+            "dustwick-cli: unknown command 'uninstall'\nRun 'dustwick-cli --help' for usage.\n"},
+        UsageCase{"unknownProgramOption",
+                  {"--yes", "apps"},
+                  "dustwick-cli: unknown option '--yes'\nRun 'dustwick-cli --help' for usage.\n"},
+        UsageCase{"unknownCommandOption",
+                  {"apps", "--all"},
+                  "dustwick-cli: apps: unknown option '--all'\nRun 'dustwick-cli apps --help' for "
+                  "usage.\n"},
+        UsageCase{"unexpectedArgument",
+                  {"--json", "claimants", "extra"},
+                  "dustwick-cli: claimants: unexpected argument 'extra'\n"
+                  "Run 'dustwick-cli claimants --help' for usage.\n"},
+        UsageCase{"controlCharactersEscaped",
+                  {"bad\nname\x1b[31m"},
+                  "dustwick-cli: unknown command 'bad\\nname\\x1b[31m'\n"
+                  "Run 'dustwick-cli --help' for usage.\n"}),
+    [](const testing::TestParamInfo<UsageCase>& param) { return param.param.name; });
+
+TEST(CommandLine, programHelpListsEveryCommandAndExitsWithZero) {
+    for (const char* option : {"--help", "-h"}) {
+        const auto result = runCli({option});
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_THAT(result.out, StartsWith("Usage: dustwick-cli [--json] COMMAND [ARGUMENTS]\n"));
+        EXPECT_THAT(result.out, HasSubstr("\n  apps "));
+        EXPECT_THAT(result.out, HasSubstr("\n  claimants "));
+        EXPECT_THAT(result.err, IsEmpty());
+    }
+}
+
+TEST(CommandLine, helpAfterACommandIsThatCommandsHelpAndRunsNothing) {
+    MacTree mac;
+    mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
+    const auto result = runCli({"apps", "--help"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_THAT(result.out, StartsWith("Usage: dustwick-cli [--json] apps\n"));
+    EXPECT_THAT(result.out, testing::Not(HasSubstr("com.example.tern")));
+}
+
+TEST(CommandLine, jsonIsAcceptedBeforeAndAfterTheCommand) {
+    MacTree mac;
+    mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
+    for (const auto& arguments :
+         {std::vector<std::string>{"--json", "apps"}, std::vector<std::string>{"apps", "--json"}}) {
+        const auto result = runCli(arguments);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.json().at(0).at("bundleID"), "com.example.tern");
+    }
+}
+
+TEST(CommandLine, anArgumentAfterDoubleDashIsNeverAnOption) {
+    MacTree mac;
+    const auto result = runCli({"apps", "--", "--json"});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_THAT(result.err, StartsWith("dustwick-cli: apps: unexpected argument '--json'\n"));
+}
+
+} // namespace
+} // namespace dustwick
