@@ -5,6 +5,7 @@
 #include "Scan/NameText.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -66,38 +67,37 @@ bool contains(const WordTable& table, std::string_view word) {
     return table.count(word) != 0;
 }
 
-bool isDroppedByNormalize(char c) {
-    // The ASCII characters with the White_Space property, and "-", "_", ".".
-    switch (c) {
-    case '\t':
-    case '\n':
-    case '\v':
-    case '\f':
-    case '\r':
-    case ' ':
-    case '-':
-    case '_':
-    case '.':
-        return true;
-    default:
-        return false;
-    }
-}
+// The ASCII characters with the White_Space property, and "-", "_", ".".
+constexpr std::array<bool, 128> droppedASCII = [] {
+    std::array<bool, 128> table{};
+    for (char c : {'\t', '\n', '\v', '\f', '\r', ' ', '-', '_', '.'})
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
 
 // Drops every character that is whitespace (its first code point has the
 // White_Space property), "-", "_" or "." from NFC text.
 std::string withoutSeparators(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    if (NameText::isASCII(text)) {
-        // Every ASCII character is one character of its own, except CR LF,
-        // whose two code points are both dropped.
-        for (char c : text) {
-            if (!isDroppedByNormalize(c))
-                result += c;
+    // ASCII first: every ASCII character is one character of its own, except
+    // CR LF, whose two code points are both dropped.
+    std::string result(text.size(), '\0');
+    std::size_t length = 0;
+    bool isASCII = true;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            isASCII = false;
+            break;
         }
+        if (!droppedASCII[byte])
+            result[length++] = c;
+    }
+    if (isASCII) {
+        result.resize(length);
         return result;
     }
+
+    result.clear();
     bool dropped = false;
     for (std::size_t offset = 0; offset < text.size();) {
         const auto [codePoint, end] = NameText::codePointAt(text, offset);

@@ -59,17 +59,16 @@ bool isASCII(std::string_view text) {
 }
 
 std::string lowered(std::string_view text) {
-    if (isASCII(text)) {
-        // The full lower-casing maps A-Z to a-z and leaves every other ASCII
-        // character alone, and ASCII text is its own NFC form.
-        std::string result(text);
-        for (char& c : result) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
-        return result;
+    // The full lower-casing maps A-Z to a-z and leaves every other ASCII
+    // character alone, and ASCII text is its own NFC form.
+    std::string result(text.size(), '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80)
+            return Unicode::nfc(Unicode::lowercased(text));
+        result[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     }
-    return Unicode::nfc(Unicode::lowercased(text));
+    return result;
 }
 
 std::string repaired(std::string_view text) {
