@@ -19,7 +19,9 @@ std::string lastPathComponent(const std::filesystem::path& path);
 // a space, "/" or a bidirectional control (then the name has no extension).
 std::string pathExtension(const std::filesystem::path& path);
 
-// `path` without its extension (only the last one); unchanged when it has none.
+// `path` without its extension (only the last one), with repeated and
+// trailing slashes dropped as for `lastPathComponent` ("scratch///" →
+// "scratch"); otherwise unchanged when it has none.
 std::filesystem::path deletingPathExtension(const std::filesystem::path& path);
 
 // `path` without its last component ("/a/b" → "/a", "/a" → "/", "/" → "/").

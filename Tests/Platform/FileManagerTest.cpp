@@ -1,0 +1,548 @@
+// SPDX-License-Identifier: MIT
+#include "Platform/FileManager.h"
+
+#include "Support/ScopedEnvironment.h"
+#include "Support/TemporaryFolder.h"
+#include "Support/Unprivileged.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace dustwick {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::UnorderedElementsAreArray;
+
+void writeFile(const fs::path& path, const std::string& contents) {
+    std::ofstream stream(path, std::ios::binary);
+    stream << contents;
+    ASSERT_TRUE(stream.good()) << path;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::stringstream contents;
+    contents << stream.rdbuf();
+    return contents.str();
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder of many files, the target of links that a listing or a walk must
+// not enter.
+void makeLargeFolder(const fs::path& folder) {
+    fs::create_directories(folder);
+    for (int i = 0; i < 200; ++i)
+        writeFile(folder / ("file" + std::to_string(i)), "x");
+}
+
+std::size_t openDescriptorCount() {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+class FileManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = m_folder.path();
+        m_environment.set("HOME", (m_root / "home").string());
+        m_environment.set("DUSTWICK_SYSTEM_ROOT", (m_root / "system").string());
+        fs::create_directories(m_root / "home");
+        fs::create_directories(m_root / "system");
+    }
+
+    test::TemporaryFolder m_folder;
+    test::ScopedEnvironment m_environment;
+    fs::path m_root;
+};
+
+// Listing
+
+TEST_F(FileManagerTest, ListingLeavesOutHiddenEntriesAndListsLinksAsEntries) {
+    const fs::path folder = m_root / "list";
+    fs::create_directories(folder / "Sub Folder");
+    writeFile(folder / "Sub Folder/inner", "x");
+    writeFile(folder / "a.txt", "x");
+    writeFile(folder / ".hidden", "x");
+    writeFile(folder / "._a.txt", "x");
+    writeFile(folder / ".DS_Store", "x");
+    makeLargeFolder(m_root / "large");
+    fs::create_directory_symlink(m_root / "large", folder / "link");
+    fs::create_symlink("nowhere", folder / "dangling");
+
+    const auto contents = FileManager::contentsOfDirectory(folder);
+
+    ASSERT_TRUE(contents) << contents.error().description;
+    EXPECT_THAT(*contents, UnorderedElementsAreArray({folder / "Sub Folder", folder / "a.txt",
+                                                      folder / "link", folder / "dangling"}));
+}
+
+TEST_F(FileManagerTest, ListingKeepsTheFileSystemsOrder) {
+    const fs::path folder = m_root / "order";
+    fs::create_directories(folder);
+    for (const char* name : {"kiwi", "apple", "Zebra", "mango", "banana", "cherry", "date", "fig",
+                             "grape", "lemon", "lime", "nectarine", "orange", "papaya"})
+        writeFile(folder / name, "x");
+
+    std::vector<fs::path> directoryOrder;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        directoryOrder.push_back(entry.path());
+
+    const auto contents = FileManager::contentsOfDirectory(folder);
+    ASSERT_TRUE(contents) << contents.error().description;
+    EXPECT_EQ(*contents, directoryOrder);
+}
+
+TEST_F(FileManagerTest, ListingFailuresCarryTheReadingError) {
+    writeFile(m_root / "file", "x");
+    const std::vector<std::pair<fs::path, int>> cases = {
+        {m_root / "missing", ENOENT},
+        {m_root / "file", ENOTDIR},
+        {m_root / "file/below", ENOTDIR},
+    };
+    for (const auto& [path, errnum] : cases) {
+        const auto contents = FileManager::contentsOfDirectory(path);
+        ASSERT_FALSE(contents) << path;
+        EXPECT_EQ(contents.error(), PlatformError::reading(path, errnum)) << path;
+    }
+    EXPECT_TRUE(FileManager::contentsOfDirectory(m_root / "missing").error().isCocoa(260));
+    EXPECT_TRUE(FileManager::contentsOfDirectory(m_root / "file").error().isCocoa(256));
+}
+
+TEST_F(FileManagerTest, ListingAFolderThatMayNotBeReadFailsWith257) {
+    test::makeReachable(m_root);
+    const fs::path closed = m_root / "closed";
+    fs::create_directories(closed);
+    writeFile(closed / "inside", "x");
+    fs::permissions(closed, fs::perms::owner_all);
+
+    const std::string answer = test::runAsUnprivilegedUser([&] {
+        const auto contents = FileManager::contentsOfDirectory(closed);
+        if (contents)
+            return std::string("listed");
+        return std::string(contents.error() == PlatformError::reading(closed, EACCES) ? "EACCES"
+                                                                                      : "other");
+    });
+    EXPECT_EQ(answer, "EACCES");
+    EXPECT_TRUE(PlatformError::reading(closed, EACCES).isCocoa(257));
+}
+
+// Walking
+
+TEST_F(FileManagerTest, WalkVisitsEveryDescendantOnceInPreOrderWithoutFollowingLinks) {
+    const fs::path root = m_root / "walk";
+    fs::create_directories(root / "a/b");
+    fs::create_directories(root / ".dot");
+    writeFile(root / "a/b/c.txt", "x");
+    writeFile(root / "a/.hidden", "x");
+    writeFile(root / ".dot/inside", "x");
+    makeLargeFolder(m_root / "large");
+    fs::create_directory_symlink(m_root / "large", root / "a/link");
+    fs::create_symlink("b/c.txt", root / "a/fileLink");
+    fs::create_symlink("nowhere", root / "dangling");
+
+    std::vector<std::string> order;
+    std::map<std::string, ItemProperties> properties;
+    std::vector<fs::path> errors;
+    const auto result = FileManager::walk(
+        root,
+        [&](const fs::path& path, const ItemProperties& item) {
+            const std::string relative = path.lexically_relative(root).string();
+            order.push_back(relative);
+            properties[relative] = item;
+        },
+        [&](const fs::path& path, const PlatformError&) { errors.push_back(path); });
+
+    ASSERT_TRUE(result) << result.error().description;
+    EXPECT_TRUE(errors.empty());
+    EXPECT_THAT(order, UnorderedElementsAreArray<std::string>({"a", "a/b", "a/b/c.txt", "a/.hidden",
+                                                               "a/link", "a/fileLink", ".dot",
+                                                               ".dot/inside", "dangling"}));
+    // Pre-order: every item comes after the folder holding it.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::string parent = fs::path(order[i]).parent_path().string();
+        if (parent.empty())
+            continue;
+        const auto parentAt = std::find(order.begin(), order.end(), parent);
+        EXPECT_LT(parentAt - order.begin(), static_cast<std::ptrdiff_t>(i)) << order[i];
+    }
+    EXPECT_TRUE(properties["a/link"].isSymbolicLink);
+    EXPECT_FALSE(properties["a/link"].isDirectory);
+    EXPECT_TRUE(properties["a/fileLink"].isSymbolicLink);
+    EXPECT_FALSE(properties["a/fileLink"].isRegularFile);
+    EXPECT_TRUE(properties["a/b"].isDirectory);
+    EXPECT_TRUE(properties["a/b/c.txt"].isRegularFile);
+}
+
+TEST_F(FileManagerTest, WalkRefusesARootThatIsNotAFolderBeforeVisitingAnything) {
+    fs::create_directories(m_root / "folder/child");
+    writeFile(m_root / "file", "x");
+    fs::create_directory_symlink(m_root / "folder", m_root / "link");
+    // With a trailing slash the system would follow the link if asked to.
+    const std::vector<std::pair<fs::path, int>> cases = {
+        {m_root / "link", ENOTDIR},
+        {m_root / "link/", ENOTDIR},
+        {m_root / "file", ENOTDIR},
+        {m_root / "missing", ENOENT},
+    };
+    for (const auto& [root, errnum] : cases) {
+        int visits = 0;
+        const auto result =
+            FileManager::walk(root, [&](const fs::path&, const ItemProperties&) { ++visits; });
+        ASSERT_FALSE(result) << root;
+        EXPECT_EQ(result.error(), PlatformError::reading(root, errnum)) << root;
+        EXPECT_EQ(visits, 0) << root;
+    }
+}
+
+TEST_F(FileManagerTest, WalkReportsUnreadableFoldersAndGoesOn) {
+    // Two unreadable folders at different depths among many siblings: a walk
+    // that stopped at the first could not report the second.
+    test::makeReachable(m_root);
+    const fs::path root = m_root / "tree";
+    std::set<std::string> expected;
+    for (int i = 0; i < 8; ++i) {
+        const std::string sibling = "sibling" + std::to_string(i);
+        fs::create_directories(root / sibling);
+        writeFile(root / sibling / "file", "x");
+        expected.insert("visit " + sibling);
+        expected.insert("visit " + sibling + "/file");
+    }
+    for (const char* locked : {"locked", "sibling3/locked"}) {
+        fs::create_directories(root / locked);
+        writeFile(root / locked / "secret", "x");
+        fs::permissions(root / locked, fs::perms::none);
+        expected.insert(std::string("visit ") + locked);
+        expected.insert(std::string("error ") + locked + " 257 " + std::to_string(EACCES));
+    }
+
+    const std::string answer = test::runAsUnprivilegedUser([&] {
+        std::set<std::string> lines;
+        const auto result = FileManager::walk(
+            root,
+            [&](const fs::path& path, const ItemProperties&) {
+                lines.insert("visit " + path.lexically_relative(root).string());
+            },
+            [&](const fs::path& path, const PlatformError& error) {
+                lines.insert("error " + path.lexically_relative(root).string() + " " +
+                             std::to_string(error.code) + " " +
+                             (error.underlying ? std::to_string(error.underlying->code) : "-"));
+            });
+        if (!result)
+            lines.insert("failed " + result.error().description);
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        return text;
+    });
+
+    std::string expectedText;
+    for (const std::string& line : expected)
+        expectedText += line + "\n";
+    EXPECT_EQ(answer, expectedText);
+}
+
+TEST_F(FileManagerTest, WalkOfADeepTreeKeepsFewDescriptorsOpen) {
+    // Deeper than any descriptor budget. Every level holds a folder between
+    // two files (created before and after it, with names that differ from
+    // level to level), so at some levels the listing goes on after the
+    // folder and the walk must come back to a level whose descriptor it may
+    // have closed.
+    constexpr int depth = 300;
+    const fs::path root = m_root / "deep";
+    fs::path level = root;
+    std::set<std::string> expected;
+    std::string relative;
+    int levelsWithEntriesAfterTheFolder = 0;
+    for (int i = 0; i < depth; ++i) {
+        const std::string number = std::to_string(i);
+        fs::create_directories(level);
+        writeFile(level / ("before" + number), "x");
+        fs::create_directory(level / "d");
+        writeFile(level / ("after" + number), "x");
+        for (const std::string& name : {"before" + number, std::string("d"), "after" + number})
+            expected.insert(relative + name);
+        if (fs::directory_iterator(level)->path().filename() == "d" ||
+            std::next(fs::directory_iterator(level))->path().filename() == "d")
+            ++levelsWithEntriesAfterTheFolder;
+        relative += "d/";
+        level /= "d";
+    }
+    ASSERT_GT(levelsWithEntriesAfterTheFolder, 0);
+
+    const std::size_t before = openDescriptorCount();
+    std::size_t mostOpen = before;
+    std::multiset<std::string> visited;
+    const auto result = FileManager::walk(
+        root,
+        [&](const fs::path& path, const ItemProperties&) {
+            visited.insert(path.lexically_relative(root).string());
+            mostOpen = std::max(mostOpen, openDescriptorCount());
+        },
+        [&](const fs::path& path, const PlatformError& error) {
+            ADD_FAILURE() << path << ": " << error.description;
+        });
+
+    ASSERT_TRUE(result);
+    EXPECT_EQ(visited, std::multiset<std::string>(expected.begin(), expected.end()));
+    EXPECT_LE(mostOpen - before, 64u);
+}
+
+// Item properties
+
+TEST_F(FileManagerTest, AllocatedSizeIsTheSpaceOnDiskNotTheLength) {
+    const fs::path sparse = m_root / "sparse";
+    {
+        const int fd = open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, 10 * 1000 * 1000), 0);
+        const std::string block(4096, 'x');
+        ASSERT_EQ(pwrite(fd, block.data(), block.size(), 5 * 1000 * 1000), 4096);
+        close(fd);
+    }
+    ASSERT_EQ(fs::file_size(sparse), 10u * 1000 * 1000);
+
+    const auto properties = FileManager::itemProperties(sparse);
+    ASSERT_TRUE(properties) << properties.error().description;
+    EXPECT_TRUE(properties->isRegularFile);
+    ASSERT_TRUE(properties->totalAllocatedSize);
+    EXPECT_GE(*properties->totalAllocatedSize, 4096);
+    EXPECT_LT(*properties->totalAllocatedSize, 1000 * 1000);
+
+    std::optional<std::int64_t> walked;
+    ASSERT_TRUE(FileManager::walk(m_root, [&](const fs::path& path, const ItemProperties& item) {
+        if (path == sparse)
+            walked = item.totalAllocatedSize;
+    }));
+    EXPECT_EQ(walked, properties->totalAllocatedSize);
+}
+
+TEST_F(FileManagerTest, ItemPropertiesDescribeTheItemNotALinksTarget) {
+    fs::create_directories(m_root / "folder");
+    writeFile(m_root / "file", "x");
+    fs::create_directory_symlink(m_root / "folder", m_root / "folderLink");
+    fs::create_symlink("nowhere", m_root / "dangling");
+
+    struct Case {
+        std::string name;
+        bool isDirectory, isRegularFile, isSymbolicLink;
+    };
+    for (const Case& c : std::vector<Case>{{"folder", true, false, false},
+                                           {"file", false, true, false},
+                                           {"folderLink", false, false, true},
+                                           {"dangling", false, false, true}}) {
+        const auto properties = FileManager::itemProperties(m_root / c.name);
+        ASSERT_TRUE(properties) << c.name;
+        EXPECT_EQ(properties->isDirectory, c.isDirectory) << c.name;
+        EXPECT_EQ(properties->isRegularFile, c.isRegularFile) << c.name;
+        EXPECT_EQ(properties->isSymbolicLink, c.isSymbolicLink) << c.name;
+    }
+    const auto missing = FileManager::itemProperties(m_root / "missing");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), PlatformError::reading(m_root / "missing", ENOENT));
+}
+
+TEST_F(FileManagerTest, ExistenceAndFolderChecksFollowLinks) {
+    fs::create_directories(m_root / "folder");
+    writeFile(m_root / "file", "x");
+    fs::create_directory_symlink(m_root / "folder", m_root / "folderLink");
+    fs::create_symlink("file", m_root / "fileLink");
+    fs::create_symlink("nowhere", m_root / "dangling");
+
+    struct Case {
+        std::string name;
+        bool exists;
+        std::optional<bool> isDirectory;
+    };
+    for (const Case& c : std::vector<Case>{{"folder", true, true},
+                                           {"file", true, false},
+                                           {"folderLink", true, true},
+                                           {"fileLink", true, false},
+                                           {"dangling", false, std::nullopt},
+                                           {"missing", false, std::nullopt},
+                                           {"file/below", false, std::nullopt}}) {
+        EXPECT_EQ(FileManager::fileExists(m_root / c.name), c.exists) << c.name;
+        EXPECT_EQ(FileManager::isDirectory(m_root / c.name), c.isDirectory) << c.name;
+    }
+    EXPECT_EQ(FileManager::displayName(m_root / "Foo.app/"), "Foo.app");
+}
+
+TEST_F(FileManagerTest, PermissionChecksAnswerForTheCurrentUser) {
+    test::makeReachable(m_root);
+    fs::create_directories(m_root / "closed/inner");
+    fs::permissions(m_root / "closed", fs::perms::owner_all);
+    writeFile(m_root / "rootsFile", "x");
+    fs::permissions(m_root / "rootsFile", fs::perms(0644));
+    writeFile(m_root / "ownFile", "x");
+    test::giveToUnprivilegedUser(m_root / "ownFile");
+
+    const std::string answer = test::runAsUnprivilegedUser([&] {
+        std::string text;
+        const auto folderAnswer = FileManager::isDirectory(m_root / "closed/inner");
+        text += folderAnswer ? (*folderAnswer ? "folder " : "not-folder ") : "unknown ";
+        text += FileManager::fileExists(m_root / "closed/inner") ? "exists " : "hidden ";
+        text += FileManager::isWritable(m_root / "rootsFile") ? "writable " : "read-only ";
+        text += FileManager::isWritable(m_root / "ownFile") ? "writable" : "read-only";
+        return text;
+    });
+    EXPECT_EQ(answer, "unknown hidden read-only writable");
+    // The same checks as root see through the permissions.
+    EXPECT_EQ(FileManager::isDirectory(m_root / "closed/inner"), true);
+    EXPECT_TRUE(FileManager::isWritable(m_root / "rootsFile"));
+}
+
+// Trash
+
+class TrashTest : public FileManagerTest {
+protected:
+    fs::path trash() const { return m_root / "home/.Trash"; }
+    fs::path work() const { return m_root / "work"; }
+
+    void SetUp() override {
+        FileManagerTest::SetUp();
+        fs::create_directories(work());
+    }
+};
+
+TEST_F(TrashTest, KeepsTheNameAndCreatesAPrivateTrash) {
+    writeFile(work() / "Report.pdf", "new");
+
+    const auto moved = FileManager::trashItem(work() / "Report.pdf");
+
+    ASSERT_TRUE(moved) << moved.error().description;
+    EXPECT_EQ(*moved, trash() / "Report.pdf");
+    EXPECT_FALSE(fs::exists(work() / "Report.pdf"));
+    EXPECT_EQ(readFile(trash() / "Report.pdf"), "new");
+    struct stat status {};
+    ASSERT_EQ(stat(trash().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+}
+
+TEST_F(TrashTest, TakesTheFirstFreeNumberedNameAndLeavesExistingEntriesAlone) {
+    struct Case {
+        std::string name;
+        bool isFolder;
+        std::vector<std::string> taken;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"Report.pdf", false, {"Report.pdf"}, "Report 2.pdf"},
+        {"Report.pdf", false, {"Report.pdf", "Report 2.pdf"}, "Report 3.pdf"},
+        {"Report.pdf", false, {"Report 2.pdf"}, "Report.pdf"},
+        {"Foo.app", true, {"Foo.app"}, "Foo 2.app"},
+        {"My App.app", true, {"My App.app", "My App 2.app"}, "My App 3.app"},
+        {"archive.tar.gz", false, {"archive.tar.gz"}, "archive.tar 2.gz"},
+        {"notes", false, {"notes"}, "notes 2"},
+        {"notes.my ext", false, {"notes.my ext"}, "notes.my ext 2"},
+        {".hidden", false, {".hidden"}, ".hidden 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " -> " + c.expected);
+        fs::remove_all(trash());
+        fs::create_directories(trash());
+        for (const std::string& taken : c.taken) {
+            fs::create_directories(trash() / taken);
+            writeFile(trash() / taken / "contents", "old " + taken);
+        }
+        const fs::path item = work() / c.name;
+        if (c.isFolder) {
+            fs::create_directories(item);
+            writeFile(item / "contents", "new");
+        } else {
+            writeFile(item, "new");
+        }
+
+        const auto moved = FileManager::trashItem(item);
+
+        ASSERT_TRUE(moved) << moved.error().description;
+        EXPECT_EQ(*moved, trash() / c.expected);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(item)));
+        EXPECT_EQ(readFile(c.isFolder ? trash() / c.expected / "contents" : trash() / c.expected),
+                  "new");
+        for (const std::string& taken : c.taken)
+            EXPECT_EQ(readFile(trash() / taken / "contents"), "old " + taken) << taken;
+        EXPECT_EQ(namesIn(trash()).size(), c.taken.size() + 1);
+    }
+}
+
+TEST_F(TrashTest, RefusesAMissingItemBeforeTouchingTheTrash) {
+    const auto moved = FileManager::trashItem(work() / "missing.txt");
+
+    ASSERT_FALSE(moved);
+    EXPECT_EQ(moved.error(), PlatformError::writing(work() / "missing.txt", ENOENT));
+    EXPECT_TRUE(moved.error().isCocoa(4));
+    EXPECT_FALSE(fs::exists(trash()));
+}
+
+TEST_F(TrashTest, MovesALinkAndNotItsTarget) {
+    fs::create_directories(work() / "folder");
+    writeFile(work() / "folder/contents", "kept");
+    writeFile(work() / "target.txt", "kept");
+    fs::create_directory_symlink("folder", work() / "folderLink");
+    fs::create_symlink("target.txt", work() / "fileLink");
+    fs::create_symlink("nowhere", work() / "dangling");
+
+    for (const char* name : {"folderLink", "fileLink", "dangling"}) {
+        const auto moved = FileManager::trashItem(work() / name);
+        ASSERT_TRUE(moved) << name << ": " << moved.error().description;
+        EXPECT_EQ(*moved, trash() / name);
+        EXPECT_TRUE(fs::is_symlink(trash() / name)) << name;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(work() / name))) << name;
+    }
+    EXPECT_EQ(fs::read_symlink(trash() / "folderLink"), "folder");
+    EXPECT_EQ(readFile(work() / "folder/contents"), "kept");
+    EXPECT_EQ(readFile(work() / "target.txt"), "kept");
+    EXPECT_EQ(namesIn(trash()), (std::vector<std::string>{"dangling", "fileLink", "folderLink"}));
+}
+
+TEST_F(TrashTest, AMoveRefusedByPermissionsIsCocoa513AndMovesNothing) {
+    // The unprivileged user owns its home but may not change the root-owned
+    // folder the item lies in.
+    test::makeReachable(m_root);
+    test::giveToUnprivilegedUser(m_root / "home");
+    writeFile(work() / "item.txt", "stays");
+    const fs::path item = work() / "item.txt";
+
+    const std::string answer = test::runAsUnprivilegedUser([&] {
+        const auto moved = FileManager::trashItem(item);
+        if (moved)
+            return "moved to " + moved.value()->string();
+        const PlatformError& error = moved.error();
+        if (error == PlatformError::writing(item, EACCES))
+            return std::string("513 EACCES");
+        if (error == PlatformError::writing(item, EPERM))
+            return std::string("513 EPERM");
+        return std::to_string(error.code) + " " + error.description;
+    });
+
+    EXPECT_THAT(answer, ::testing::AnyOf("513 EACCES", "513 EPERM"));
+    EXPECT_EQ(readFile(item), "stays");
+    EXPECT_TRUE(!fs::exists(trash()) || fs::is_empty(trash()));
+    EXPECT_EQ(PlatformError::writing(item, EACCES).description,
+              "You don\u2019t have permission to save the file \u201Citem.txt\u201D in the "
+              "folder \u201Cwork\u201D.");
+}
+
+} // namespace
+} // namespace dustwick

@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+#include "Platform/FilePath.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dustwick {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct NameCase {
+    std::string path;
+    std::string lastComponent;
+    std::string extension;
+    std::string withoutExtension;
+};
+
+TEST(FilePathTest, NamesAndExtensionsFollowTheFileURLRules) {
+    const std::vector<NameCase> cases = {
+        {"/Applications/Foo.app", "Foo.app", "app", "/Applications/Foo"},
+        {"/Applications/Foo.app/", "Foo.app", "app", "/Applications/Foo"},
+        {"archive.tar.gz", "archive.tar.gz", "gz", "archive.tar"},
+        {".hidden", ".hidden", "", ".hidden"},
+        {"/x/.tiff", ".tiff", "", "/x/.tiff"},
+        {"scratch..tiff", "scratch..tiff", "tiff", "scratch."},
+        {"Foo.", "Foo.", "", "Foo."},
+        {"a.b/c", "c", "", "a.b/c"},
+        {"My App.app", "My App.app", "app", "My App"},
+        {"notes.my ext", "notes.my ext", "", "notes.my ext"},
+        {"scratch///", "scratch", "", "scratch"},
+        {"/a//b.txt", "b.txt", "txt", "/a/b"},
+        {"/", "/", "", "/"},
+        {"", "", "", ""},
+        // A bidirectional control in the extension (here U+200E and U+202E)
+        // means the name has none: it could disguise what the file is.
+        {"/x/report.pd\u200Ef", "report.pd\u200Ef", "", "/x/report.pd\u200Ef"},
+        {"invoice\u202Efdp.exe", "invoice\u202Efdp.exe", "exe", "invoice\u202Efdp"},
+        {"/x/photo.jp\u2069g", "photo.jp\u2069g", "", "/x/photo.jp\u2069g"},
+        {"/x/Caf\u00E9.d\u00E9j\u00E0", "Caf\u00E9.d\u00E9j\u00E0", "d\u00E9j\u00E0",
+         "/x/Caf\u00E9"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE("path \"" + c.path + "\"");
+        EXPECT_EQ(FilePath::lastPathComponent(c.path), c.lastComponent);
+        EXPECT_EQ(FilePath::pathExtension(c.path), c.extension);
+        EXPECT_EQ(FilePath::deletingPathExtension(c.path), fs::path(c.withoutExtension));
+    }
+}
+
+TEST(FilePathTest, DeletingTheLastComponentKeepsTheRoot) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/a/b", "/a"},   {"/a/b/", "/a"}, {"/a", "/"}, {"/", "/"},
+        {"//a//b", "/a"}, {"a/b", "a"},    {"a", ""},   {"", ""},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(FilePath::deletingLastPathComponent(path), fs::path(expected)) << path;
+}
+
+TEST(FilePathTest, StandardizingIsLexical) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/usr/bin/./grep", "/usr/bin/grep"},
+        {"/../a", "/a"},
+        {"/..", "/"},
+        {"/a/../../b", "/b"},
+        {"/a/b/..", "/a"},
+        {"//a//b/", "/a/b"},
+        {"/a/./", "/a"},
+        {"/", "/"},
+        {"../a", "../a"},
+        {"", ""},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(FilePath::standardized(path), fs::path(expected)) << path;
+
+    // Nothing on the disk is consulted: a ".." after a link removes the link's
+    // name, not a component of its target.
+    test::TemporaryFolder folder;
+    fs::create_directories(folder.path() / "real/inner");
+    fs::create_directory_symlink(folder.path() / "real/inner", folder.path() / "link");
+    EXPECT_EQ(FilePath::standardized(folder.path() / "link/../x"), folder.path() / "x");
+}
+
+class ResolvingSymlinksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The temporary folder's own path may pass through links; the
+        // expectations are written against its resolved form.
+        m_base = fs::canonical(m_folder.path());
+        fs::create_directories(m_base / "real/dir");
+        std::ofstream(m_base / "real/dir/file") << "x";
+        fs::create_directory_symlink(m_base / "real", m_base / "absolute");
+        fs::create_directory_symlink("real/dir", m_base / "relative");
+        fs::create_symlink("real/dir/file", m_base / "toFile");
+        fs::create_directory_symlink("../real/dir", m_base / "real/up");
+        fs::create_directory_symlink("absolute", m_base / "chain");
+        fs::create_symlink("loopB", m_base / "loopA");
+        fs::create_symlink("loopA", m_base / "loopB");
+        fs::create_symlink("nowhere", m_base / "dangling");
+    }
+
+    test::TemporaryFolder m_folder;
+    fs::path m_base;
+};
+
+TEST_F(ResolvingSymlinksTest, ResolvesEveryComponentIncludingTheLast) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"absolute/dir/file", "real/dir/file"},
+        {"relative/file", "real/dir/file"},
+        {"toFile", "real/dir/file"},
+        {"real/up/file", "real/dir/file"},
+        {"chain/dir", "real/dir"},
+        {"relative/./file/", "real/dir/file"},
+        {"real/dir", "real/dir"},
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(FilePath::resolvingSymlinks(m_base / input), m_base / expected) << input;
+}
+
+TEST_F(ResolvingSymlinksTest, AnswersTheStandardizedPathWhenAComponentCannotBeExamined) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // The missing component makes the whole answer unresolved, including
+        // the link before it.
+        {"absolute/missing/x", "absolute/missing/x"},
+        {"absolute//missing/./x/", "absolute/missing/x"},
+        {"dangling", "dangling"},
+        {"loopA/x", "loopA/x"},
+        {"toFile/below", "toFile/below"},
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(FilePath::resolvingSymlinks(m_base / input), m_base / expected) << input;
+}
+
+TEST(FilePathTest, PercentDecodingKeepsSlashAndNulEncodedAndRejectsBadInput) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"", ""},
+        {"/Applications/My%20App.app", "/Applications/My App.app"},
+        {"Caf%C3%A9", "Caf\u00E9"},
+        {"Caf\u00E9", "Caf\u00E9"},
+        {"a%2Fb%2fc", "a%2Fb%2fc"},
+        {"a%00b", "a%00b"},
+        {"%25", "%"},
+        {"100%", std::nullopt},
+        {"%4", std::nullopt},
+        {"%G1", std::nullopt},
+        {"%FF", std::nullopt},
+        {"%C3", std::nullopt},
+        {"%C0%AF", std::nullopt},       // overlong "/"
+        {"%ED%A0%80", std::nullopt},    // a surrogate
+        {"%F4%90%80%80", std::nullopt}, // above U+10FFFF
+        {"\xFF", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(FilePath::percentDecoded(text), expected) << text;
+}
+
+} // namespace
+} // namespace dustwick
