@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: MIT
+#include "Helper/HelperService.h"
+
+#include "Platform/FilePath.h"
+#include "Platform/ProcessRunner.h"
+#include "Remove/HelperProtocol.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace dustwick {
+
+namespace {
+
+constexpr int directoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+bool entryExists(int folder, const std::string& name) {
+    struct stat status {};
+    return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool isDotOrDotDot(const char* name) {
+    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
+} // namespace
+
+HelperService::HelperService(HelperServiceConfiguration configuration, uid_t peerUID, gid_t peerGID)
+    : m_configuration(std::move(configuration)), m_peerUID(peerUID), m_peerGID(peerGID) {}
+
+void HelperService::handle(const HelperRequest& request,
+                           const std::function<void(const HelperReply&)>& reply) const {
+    switch (request.method) {
+    case HelperRequest::Method::version:
+        version([&](const std::string& text) { reply(HelperReply{text}); });
+        return;
+    case HelperRequest::Method::trashSystemItems:
+        trashSystemItems(request.paths,
+                         [&](const Dictionary& messages) { reply(HelperReply{messages}); });
+        return;
+    case HelperRequest::Method::readBackgroundItems:
+        readBackgroundItems([&](const std::optional<std::string>& text) {
+            reply(text ? HelperReply{*text} : HelperReply{});
+        });
+        return;
+    }
+}
+
+void HelperService::version(const std::function<void(const std::string&)>& reply) const {
+    reply(std::string(HelperConstants::version));
+}
+
+void HelperService::trashSystemItems(const std::vector<std::string>& paths,
+                                     const std::function<void(const Dictionary&)>& reply) const {
+    Dictionary messages;
+    const auto everyPath = [&](std::string_view message) {
+        for (const auto& path : paths)
+            messages.insert_or_assign(path, std::string(message));
+        reply(messages);
+        scheduleExit();
+    };
+
+    // Moving system items is an administrator's power; anybody else learns
+    // that and nothing more, before any file is looked at.
+    if (!m_configuration.isAdministrator || !m_configuration.isAdministrator(m_peerUID))
+        return everyPath(HelperProtocol::notAdministratorMessage);
+
+    const FileDescriptor trash = openTrashDirectory();
+    if (!trash.isValid())
+        return everyPath(HelperProtocol::noTrashMessage);
+
+    for (const auto& path : paths) {
+        if (std::optional<std::string> message = trashItem(trash.get(), path))
+            messages.insert_or_assign(path, std::move(*message));
+    }
+    reply(messages);
+    scheduleExit();
+}
+
+std::optional<std::string> HelperService::trashItem(int trash, std::string_view path) const {
+    const auto allowed = allowedParentAndName(path);
+    if (!allowed)
+        return std::string(HelperProtocol::outsideAllowedLocationsMessage);
+    const auto& [parent, name] = *allowed;
+
+    // O_NOFOLLOW: a link put in place of an allowed folder is not followed.
+    const FileDescriptor parentFolder(::open(parent.c_str(), directoryFlags | O_NOFOLLOW));
+    if (!parentFolder.isValid())
+        return std::string(HelperProtocol::cannotOpenPrefix) + parent;
+
+    struct stat status {};
+    if (::fstatat(parentFolder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISLNK(status.st_mode))
+        return std::string(HelperProtocol::notRegularFileOrDirectoryMessage);
+
+    // The name is chosen first and the rename then refuses to replace
+    // anything: an entry that appears in the Trash in between is never lost;
+    // the move takes the next free name instead.
+    std::uint64_t from = 1;
+    for (;;) {
+        const auto [target, number] = availableName(trash, name, from);
+        if (::renameat2(parentFolder.get(), name.c_str(), trash, target.c_str(),
+                        RENAME_NOREPLACE) == 0) {
+            const std::int64_t failures = chownTree(trash, target);
+            if (failures == 0)
+                return std::nullopt;
+            return std::string(HelperProtocol::partlyHandedOverPrefix) + std::to_string(failures) +
+                   std::string(HelperProtocol::partlyHandedOverSuffix);
+        }
+        if (errno != EEXIST)
+            return std::string(std::strerror(errno));
+        from = number + 1;
+    }
+}
+
+void HelperService::readBackgroundItems(
+    const std::function<void(const std::optional<std::string>&)>& reply) const {
+    std::optional<std::string> text;
+    if (m_configuration.isAdministrator && m_configuration.isAdministrator(m_peerUID)) {
+        const std::optional<ProcessResult> result = ProcessRunner::run(
+            m_configuration.backgroundTaskTool, {"dumpbtm"}, ProcessRunner::Output::capture);
+        if (result && result->succeeded()) {
+            // Encoding the reply checks the text strictly as UTF-8 (nlohmann
+            // refuses anything else) and measures the frame the client would
+            // get; a text that fails either is answered as nil.
+            const std::optional<std::string> encoded =
+                HelperProtocol::encodeReply(HelperReply{result->output});
+            if (encoded && encoded->size() <= HelperProtocol::maximumReplySize)
+                text = result->output;
+        }
+    }
+    reply(text);
+    scheduleExit();
+}
+
+std::optional<std::pair<std::string, std::string>>
+HelperService::allowedParentAndName(std::string_view path) const {
+    // A relative path would be resolved against the daemon's working folder,
+    // which is no business of the caller's; a NUL would cut the path short at
+    // the system call.
+    if (path.empty() || path.front() != '/' || path.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    const std::filesystem::path standardized = FilePath::standardized(std::string(path));
+    std::string name = FilePath::lastPathComponent(standardized);
+    if (name.empty() || name == "/" || name == "." || name == "..")
+        return std::nullopt;
+    std::string parent = FilePath::deletingLastPathComponent(standardized).native();
+
+    if (parent == m_configuration.applicationsRoot) {
+        if (FilePath::pathExtension(standardized) != "app")
+            return std::nullopt;
+        return std::pair{std::move(parent), std::move(name)};
+    }
+    const auto& roots = m_configuration.libraryRoots;
+    if (std::find(roots.begin(), roots.end(), parent) == roots.end())
+        return std::nullopt;
+    return std::pair{std::move(parent), std::move(name)};
+}
+
+FileDescriptor HelperService::openTrashDirectory() const {
+    if (!m_configuration.homeDirectory)
+        return {};
+    const std::optional<std::filesystem::path> home = m_configuration.homeDirectory(m_peerUID);
+    if (!home || home->empty())
+        return {};
+    // The home folder may itself be reached through a link; ".Trash" may not.
+    const FileDescriptor homeFolder(::open(home->c_str(), directoryFlags));
+    if (!homeFolder.isValid())
+        return {};
+    return FileDescriptor(::openat(homeFolder.get(), ".Trash", directoryFlags | O_NOFOLLOW));
+}
+
+std::pair<std::string, std::uint64_t>
+HelperService::availableName(int in, const std::string& preferred, std::uint64_t from) const {
+    if (from <= 1) {
+        if (!entryExists(in, preferred))
+            return {preferred, 1};
+        from = 2;
+    }
+    const std::string extension = FilePath::pathExtension(preferred);
+    const std::string stem = FilePath::deletingPathExtension(preferred).native();
+    for (std::uint64_t number = from;; ++number) {
+        std::string candidate = stem + " " + std::to_string(number);
+        if (!extension.empty())
+            candidate += "." + extension;
+        if (!entryExists(in, candidate))
+            return {std::move(candidate), number};
+    }
+}
+
+std::int64_t HelperService::chownTree(int parent, const std::string& name) const {
+    // Walked with an explicit stack of open folders instead of recursion, so
+    // that a deep tree neither exhausts the thread's stack nor the process's
+    // descriptors: at most `maximumOpenFolders` folders are open at once.
+    std::int64_t failures = 0;
+    std::vector<DIR*> openFolders;
+    openFolders.reserve(maximumOpenFolders); // push_back below never allocates
+
+    const auto visit = [&](int folder, const char* entry) {
+        // A link is re-owned itself, never its target.
+        if (::fchownat(folder, entry, m_peerUID, m_peerGID, AT_SYMLINK_NOFOLLOW) != 0)
+            ++failures;
+        struct stat status {};
+        if (::fstatat(folder, entry, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode))
+            return;
+        if (openFolders.size() >= maximumOpenFolders) {
+            ++failures;
+            return;
+        }
+        const int descriptor = ::openat(folder, entry, directoryFlags | O_NOFOLLOW);
+        if (descriptor < 0) {
+            ++failures;
+            return;
+        }
+        DIR* stream = ::fdopendir(descriptor);
+        if (stream == nullptr) {
+            ::close(descriptor);
+            ++failures;
+            return;
+        }
+        openFolders.push_back(stream);
+    };
+
+    visit(parent, name.c_str());
+    while (!openFolders.empty()) {
+        DIR* stream = openFolders.back();
+        errno = 0;
+        const dirent* entry = ::readdir(stream);
+        if (entry == nullptr) {
+            // A listing that broke off leaves the rest of the folder as it
+            // was: one failure for the folder.
+            if (errno != 0)
+                ++failures;
+            ::closedir(stream);
+            openFolders.pop_back();
+            continue;
+        }
+        if (!isDotOrDotDot(entry->d_name))
+            visit(::dirfd(stream), entry->d_name);
+    }
+    return failures;
+}
+
+void HelperService::scheduleExit() const {
+    if (m_configuration.scheduleExit)
+        m_configuration.scheduleExit();
+}
+
+} // namespace dustwick

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Helper/FileDescriptor.h"
+#include "Helper/HelperServiceConfiguration.h"
+#include "Remove/HelperReply.h"
+#include "Remove/HelperRequest.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace dustwick {
+
+// The daemon's side of one connection: serves the helper's three methods for
+// the client whose ids it was made with. One is made per accepted connection;
+// it keeps nothing between requests, and several may work at the same time
+// on different threads (they share no mutable data).
+//
+// Every file-system step of a move works relative to open directory
+// descriptors and never follows a symbolic link in the last component of
+// what it opens, examines, renames or re-owns; the only path resolved with
+// links followed is the calling user's home folder itself.
+class HelperService {
+public:
+    using Dictionary = HelperReply::Dictionary;
+
+    // The most folders `chownTree` holds open at once. A folder nested deeper
+    // than this below a moved item is re-owned but not opened: it counts one
+    // failure and its contents stay as they are.
+    static constexpr std::size_t maximumOpenFolders = 64;
+
+    // `peerUID` and `peerGID`: the client's effective ids when its connection
+    // was accepted.
+    HelperService(HelperServiceConfiguration configuration, uid_t peerUID, gid_t peerGID);
+
+    uid_t peerUID() const { return m_peerUID; }
+    gid_t peerGID() const { return m_peerGID; }
+
+    // Runs `request` and calls `reply` exactly once with its answer (the
+    // shape fixed for its method).
+    void handle(const HelperRequest& request,
+                const std::function<void(const HelperReply&)>& reply) const;
+
+    // Replies the interface version, "3". Does not schedule an exit.
+    void version(const std::function<void(const std::string&)>& reply) const;
+
+    // Moves each of `paths` into the calling user's Trash and hands it over
+    // to that user; replies one entry per path that was not moved cleanly
+    // (path exactly as given → message of HelperProtocol), then schedules
+    // an exit. A caller who is not an administrator gets
+    // "the calling user is not an administrator" for every path and nothing
+    // is touched. A path given twice is handled twice; its last message
+    // stands. An item is renamed into the Trash only under a name that is
+    // free at that moment: a rename never replaces an entry.
+    void trashSystemItems(const std::vector<std::string>& paths,
+                          const std::function<void(const Dictionary&)>& reply) const;
+
+    // Replies everything the background-task tool printed, run as root with
+    // the argument "dumpbtm" (no time-out), then schedules an exit. Replies
+    // nothing when the caller is not an administrator, the tool cannot be
+    // started, ends with a status other than 0, prints text that is not
+    // valid UTF-8, or prints more than a reply frame can carry.
+    void
+    readBackgroundItems(const std::function<void(const std::optional<std::string>&)>& reply) const;
+
+    // The parent folder and name under which `path` may be moved: the path,
+    // absolute and with "." and ".." removed, must be a direct child of one of
+    // the Library roots, or a direct child of the applications root whose
+    // extension is exactly "app". Nothing otherwise (also for a relative
+    // path, a path holding a NUL character, or a name "." or ".."). Exact,
+    // case-sensitive comparisons.
+    std::optional<std::pair<std::string, std::string>>
+    allowedParentAndName(std::string_view path) const;
+
+private:
+    FileDescriptor openTrashDirectory() const;
+    // The first name at which nothing lies in the Trash `in`: `preferred`
+    // itself (number 1, only when `from` ≤ 1), else "stem N.ext" for N = 2, 3,
+    // ... starting at `from`. Answers the name and its number.
+    std::pair<std::string, std::uint64_t> availableName(int in, const std::string& preferred,
+                                                        std::uint64_t from) const;
+    // Hands `name` in `parent`, and everything below it, to the caller;
+    // answers the number of entries that could not be re-owned or opened.
+    std::int64_t chownTree(int parent, const std::string& name) const;
+    // Moves one path; answers its message, nothing when it moved cleanly.
+    std::optional<std::string> trashItem(int trash, std::string_view path) const;
+    void scheduleExit() const;
+
+    HelperServiceConfiguration m_configuration;
+    uid_t m_peerUID;
+    gid_t m_peerGID;
+};
+
+} // namespace dustwick

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#include "Helper/HelperServiceConfiguration.h"
+
+#include "Helper/SystemAccounts.h"
+#include "Remove/HelperProtocol.h"
+
+namespace dustwick {
+
+HelperServiceConfiguration HelperServiceConfiguration::production() {
+    HelperServiceConfiguration configuration;
+    configuration.applicationsRoot = HelperConstants::applicationsRoot;
+    for (std::string_view root : HelperConstants::allowedLibraryRoots)
+        configuration.libraryRoots.emplace_back(root);
+    configuration.homeDirectory = SystemAccounts::homeDirectory;
+    configuration.isAdministrator = SystemAccounts::isAdministrator;
+    configuration.backgroundTaskTool = HelperConstants::backgroundTaskTool;
+    return configuration;
+}
+
+} // namespace dustwick

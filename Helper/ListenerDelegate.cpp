@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#include "Helper/ListenerDelegate.h"
+
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+namespace dustwick {
+
+ListenerDelegate::ListenerDelegate(std::vector<std::filesystem::path> allowedExecutables)
+    : m_allowedExecutables(std::move(allowedExecutables)) {}
+
+std::optional<ListenerDelegate::Peer>
+ListenerDelegate::shouldAcceptNewConnection(int connection) const {
+    ucred credentials{};
+    socklen_t size = sizeof(credentials);
+    if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
+        size != sizeof(credentials))
+        return std::nullopt;
+    // A root client has no need of the daemon, and refusing it keeps the
+    // daemon from ever handing items over to root.
+    if (credentials.uid == 0)
+        return std::nullopt;
+    if (!runsAllowedExecutable(credentials.pid))
+        return std::nullopt;
+    return Peer{credentials.pid, credentials.uid, credentials.gid};
+}
+
+bool ListenerDelegate::runsAllowedExecutable(pid_t pid) const {
+    // pid 0: the client lives in another pid namespace and cannot be named.
+    if (pid <= 0)
+        return false;
+    // stat follows /proc/PID/exe to the very file the process runs, even one
+    // renamed or replaced since; comparing device and inode avoids trusting
+    // the link's text.
+    struct stat running {};
+    const std::string executableLink = "/proc/" + std::to_string(pid) + "/exe";
+    if (::stat(executableLink.c_str(), &running) != 0)
+        return false;
+    for (const auto& allowed : m_allowedExecutables) {
+        struct stat status {};
+        if (::stat(allowed.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        // A program that anybody but root could change proves nothing.
+        if (status.st_uid != 0 || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            continue;
+        if (status.st_dev == running.st_dev && status.st_ino == running.st_ino)
+            return true;
+    }
+    return false;
+}
+
+} // namespace dustwick

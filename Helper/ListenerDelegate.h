@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <sys/types.h>
+#include <vector>
+
+namespace dustwick {
+
+// Decides whether the daemon serves a new connection, from the client's
+// credentials on the socket. Stateless; safe to use from any thread.
+//
+// The executable check stands in for a code-signing requirement but is not
+// authorisation: a process can connect and then run an allowed program.
+// Authorisation is HelperService's administrator check.
+class ListenerDelegate {
+public:
+    // The client as its connection's credentials describe it (SO_PEERCRED:
+    // the effective ids when it connected).
+    struct Peer {
+        pid_t pid = 0;
+        uid_t uid = 0;
+        gid_t gid = 0;
+    };
+
+    // `allowedExecutables`: absolute paths of the programs whose processes
+    // may be served.
+    explicit ListenerDelegate(std::vector<std::filesystem::path> allowedExecutables);
+
+    // The client on `connection` when it may be served; nothing when its
+    // credentials cannot be read, it runs as root (uid 0), or the program it
+    // runs is not one of the allowed executables. An allowed executable
+    // counts only while it is a regular file owned by root that neither its
+    // group nor others may write; the client's program is compared with it
+    // by file identity (/proc/PID/exe), not by name.
+    std::optional<Peer> shouldAcceptNewConnection(int connection) const;
+
+private:
+    bool runsAllowedExecutable(pid_t pid) const;
+
+    std::vector<std::filesystem::path> m_allowedExecutables;
+};
+
+} // namespace dustwick

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// A test variant of the helper daemon, built from the same sources and never
+// installed. Everything the production daemon fixes comes from its arguments,
+// so that end-to-end tests can run it against a temporary folder:
+//
+//   --socket PATH           the socket to bind when not started by systemd
+//   --allow-client EXE      a program whose processes may connect (repeatable)
+//   --applications DIR      the applications root
+//   --library-root DIR      an allowed Library folder (repeatable)
+//   --home UID=DIR          the home folder of a user id (repeatable; other
+//                           users have none)
+//   --administrator UID     a user id counted as administrator (repeatable)
+//   --administrator-groups  use the group-database rule instead
+//   --background-tool PATH  the tool run for a read request
+#include "Helper/HelperListener.h"
+#include "Helper/HelperServiceConfiguration.h"
+#include "Helper/ListenerDelegate.h"
+#include "Helper/SystemAccounts.h"
+
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::optional<uid_t> userID(std::string_view text) {
+    unsigned long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value > 0xFFFFFFFEul)
+        return std::nullopt;
+    return static_cast<uid_t>(value);
+}
+
+int usage(const char* program) {
+    std::fprintf(stderr,
+                 "usage: %s --socket PATH [--allow-client EXE]... --applications DIR\n"
+                 "       [--library-root DIR]... [--home UID=DIR]...\n"
+                 "       [--administrator UID]... [--administrator-groups]\n"
+                 "       [--background-tool PATH]\n",
+                 program);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace dustwick;
+    std::filesystem::path socketPath;
+    std::vector<std::filesystem::path> allowedClients;
+    HelperServiceConfiguration configuration;
+    std::map<uid_t, std::filesystem::path> homes;
+    std::set<uid_t> administrators;
+    bool administratorGroups = false;
+
+    for (int index = 1; index < argc; ++index) {
+        const std::string_view option = argv[index];
+        if (option == "--administrator-groups") {
+            administratorGroups = true;
+            continue;
+        }
+        if (index + 1 >= argc)
+            return usage(argv[0]);
+        const std::string_view value = argv[++index];
+        if (option == "--socket") {
+            socketPath = value;
+        } else if (option == "--allow-client") {
+            allowedClients.emplace_back(value);
+        } else if (option == "--applications") {
+            configuration.applicationsRoot = value;
+        } else if (option == "--library-root") {
+            configuration.libraryRoots.emplace_back(value);
+        } else if (option == "--background-tool") {
+            configuration.backgroundTaskTool = value;
+        } else if (option == "--home") {
+            const std::size_t equals = value.find('=');
+            const auto uid = userID(value.substr(0, equals));
+            if (equals == std::string_view::npos || !uid)
+                return usage(argv[0]);
+            homes[*uid] = value.substr(equals + 1);
+        } else if (option == "--administrator") {
+            const auto uid = userID(value);
+            if (!uid)
+                return usage(argv[0]);
+            administrators.insert(*uid);
+        } else {
+            return usage(argv[0]);
+        }
+    }
+    if (socketPath.empty() || configuration.applicationsRoot.empty())
+        return usage(argv[0]);
+
+    configuration.homeDirectory = [homes](uid_t uid) -> std::optional<std::filesystem::path> {
+        if (const auto found = homes.find(uid); found != homes.end())
+            return found->second;
+        return std::nullopt;
+    };
+    if (administratorGroups)
+        configuration.isAdministrator = SystemAccounts::isAdministrator;
+    else
+        configuration.isAdministrator = [administrators](uid_t uid) {
+            return administrators.count(uid) != 0;
+        };
+
+    return HelperListener::start(socketPath, ListenerDelegate(std::move(allowedClients)),
+                                 std::move(configuration));
+}

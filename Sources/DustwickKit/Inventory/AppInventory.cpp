@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: MIT
+#include "Inventory/AppInventory.h"
+
+#include "Platform/Bundle.h"
+#include "Platform/Environment.h"
+#include "Platform/FileManager.h"
+#include "Platform/FilePath.h"
+#include "Platform/LocalizedCollator.h"
+#include "Platform/PropertyValue.h"
+#include "Platform/Unicode.h"
+#include "Scan/LaunchAgents.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+namespace dustwick::AppInventory {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The subfolders of an application bundle that hold nested bundles.
+constexpr std::array<std::string_view, 9> embeddedBundleSubpaths{
+    "Contents",
+    "Contents/MacOS",
+    "Contents/Applications",
+    "Contents/Frameworks",
+    "Contents/Library/LoginItems",
+    "Contents/XPCServices",
+    "Contents/PlugIns",
+    "Contents/Helpers",
+    "Contents/SharedSupport",
+};
+
+// The extensions of nested bundles, compared exactly.
+constexpr std::array<std::string_view, 4> embeddedBundleExtensions{"app", "xpc", "appex", "plugin"};
+
+// The Library folders, of the system and of the user, that hold plug-in bundles.
+constexpr std::array<std::string_view, 5> pluginFolderNames{
+    "Input Methods", "PreferencePanes", "Screen Savers", "QuickLook", "Spotlight",
+};
+
+bool hasExtension(const fs::path& path, std::string_view extension) {
+    return FilePath::pathExtension(path) == extension;
+}
+
+bool isEmbeddedBundle(const fs::path& path) {
+    const std::string extension = FilePath::pathExtension(path);
+    return std::find(embeddedBundleExtensions.begin(), embeddedBundleExtensions.end(), extension) !=
+           embeddedBundleExtensions.end();
+}
+
+// A folder that cannot be listed (missing, unreadable, not a folder) counts
+// as empty: nothing here reports.
+std::vector<fs::path> entries(const fs::path& folder) {
+    auto listing = FileManager::contentsOfDirectory(folder);
+    return listing ? std::move(*listing) : std::vector<fs::path>{};
+}
+
+// `text` with every ".app" taken out in one left-to-right pass over the
+// original: "Q..appapp.app" gives "Q.app", because the text a removal brings
+// together is not searched again.
+std::string removingAppText(const std::string& text) {
+    static constexpr std::string_view needle = ".app";
+    std::string result;
+    result.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t found = text.find(needle); found != std::string::npos;
+         found = text.find(needle, from)) {
+        result.append(text, from, found - from);
+        from = found + needle.size();
+    }
+    result.append(text, from);
+    return result;
+}
+
+// The display name and bundle name of the Info.plist that differ from
+// `name`, without duplicates, in ascending order. Names are Unicode text:
+// canonically equivalent spellings (precomposed or decomposed accents) are
+// the same name.
+std::vector<std::string> alternativeNames(const PropertyDictionary& info, const std::string& name) {
+    std::vector<std::string> names;
+    for (std::string_view key : {"CFBundleDisplayName", "CFBundleName"}) {
+        const std::string* candidate = stringForKey(info, key);
+        if (candidate == nullptr || Unicode::canonicallyEqual(*candidate, name))
+            continue;
+        const bool seen = std::any_of(names.begin(), names.end(), [&](const std::string& other) {
+            return Unicode::canonicallyEqual(other, *candidate);
+        });
+        if (!seen)
+            names.push_back(*candidate);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<AppIdentity> identitiesOfBundlesIn(const fs::path& folder, bool embeddedOnly) {
+    std::vector<AppIdentity> identities;
+    for (const fs::path& entry : entries(folder)) {
+        if (embeddedOnly && !isEmbeddedBundle(entry))
+            continue;
+        if (auto app = readBundle(entry))
+            identities.push_back(app->identity());
+    }
+    return identities;
+}
+
+void append(std::vector<AppIdentity>& to, std::vector<AppIdentity>&& from) {
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+} // namespace
+
+Folders defaultDirectories() {
+    return {Environment::systemPath("/Applications"),
+            Environment::homeDirectory() / "Applications"};
+}
+
+std::optional<InstalledApp> readBundle(const fs::path& url) {
+    const auto bundle = Bundle::open(url);
+    if (!bundle || !bundle->bundleIdentifier)
+        return std::nullopt;
+    const PropertyDictionary& info = bundle->infoDictionary;
+    std::string name = removingAppText(FileManager::displayName(url));
+    std::vector<std::string> altNames = alternativeNames(info, name);
+    std::optional<std::string> version;
+    if (const std::string* shortVersion = stringForKey(info, "CFBundleShortVersionString"))
+        version = *shortVersion;
+    return InstalledApp{*bundle->bundleIdentifier, std::move(name), std::move(altNames), url,
+                        std::move(version)};
+}
+
+std::vector<InstalledApp> discoverApps(const std::optional<Folders>& folders) {
+    const Folders searched = folders ? *folders : defaultDirectories();
+    std::vector<InstalledApp> apps;
+    std::unordered_set<std::string> seenIdentifiers;
+    // The first bundle of an identifier wins; a later copy is dropped.
+    auto consider = [&](const fs::path& candidate) {
+        auto app = readBundle(candidate);
+        if (app && seenIdentifiers.insert(app->bundleID).second)
+            apps.push_back(std::move(*app));
+    };
+    for (const fs::path& folder : searched) {
+        for (const fs::path& entry : entries(folder)) {
+            if (hasExtension(entry, "app")) {
+                consider(entry);
+                continue;
+            }
+            // A plain folder such as "Utilities": one level down, no deeper.
+            if (FileManager::isDirectory(entry) != true)
+                continue;
+            for (const fs::path& inner : entries(entry)) {
+                if (hasExtension(inner, "app"))
+                    consider(inner);
+            }
+        }
+    }
+    // Stable, so that names the collator finds equal keep the order found.
+    const LocalizedCollator collator;
+    std::stable_sort(apps.begin(), apps.end(), [&](const InstalledApp& a, const InstalledApp& b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
+    return apps;
+}
+
+std::vector<AppIdentity> embeddedIdentities(const std::vector<InstalledApp>& apps) {
+    std::vector<AppIdentity> identities;
+    for (const InstalledApp& app : apps) {
+        for (std::string_view subpath : embeddedBundleSubpaths)
+            append(identities, identitiesOfBundlesIn(app.bundleURL / subpath, true));
+    }
+    return identities;
+}
+
+Folders auxiliaryBundleDirectories() {
+    const fs::path home = Environment::homeDirectory();
+    Folders folders;
+    for (std::string_view name : pluginFolderNames) {
+        folders.push_back(Environment::systemPath("/Library/" + std::string(name)));
+        folders.push_back(home / "Library" / name);
+    }
+    return folders;
+}
+
+std::vector<AppIdentity> auxiliaryIdentities(const std::optional<Folders>& folders) {
+    std::vector<AppIdentity> identities;
+    for (const fs::path& folder : folders ? *folders : auxiliaryBundleDirectories())
+        append(identities, identitiesOfBundlesIn(folder, false));
+    return identities;
+}
+
+std::vector<AppIdentity> launchAgentIdentities(const std::optional<Folders>& folders) {
+    const Folders searched =
+        folders ? *folders
+                : Folders{Environment::homeDirectory() / "Library" / "LaunchAgents",
+                          Environment::systemPath("/Library/LaunchAgents"),
+                          Environment::systemPath("/Library/LaunchDaemons")};
+    std::vector<AppIdentity> identities;
+    for (const fs::path& folder : searched) {
+        for (const fs::path& entry : entries(folder)) {
+            if (!hasExtension(entry, "plist"))
+                continue;
+            // The program path is data: it is taken as the job names it,
+            // never placed under the system root.
+            const auto program = LaunchAgents::program(entry);
+            if (!program || !FileManager::fileExists(*program))
+                continue;
+            // Every application bundle around the program, innermost first.
+            std::optional<InstalledApp> outermost;
+            fs::path current = *program;
+            while (current.native() != "/") {
+                if (hasExtension(current, "app")) {
+                    if (auto app = readBundle(current)) {
+                        identities.push_back(app->identity());
+                        outermost = std::move(app);
+                    }
+                }
+                fs::path parent = FilePath::deletingLastPathComponent(current);
+                if (parent == current || parent.empty())
+                    break;
+                current = std::move(parent);
+            }
+            if (outermost)
+                append(identities, embeddedIdentities({*outermost}));
+        }
+    }
+    return identities;
+}
+
+std::vector<AppIdentity> orphanClaimants() {
+    Folders folders = defaultDirectories();
+    folders.push_back(Environment::systemPath("/System/Applications"));
+    const std::vector<InstalledApp> apps = discoverApps(folders);
+
+    std::vector<AppIdentity> claimants;
+    for (const InstalledApp& app : apps)
+        claimants.push_back(app.identity());
+    append(claimants, embeddedIdentities(apps));
+    append(claimants, auxiliaryIdentities());
+    append(claimants, launchAgentIdentities());
+    return claimants;
+}
+
+} // namespace dustwick::AppInventory

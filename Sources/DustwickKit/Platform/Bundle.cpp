@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#include "Platform/Bundle.h"
+
+#include "Platform/PropertyList.h"
+
+#include <sys/stat.h>
+
+namespace dustwick {
+namespace {
+
+// Whether something exists at `path`, links followed.
+bool itemExists(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0;
+}
+
+bool isFolder(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+} // namespace
+
+std::optional<Bundle> Bundle::open(const std::filesystem::path& url) {
+    if (!isFolder(url))
+        return std::nullopt;
+    Bundle bundle;
+    bundle.url = url;
+    // A modern bundle keeps its Info.plist in Contents; a flat one (an iOS
+    // app, some helpers) at the top.
+    auto infoPath = url / "Contents" / "Info.plist";
+    if (!itemExists(infoPath))
+        infoPath = url / "Info.plist";
+    if (auto info = PropertyList::readDictionary(infoPath))
+        bundle.infoDictionary = std::move(*info);
+    const std::string* identifier = stringForKey(bundle.infoDictionary, "CFBundleIdentifier");
+    if (identifier != nullptr && !identifier->empty())
+        bundle.bundleIdentifier = *identifier;
+    return bundle;
+}
+
+} // namespace dustwick

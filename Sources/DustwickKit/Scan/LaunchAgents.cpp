@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#include "Scan/LaunchAgents.h"
+
+#include "Platform/PropertyList.h"
+#include "Platform/PropertyValue.h"
+
+#include <algorithm>
+
+namespace dustwick::LaunchAgents {
+
+std::optional<std::string> program(const std::filesystem::path& forPlistAt) {
+    const auto job = PropertyList::readDictionary(forPlistAt);
+    if (!job)
+        return std::nullopt;
+
+    std::optional<std::string> path;
+    if (const std::string* program = stringForKey(*job, "Program")) {
+        path = *program;
+    } else if (const auto found = job->find("ProgramArguments"); found != job->end()) {
+        // Only a list of strings counts; one element of another type spoils
+        // the whole list, as a typed read of it would fail.
+        const PropertyArray* arguments = found->second.array();
+        if (arguments && !arguments->empty() &&
+            std::all_of(arguments->begin(), arguments->end(),
+                        [](const PropertyValue& argument) { return argument.string(); }))
+            path = *arguments->front().string();
+    }
+    // launchd would look a bare program name up itself; we cannot tell which
+    // file that is, so only absolute paths name a program here.
+    if (!path || !path->starts_with('/'))
+        return std::nullopt;
+    return path;
+}
+
+} // namespace dustwick::LaunchAgents

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#include "Model/InstalledApp.h"
+
+#include "Support/RecordPrinters.h"
+#include "ValueChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace dustwick {
+namespace {
+
+using test::FieldVariants;
+
+InstalledApp editor() {
+    return {"com.acme.editor", "Acme Editor", {"Acme"}, "/Applications/Acme Editor.app", "2.1"};
+}
+
+TEST(InstalledApp, IdentityHoldsIdentifierNameAndAlternativeNames) {
+    EXPECT_EQ(editor().identity(), (AppIdentity{"com.acme.editor", "Acme Editor", {"Acme"}}));
+}
+
+TEST(InstalledApp, AppsDifferingOnlyInVersionAreUnequalButShareTheirId) {
+    const InstalledApp withVersion = editor();
+    InstalledApp withoutVersion = editor();
+    withoutVersion.version.reset();
+    EXPECT_NE(withVersion, withoutVersion);
+    EXPECT_EQ(withVersion.id(), withoutVersion.id());
+}
+
+TEST(InstalledApp, EqualityAndHashingCoverEveryField) {
+    auto with = [](auto change) {
+        InstalledApp app = editor();
+        change(app);
+        return app;
+    };
+    test::expectEveryFieldCounts(FieldVariants<InstalledApp>{
+        editor(),
+        {
+            {"bundleID", with([](InstalledApp& a) { a.bundleID = "com.acme.editor2"; })},
+            {"name", with([](InstalledApp& a) { a.name = "Acme Editor 2"; })},
+            {"altNames", with([](InstalledApp& a) { a.altNames.clear(); })},
+            {"bundleURL", with([](InstalledApp& a) { a.bundleURL = "/Applications/Acme.app"; })},
+            {"version", with([](InstalledApp& a) { a.version = "2.2"; })},
+            {"version absent", with([](InstalledApp& a) { a.version.reset(); })},
+        }});
+}
+
+struct AppleCase {
+    const char* bundleID;
+    bool isApple;
+};
+
+void PrintTo(const AppleCase& c, std::ostream* out) {
+    *out << '"' << c.bundleID << '"';
+}
+
+class InstalledAppIsAppleApp : public testing::TestWithParam<AppleCase> {};
+
+TEST_P(InstalledAppIsAppleApp, NeedsTheExactPrefixWithItsFullStop) {
+    InstalledApp app = editor();
+    app.bundleID = GetParam().bundleID;
+    EXPECT_EQ(app.isAppleApp(), GetParam().isApple) << app.bundleID;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identifiers, InstalledAppIsAppleApp,
+    testing::Values(AppleCase{"com.apple.Safari", true}, AppleCase{"com.apple.", true},
+                    AppleCase{"com.apple", false}, AppleCase{"Com.Apple.Safari", false},
+                    AppleCase{"com.applesauce.app", false}, AppleCase{"org.com.apple.tool", false},
+                    AppleCase{"", false}));
+
+} // namespace
+} // namespace dustwick

@@ -1,0 +1,365 @@
+// SPDX-License-Identifier: MIT
+// End-to-end tests of the daemon: its test variant (same sources, roots,
+// clients and accounts from its arguments) runs as a separate process on a
+// socket in the test's folder, and clients talk to it as the application
+// would, from forked children that run as other users.
+#include "ChildProcess.h"
+#include "Helper/HelperListener.h"
+#include "Remove/HelperCalls.h"
+#include "Remove/HelperFrame.h"
+#include "Remove/HelperProtocol.h"
+#include "Remove/HelperTransport.h"
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#ifndef DUSTWICK_TEST_HELPER
+#error "DUSTWICK_TEST_HELPER must name the test variant of the daemon"
+#endif
+
+namespace dustwick {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+using Clock = std::chrono::steady_clock;
+using Dictionary = HelperReply::Dictionary;
+
+constexpr uid_t administrator = 65534; // counted as administrator by the daemon
+constexpr uid_t ordinaryUser = 65533;
+// Generous: only a daemon that never answers or never ends should hit it.
+constexpr auto patience = 10s;
+
+sockaddr_un addressOf(const fs::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    return address;
+}
+
+int connectTo(const fs::path& path) {
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = addressOf(path);
+    if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+int listeningSocket(const fs::path& path) {
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = addressOf(path);
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(descriptor, 8) != 0 || ::chmod(path.c_str(), 0666) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+// The test variant of the daemon as a child process.
+class Daemon {
+public:
+    // Starts it with `arguments`; with `inherited`, passes that listening
+    // socket the way systemd's socket activation does.
+    explicit Daemon(const std::vector<std::string>& arguments, int inherited = -1) {
+        m_pid = ::fork();
+        if (m_pid != 0)
+            return;
+        ::unsetenv("LISTEN_PID");
+        ::unsetenv("LISTEN_FDS");
+        if (inherited >= 0) {
+            // dup2 clears close-on-exec on the copy, except when there is no
+            // copy to make.
+            if (inherited == 3 ? ::fcntl(3, F_SETFD, 0) != 0 : ::dup2(inherited, 3) != 3)
+                ::_exit(126);
+            ::setenv("LISTEN_FDS", "1", 1);
+            ::setenv("LISTEN_PID", std::to_string(::getpid()).c_str(), 1);
+        }
+        std::vector<char*> argv = {const_cast<char*>(DUSTWICK_TEST_HELPER)};
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(DUSTWICK_TEST_HELPER, argv.data());
+        ::_exit(127);
+    }
+    ~Daemon() {
+        if (m_pid > 0 && !m_status) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Daemon(const Daemon&) = delete;
+    Daemon& operator=(const Daemon&) = delete;
+
+    // Waits until the daemon answers connections on `socket` (the root
+    // probe itself is refused by the daemon and changes nothing).
+    bool waitUntilListening(const fs::path& socket) const {
+        for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
+            if (const int probe = connectTo(socket); probe >= 0) {
+                ::close(probe);
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    // The exit status when the process ends within `limit`; nothing while it
+    // is still running then.
+    std::optional<int> exitStatusWithin(std::chrono::milliseconds limit) {
+        for (const auto deadline = Clock::now() + limit;; std::this_thread::sleep_for(10ms)) {
+            int status = 0;
+            if (!m_status && ::waitpid(m_pid, &status, WNOHANG) == m_pid)
+                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            if (m_status || Clock::now() >= deadline)
+                return m_status;
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+};
+
+class HelperDaemonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Reachable by the clients that run as other users.
+        ASSERT_EQ(::chmod(m_root.c_str(), 0755), 0);
+        fs::create_directories(m_root / "Applications");
+        for (const auto& root : libraryRoots())
+            fs::create_directories(root);
+        for (const auto& [uid, name] : {std::pair{administrator, "alice"}, {ordinaryUser, "bob"}}) {
+            const fs::path trash = m_root / "Users" / name / ".Trash";
+            fs::create_directories(trash);
+            ASSERT_EQ(::chown(trash.parent_path().c_str(), uid, uid), 0);
+            ASSERT_EQ(::chown(trash.c_str(), uid, uid), 0);
+            ASSERT_EQ(::chmod(trash.c_str(), 0700), 0);
+        }
+        std::ofstream(m_root / "Library/Caches/Item") << "item";
+    }
+
+    std::vector<std::string> libraryRoots() const {
+        std::vector<std::string> roots;
+        for (const char* name : {"Application Support", "Caches", "Preferences", "LaunchAgents",
+                                 "LaunchDaemons", "PrivilegedHelperTools"})
+            roots.push_back((m_root / "Library" / name).string());
+        return roots;
+    }
+
+    // The daemon's arguments; this test program is the allowed client unless
+    // another is named.
+    std::vector<std::string>
+    arguments(const fs::path& allowedClient = fs::read_symlink("/proc/self/exe")) const {
+        std::vector<std::string> arguments = {
+            "--socket",
+            m_socket.string(),
+            "--allow-client",
+            allowedClient.string(),
+            "--applications",
+            (m_root / "Applications").string(),
+            "--home",
+            std::to_string(administrator) + "=" + (m_root / "Users/alice").string(),
+            "--home",
+            std::to_string(ordinaryUser) + "=" + (m_root / "Users/bob").string(),
+            "--administrator",
+            std::to_string(administrator),
+            "--background-tool",
+            (m_root / "sfltool").string(),
+        };
+        for (const auto& root : libraryRoots()) {
+            arguments.push_back("--library-root");
+            arguments.push_back(root);
+        }
+        return arguments;
+    }
+
+    std::unique_ptr<Daemon> startDaemon(const std::vector<std::string>& arguments) {
+        auto daemon = std::make_unique<Daemon>(arguments);
+        EXPECT_TRUE(daemon->waitUntilListening(m_socket));
+        return daemon;
+    }
+
+    static std::string versionAs(uid_t uid, const fs::path& socket) {
+        return test::ChildProcess::run([&]() -> std::string {
+                   if (!test::ChildProcess::becomeUser(uid, uid))
+                       return "cannot become user";
+                   const auto reply = HelperTransport::call(HelperRequest::version(), socket);
+                   if (!reply)
+                       return "failed: " + reply.error();
+                   return std::get<std::string>(reply->value);
+               })
+            .value_or("child failed");
+    }
+
+    static std::function<std::string()> trashing(uid_t uid, const std::vector<fs::path>& urls,
+                                                 const fs::path& socket) {
+        return [=]() -> std::string {
+            if (!test::ChildProcess::becomeUser(uid, uid))
+                return "cannot become user";
+            return HelperProtocol::encodeReply(
+                       HelperReply{HelperCalls::trashSystemItems(urls, socket)})
+                .value_or("not encodable");
+        };
+    }
+
+    Dictionary trashAs(uid_t uid, const std::vector<fs::path>& urls) const {
+        const auto text = test::ChildProcess::run(trashing(uid, urls, m_socket));
+        const auto reply =
+            HelperProtocol::decodeReply(HelperRequest::Method::trashSystemItems, text.value_or(""));
+        EXPECT_TRUE(reply) << text.value_or("child failed");
+        return reply ? std::get<Dictionary>(reply->value) : Dictionary{{"", "child failed"}};
+    }
+
+    test::TemporaryFolder m_folder;
+    fs::path m_root = m_folder.path();
+    fs::path m_socket = m_root / "helper.socket";
+    fs::path m_item = m_root / "Library/Caches/Item";
+};
+
+TEST_F(HelperDaemonTest, RootClientIsRefused) {
+    const auto daemon = startDaemon(arguments());
+    const auto reply = HelperTransport::call(HelperRequest::version(), m_socket);
+    EXPECT_FALSE(reply);
+    EXPECT_EQ(HelperCalls::trashSystemItems({m_item}, m_socket),
+              (Dictionary{{m_item.string(), "helper connection failed"}}));
+    EXPECT_TRUE(fs::exists(m_item));
+    EXPECT_EQ(versionAs(administrator, m_socket), "3");
+}
+
+TEST_F(HelperDaemonTest, ClientRunningAProgramThatIsNotAllowedGetsNoReply) {
+    const auto daemon = startDaemon(arguments("/bin/true"));
+    EXPECT_NE(versionAs(administrator, m_socket), "3");
+    EXPECT_EQ(trashAs(administrator, {m_item}),
+              (Dictionary{{m_item.string(), "helper connection failed"}}));
+    EXPECT_TRUE(fs::exists(m_item));
+}
+
+TEST_F(HelperDaemonTest, PermittedClientGetsTheVersionAndItsItemMovedAndHandedOver) {
+    const auto daemon = startDaemon(arguments());
+    EXPECT_EQ(versionAs(administrator, m_socket), "3");
+    EXPECT_EQ(trashAs(administrator, {m_item}), Dictionary{});
+
+    const fs::path moved = m_root / "Users/alice/.Trash/Item";
+    EXPECT_FALSE(fs::exists(m_item));
+    std::ifstream in(moved);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "item");
+    struct stat status {};
+    ASSERT_EQ(::lstat(moved.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, administrator);
+    EXPECT_EQ(status.st_gid, administrator);
+}
+
+TEST_F(HelperDaemonTest, NonAdministratorGetsTheRefusalForEveryPath) {
+    const auto daemon = startDaemon(arguments());
+    EXPECT_EQ(trashAs(ordinaryUser, {m_item, "/etc/passwd"}),
+              (Dictionary{{m_item.string(), "the calling user is not an administrator"},
+                          {"/etc/passwd", "the calling user is not an administrator"}}));
+    EXPECT_TRUE(fs::exists(m_item));
+    EXPECT_TRUE(fs::is_empty(m_root / "Users/bob/.Trash"));
+}
+
+TEST_F(HelperDaemonTest, MalformedRequestsCloseTheConnectionAndOthersAreStillServed) {
+    const auto daemon = startDaemon(arguments());
+    const std::vector<std::string> requests = {
+        "\0\x20\0\0"s + std::string(64, '{'), // announces 2 MiB
+        "\0\0\0\x40"s + R"({"selector":)",    // cut short
+        HelperFrame::framed("{not json"),
+        HelperFrame::framed(R"({"selector":"removeEverything:","arguments":[]})"),
+        HelperFrame::framed(R"({"selector":"trashSystemItemsWithPaths:reply:","arguments":[[7]]})"),
+        HelperFrame::framed(R"({"selector":"versionWithReply:","arguments":["extra"]})"),
+    };
+    const auto received = test::ChildProcess::run([&]() -> std::string {
+        if (!test::ChildProcess::becomeUser(administrator, administrator))
+            return "cannot become user";
+        std::string counts;
+        for (const auto& request : requests) {
+            const int connection = connectTo(m_socket);
+            if (connection < 0)
+                return "cannot connect";
+            [[maybe_unused]] const ssize_t sent =
+                ::send(connection, request.data(), request.size(), MSG_NOSIGNAL);
+            ::shutdown(connection, SHUT_WR);
+            // Whatever comes back before the end of the connection: nothing.
+            std::size_t total = 0;
+            char buffer[256];
+            for (ssize_t count; (count = ::read(connection, buffer, sizeof(buffer))) > 0;)
+                total += static_cast<std::size_t>(count);
+            ::close(connection);
+            counts += std::to_string(total) + " ";
+        }
+        return counts;
+    });
+    EXPECT_EQ(received, "0 0 0 0 0 0 ");
+    EXPECT_EQ(versionAs(administrator, m_socket), "3");
+}
+
+TEST_F(HelperDaemonTest, InheritedListeningSocketIsServed) {
+    const fs::path inherited = m_root / "activated.socket";
+    const int listening = listeningSocket(inherited);
+    ASSERT_GE(listening, 0);
+    const Daemon daemon(arguments(), listening);
+    ::close(listening);
+    EXPECT_EQ(versionAs(administrator, inherited), "3");
+    // It did not bind a socket of its own.
+    EXPECT_FALSE(fs::exists(m_socket));
+}
+
+TEST_F(HelperDaemonTest, VersionRequestDoesNotEndTheProcess) {
+    const auto daemon = startDaemon(arguments());
+    EXPECT_EQ(versionAs(administrator, m_socket), "3");
+    EXPECT_EQ(daemon->exitStatusWithin(2 * HelperListener::exitDelay), std::nullopt);
+    EXPECT_EQ(versionAs(administrator, m_socket), "3");
+}
+
+TEST_F(HelperDaemonTest, TrashRequestEndsTheProcessAboutOneSecondLater) {
+    const auto daemon = startDaemon(arguments());
+    const auto sent = Clock::now();
+    EXPECT_EQ(trashAs(administrator, {}), Dictionary{});
+    EXPECT_EQ(daemon->exitStatusWithin(patience), 0);
+    EXPECT_GE(Clock::now() - sent, HelperListener::exitDelay);
+    // A daemon that bound its own socket takes it away.
+    EXPECT_FALSE(fs::exists(m_socket));
+}
+
+TEST_F(HelperDaemonTest, ExitWaitsForARequestStillBeingServed) {
+    // The read request is still running when the trash request's exit falls
+    // due; it must still get its reply.
+    std::ofstream(m_root / "sfltool") << "#!/bin/sh\ntouch '" << (m_root / "started").string()
+                                      << "'\nsleep 2\nprintf 'dump text'\n";
+    fs::permissions(m_root / "sfltool", fs::perms::owner_all);
+    const auto daemon = startDaemon(arguments());
+
+    test::ChildProcess reader([&]() -> std::string {
+        if (!test::ChildProcess::becomeUser(administrator, administrator))
+            return "cannot become user";
+        return HelperCalls::readBackgroundItems(m_socket).value_or("nothing");
+    });
+    for (const auto deadline = Clock::now() + patience;
+         !fs::exists(m_root / "started") && Clock::now() < deadline;)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(fs::exists(m_root / "started"));
+
+    EXPECT_EQ(trashAs(administrator, {}), Dictionary{});
+    EXPECT_EQ(reader.result(), "dump text");
+    EXPECT_EQ(daemon->exitStatusWithin(patience), 0);
+}
+
+} // namespace
+} // namespace dustwick

@@ -1,0 +1,489 @@
+// SPDX-License-Identifier: MIT
+#include "Helper/HelperService.h"
+
+#include "ChildProcess.h"
+#include "Remove/HelperProtocol.h"
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <linux/capability.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace dustwick {
+namespace {
+
+namespace fs = std::filesystem;
+using Dictionary = HelperService::Dictionary;
+using namespace std::string_literals;
+
+constexpr uid_t peerUID = 65534;
+constexpr gid_t peerGID = 65534;
+
+struct Owner {
+    uid_t uid;
+    gid_t gid;
+    friend bool operator==(const Owner&, const Owner&) = default;
+};
+const Owner root{0, 0};
+const Owner peer{peerUID, peerGID};
+
+std::optional<Owner> ownerOf(const fs::path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return Owner{status.st_uid, status.st_gid};
+}
+
+void writeFile(const fs::path& path, const std::string& text = "contents") {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every entry of the tree at `path`, itself included, with the owner it has.
+std::vector<std::pair<fs::path, Owner>> owners(const fs::path& path) {
+    std::vector<std::pair<fs::path, Owner>> result = {{path, ownerOf(path).value()}};
+    if (fs::is_directory(fs::symlink_status(path))) {
+        for (const auto& entry : fs::recursive_directory_iterator(path))
+            result.emplace_back(entry.path(), ownerOf(entry.path()).value());
+    }
+    return result;
+}
+
+// Clears capabilities from the effective set of this process (a child's):
+// without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH, root is held to the
+// permission bits like anybody, and a folder of mode 0000 cannot be opened.
+bool dropCapabilities(std::initializer_list<int> capabilities) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (int capability : capabilities)
+        data[capability / 32].effective &= ~(1u << (capability % 32));
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+std::string encoded(const Dictionary& messages) {
+    return HelperProtocol::encodeReply(HelperReply{messages}).value_or("not encodable");
+}
+
+class HelperServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(m_applications);
+        for (const auto& folder : libraryRoots())
+            fs::create_directories(folder);
+        fs::create_directories(m_trash);
+        ASSERT_EQ(::chown(m_home.c_str(), peerUID, peerGID), 0);
+        ASSERT_EQ(::chown(m_trash.c_str(), peerUID, peerGID), 0);
+        fs::permissions(m_trash, fs::perms::owner_all);
+    }
+
+    std::vector<std::string> libraryRoots() const {
+        std::vector<std::string> roots;
+        for (const char* name : {"Application Support", "Caches", "Preferences", "LaunchAgents",
+                                 "LaunchDaemons", "PrivilegedHelperTools"})
+            roots.push_back((m_root / "Library" / name).string());
+        return roots;
+    }
+
+    HelperServiceConfiguration configuration() {
+        HelperServiceConfiguration configuration;
+        configuration.applicationsRoot = m_applications.string();
+        configuration.libraryRoots = libraryRoots();
+        configuration.homeDirectory = [this](uid_t uid) -> std::optional<fs::path> {
+            if (uid == peerUID)
+                return m_homeOfPeer;
+            return std::nullopt;
+        };
+        configuration.isAdministrator = [this](uid_t uid) {
+            return uid == peerUID && m_administrator;
+        };
+        configuration.backgroundTaskTool = m_root / "sfltool";
+        configuration.scheduleExit = [this] { ++m_exitsScheduled; };
+        return configuration;
+    }
+
+    HelperService service() { return HelperService(configuration(), peerUID, peerGID); }
+
+    // Runs a trash request and checks the reply's protocol: one reply, and
+    // the exit scheduled once, after it.
+    Dictionary trash(const std::vector<std::string>& paths) {
+        const int exitsBefore = m_exitsScheduled;
+        int replies = 0;
+        Dictionary result;
+        service().trashSystemItems(paths, [&](const Dictionary& messages) {
+            EXPECT_EQ(m_exitsScheduled, exitsBefore) << "exit scheduled before the reply";
+            result = messages;
+            ++replies;
+        });
+        EXPECT_EQ(replies, 1);
+        EXPECT_EQ(m_exitsScheduled, exitsBefore + 1);
+        return result;
+    }
+
+    std::optional<std::string> readBackgroundItems() {
+        const int exitsBefore = m_exitsScheduled;
+        int replies = 0;
+        std::optional<std::string> result;
+        service().readBackgroundItems([&](const std::optional<std::string>& text) {
+            result = text;
+            ++replies;
+        });
+        EXPECT_EQ(replies, 1);
+        EXPECT_EQ(m_exitsScheduled, exitsBefore + 1);
+        return result;
+    }
+
+    fs::path under(const std::string& absolute) const { return m_root.string() + absolute; }
+
+    void writeTool(const std::string& script) {
+        writeFile(m_root / "sfltool", "#!/bin/sh\n" + script);
+        fs::permissions(m_root / "sfltool", fs::perms::owner_all);
+    }
+
+    test::TemporaryFolder m_folder;
+    fs::path m_root = m_folder.path();
+    fs::path m_applications = m_root / "Applications";
+    fs::path m_home = m_root / "Users" / "alice";
+    fs::path m_trash = m_home / ".Trash";
+    std::optional<fs::path> m_homeOfPeer = m_home;
+    bool m_administrator = true;
+    int m_exitsScheduled = 0;
+};
+
+TEST_F(HelperServiceTest, VersionIsThreeAndSchedulesNoExit) {
+    std::vector<std::string> replies;
+    service().version([&](const std::string& text) { replies.push_back(text); });
+    EXPECT_EQ(replies, std::vector<std::string>{"3"});
+    EXPECT_EQ(m_exitsScheduled, 0);
+}
+
+TEST_F(HelperServiceTest, OnlyDirectChildrenOfTheAllowedFoldersMayMove) {
+    const std::string r = m_root.string();
+    const std::string caches = r + "/Library/Caches";
+    const std::string support = r + "/Library/Application Support";
+    const std::string applications = r + "/Applications";
+    using Answer = std::optional<std::pair<std::string, std::string>>;
+    const std::vector<std::pair<std::string, Answer>> cases = {
+        {support + "/Vendor", std::pair{support, "Vendor"s}},
+        {support + "/Vendor/", std::pair{support, "Vendor"s}},
+        {support + "/Vendor/file", std::nullopt},
+        {support, std::nullopt},
+        {r + "/Library/PrivilegedHelperTools/com.vendor.helper",
+         std::pair{r + "/Library/PrivilegedHelperTools", "com.vendor.helper"s}},
+        {r + "/Library/Frameworks/Vendor.framework", std::nullopt},
+        {applications + "/Example.app", std::pair{applications, "Example.app"s}},
+        {applications + "/My Tool.app", std::pair{applications, "My Tool.app"s}},
+        {applications + "/Example", std::nullopt},
+        {applications + "/Example.APP", std::nullopt},
+        {applications + "/.app", std::nullopt},
+        {applications + "/Utilities/Example.app", std::nullopt},
+        // ".." and "." are removed first; the key stays as sent (see below).
+        {caches + "/sub/../Item", std::pair{caches, "Item"s}},
+        {caches + "/./Item/.", std::pair{caches, "Item"s}},
+        {caches + "/../Caches/Item", std::pair{caches, "Item"s}},
+        {caches + "/Item/..", std::nullopt},
+        {caches + "/..", std::nullopt},
+        {r + "/Library/CACHES/Item", std::nullopt},
+        // Only absolute paths, and none that a NUL would cut short.
+        {"Library/Caches/Item", std::nullopt},
+        {"", std::nullopt},
+        {"/", std::nullopt},
+        {caches + "/Item\0/x"s, std::nullopt},
+    };
+    const HelperService helper = service();
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(helper.allowedParentAndName(path), expected) << path;
+}
+
+TEST_F(HelperServiceTest, MovesItemsIntoTheTrashAndHandsThemOver) {
+    writeFile(under("/Library/Application Support/Vendor/sub/data.db"));
+    writeFile(under("/Library/Application Support/Vendor/settings"));
+    writeFile(m_applications / "Example.app/Contents/Info.plist");
+    writeFile(under("/Library/LaunchDaemons/com.vendor.daemon.plist"), "plist");
+
+    const Dictionary messages =
+        trash({under("/Library/Application Support/Vendor"), (m_applications / "Example.app"),
+               under("/Library/LaunchDaemons/com.vendor.daemon.plist")});
+
+    EXPECT_EQ(messages, Dictionary{});
+    EXPECT_FALSE(fs::exists(under("/Library/Application Support/Vendor")));
+    EXPECT_FALSE(fs::exists(m_applications / "Example.app"));
+    EXPECT_EQ(readFile(m_trash / "com.vendor.daemon.plist"), "plist");
+    for (const char* name : {"Vendor", "Example.app", "com.vendor.daemon.plist"}) {
+        for (const auto& [path, owner] : owners(m_trash / name))
+            EXPECT_EQ(owner, peer) << path;
+    }
+    EXPECT_EQ(owners(m_trash / "Vendor").size(), 4u);
+    // The allowed folders themselves stay where and whose they were.
+    EXPECT_EQ(ownerOf(under("/Library/Application Support")), root);
+    EXPECT_EQ(ownerOf(m_applications), root);
+}
+
+TEST_F(HelperServiceTest, RefusedPathsAreLeftAlone) {
+    writeFile(under("/Library/Application Support/Vendor/file"));
+    fs::create_directories(m_applications / "Tool");
+    writeFile(m_root / "target.plist", "target");
+    fs::create_symlink(m_root / "target.plist", under("/Library/LaunchDaemons/link.plist"));
+
+    const std::string support = under("/Library/Application Support").string();
+    const std::string link = under("/Library/LaunchDaemons/link.plist").string();
+    const std::string missing = under("/Library/Caches/Missing").string();
+    const Dictionary messages = trash(
+        {support, support + "/Vendor/file", (m_applications / "Tool").string(), link, missing});
+
+    EXPECT_EQ(messages,
+              (Dictionary{
+                  {support, "outside the allowed system locations"},
+                  {support + "/Vendor/file", "outside the allowed system locations"},
+                  {(m_applications / "Tool").string(), "outside the allowed system locations"},
+                  {link, "not a regular file or directory"},
+                  {missing, "not a regular file or directory"},
+              }));
+    EXPECT_TRUE(fs::exists(support + "/Vendor/file"));
+    EXPECT_TRUE(fs::exists(m_applications / "Tool"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ownerOf(link), root);
+    EXPECT_EQ(ownerOf(m_root / "target.plist"), root);
+    EXPECT_TRUE(fs::is_empty(m_trash));
+}
+
+TEST_F(HelperServiceTest, DotDotPathsMoveUnderTheirStandardParentAndKeepTheirKey) {
+    writeFile(under("/Library/Caches/Item/data"));
+    fs::create_symlink(m_root / "elsewhere", under("/Library/LaunchAgents/link.plist"));
+    const std::string moved = under("/Library/Caches/sub/../Item").string();
+    const std::string refused = under("/Library/LaunchAgents/x/../link.plist").string();
+
+    EXPECT_EQ(trash({moved, refused}), (Dictionary{{refused, "not a regular file or directory"}}));
+    EXPECT_TRUE(fs::exists(m_trash / "Item" / "data"));
+    EXPECT_EQ(ownerOf(m_trash / "Item" / "data"), peer);
+}
+
+TEST_F(HelperServiceTest, AllowedFolderReplacedByALinkIsNotOpened) {
+    const fs::path preferences = under("/Library/Preferences");
+    fs::remove(preferences);
+    writeFile(m_root / "elsewhere" / "com.vendor.plist");
+    fs::create_directory_symlink(m_root / "elsewhere", preferences);
+
+    const std::string path = (preferences / "com.vendor.plist").string();
+    EXPECT_EQ(trash({path}), (Dictionary{{path, "cannot open " + preferences.string()}}));
+    EXPECT_TRUE(fs::exists(m_root / "elsewhere" / "com.vendor.plist"));
+    EXPECT_EQ(ownerOf(m_root / "elsewhere" / "com.vendor.plist"), root);
+}
+
+TEST_F(HelperServiceTest, LinksInsideAMovedTreeAreReOwnedButNotTheirTargets) {
+    writeFile(m_root / "secret", "secret");
+    writeFile(m_root / "outside" / "file");
+    const fs::path vendor = under("/Library/Application Support/Vendor");
+    fs::create_directories(vendor);
+    fs::create_symlink(m_root / "secret", vendor / "to-file");
+    fs::create_directory_symlink(m_root / "outside", vendor / "to-folder");
+    fs::create_symlink(m_root / "nowhere", vendor / "dangling");
+
+    EXPECT_EQ(trash({vendor.string()}), Dictionary{});
+    for (const char* link : {"to-file", "to-folder", "dangling"}) {
+        EXPECT_TRUE(fs::is_symlink(m_trash / "Vendor" / link)) << link;
+        EXPECT_EQ(ownerOf(m_trash / "Vendor" / link), peer) << link;
+    }
+    EXPECT_EQ(ownerOf(m_root / "secret"), root);
+    EXPECT_EQ(ownerOf(m_root / "outside"), root);
+    EXPECT_EQ(ownerOf(m_root / "outside" / "file"), root);
+}
+
+TEST_F(HelperServiceTest, TakenNamesInTheTrashGetTheNextNumber) {
+    fs::create_directories(m_trash / "Example.app");
+    writeFile(m_trash / "Example.app" / "old");
+    // A dangling link takes its name too: the test does not follow links.
+    fs::create_symlink(m_root / "nowhere", m_trash / "Example 2.app");
+    writeFile(m_trash / "Notes", "old notes");
+    writeFile(m_trash / "archive.tar.gz", "old archive");
+    fs::create_directories(m_applications / "Example.app" / "Contents");
+    writeFile(under("/Library/Caches/Notes"), "new notes");
+    writeFile(under("/Library/Caches/archive.tar.gz"), "new archive");
+
+    EXPECT_EQ(trash({(m_applications / "Example.app").string(), under("/Library/Caches/Notes"),
+                     under("/Library/Caches/archive.tar.gz")}),
+              Dictionary{});
+    EXPECT_TRUE(fs::exists(m_trash / "Example 3.app" / "Contents"));
+    EXPECT_EQ(readFile(m_trash / "Notes 2"), "new notes");
+    EXPECT_EQ(readFile(m_trash / "archive.tar 2.gz"), "new archive");
+    // What was there is untouched.
+    EXPECT_TRUE(fs::exists(m_trash / "Example.app" / "old"));
+    EXPECT_TRUE(fs::is_symlink(m_trash / "Example 2.app"));
+    EXPECT_EQ(readFile(m_trash / "Notes"), "old notes");
+    EXPECT_EQ(readFile(m_trash / "archive.tar.gz"), "old archive");
+}
+
+TEST_F(HelperServiceTest, PathGivenTwiceIsHandledTwiceAndKeepsTheLastMessage) {
+    writeFile(under("/Library/Caches/Item"), "item");
+    const std::string path = under("/Library/Caches/Item").string();
+    EXPECT_EQ(trash({path, path}), (Dictionary{{path, "not a regular file or directory"}}));
+    EXPECT_EQ(readFile(m_trash / "Item"), "item");
+    EXPECT_FALSE(fs::exists(m_trash / "Item 2"));
+}
+
+TEST_F(HelperServiceTest, EmptyRequestGetsAnEmptyReplyAndStillEndsTheProcess) {
+    EXPECT_EQ(trash({}), Dictionary{});
+}
+
+TEST_F(HelperServiceTest, WithoutAUsableTrashEveryPathIsRefused) {
+    writeFile(under("/Library/Caches/Item"));
+    const std::string item = under("/Library/Caches/Item").string();
+    const std::string outside = "/etc/passwd";
+    const std::vector<std::pair<std::string, std::function<void()>>> setups = {
+        {"no home folder", [&] { m_homeOfPeer.reset(); }},
+        {"a missing home folder", [&] { m_homeOfPeer = m_root / "Users" / "nobody"; }},
+        {"no .Trash", [&] { fs::remove_all(m_trash); }},
+        {".Trash is a file",
+         [&] {
+             fs::remove_all(m_trash);
+             writeFile(m_trash);
+         }},
+        {".Trash is a link to a folder",
+         [&] {
+             fs::rename(m_trash, m_home / "RealTrash");
+             fs::create_directory_symlink(m_home / "RealTrash", m_trash);
+         }},
+    };
+    for (const auto& [what, setup] : setups) {
+        fs::remove_all(m_trash);
+        fs::create_directories(m_trash);
+        m_homeOfPeer = m_home;
+        setup();
+        EXPECT_EQ(trash({item, outside}), (Dictionary{{item, "no Trash for the calling user"},
+                                                      {outside, "no Trash for the calling user"}}))
+            << what;
+        EXPECT_TRUE(fs::exists(item)) << what;
+    }
+    EXPECT_TRUE(fs::is_empty(m_home / "RealTrash"));
+}
+
+TEST_F(HelperServiceTest, NonAdministratorIsRefusedBeforeAnythingIsTouched) {
+    m_administrator = false;
+    writeFile(under("/Library/Caches/Item"));
+    writeTool("printf dump\n");
+    const std::string item = under("/Library/Caches/Item").string();
+    const std::string outside = "relative";
+
+    EXPECT_EQ(trash({item, outside}),
+              (Dictionary{{item, "the calling user is not an administrator"},
+                          {outside, "the calling user is not an administrator"}}));
+    EXPECT_TRUE(fs::exists(item));
+    EXPECT_TRUE(fs::is_empty(m_trash));
+    EXPECT_EQ(readBackgroundItems(), std::nullopt);
+}
+
+TEST_F(HelperServiceTest, BackgroundItemsAreTheToolsOutputWhenItSucceedsInUtf8) {
+    struct Case {
+        std::string what;
+        std::optional<std::string> script; // nothing: no tool at all
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"prints the dump",
+         "[ \"$#\" = 1 ] && [ \"$1\" = dumpbtm ] || exit 9\nprintf 'Records for UID 501 :\\n  "
+         "✓\\n'\n",
+         "Records for UID 501 :\n  ✓\n"},
+        {"prints nothing", "exit 0\n", ""},
+        {"fails after printing", "printf partial\nexit 3\n", std::nullopt},
+        {"is killed", "printf partial\nkill -9 $$\n", std::nullopt},
+        {"prints bytes that are not UTF-8", "printf 'bad \\377 byte'\n", std::nullopt},
+        {"cannot be started", std::nullopt, std::nullopt},
+    };
+    for (const auto& [what, script, expected] : cases) {
+        fs::remove(m_root / "sfltool");
+        if (script)
+            writeTool(*script);
+        EXPECT_EQ(readBackgroundItems(), expected) << what;
+    }
+}
+
+TEST_F(HelperServiceTest, HandleAnswersEachMethodInItsShape) {
+    writeTool("printf dump\n");
+    std::vector<HelperReply> replies;
+    const HelperService helper = service();
+    const auto collect = [&](const HelperReply& reply) { replies.push_back(reply); };
+    helper.handle(HelperRequest::version(), collect);
+    helper.handle(HelperRequest::trashSystemItems({"/x"}), collect);
+    helper.handle(HelperRequest::readBackgroundItems(), collect);
+    EXPECT_EQ(replies, (std::vector<HelperReply>{
+                           HelperReply{"3"},
+                           HelperReply{Dictionary{{"/x", "outside the allowed system locations"}}},
+                           HelperReply{"dump"}}));
+    EXPECT_EQ(m_exitsScheduled, 2);
+}
+
+TEST_F(HelperServiceTest, SubfolderThatCannotBeOpenedCountsOnce) {
+    // Root opens any folder; the service runs in a child that keeps CAP_CHOWN
+    // but is held to permission bits, so that a folder of mode 0000 fails to
+    // open as it would for a daemon confined by a security module.
+    const fs::path vendor = under("/Library/Application Support/Vendor");
+    writeFile(vendor / "plain");
+    writeFile(vendor / "Locked" / "inside");
+    writeFile(vendor / "Locked" / "deeper" / "more");
+    fs::permissions(vendor / "Locked", fs::perms::none);
+    // A Trash that root may write without overriding permissions.
+    ASSERT_EQ(::chown(m_trash.c_str(), 0, 0), 0);
+
+    const auto reply = test::ChildProcess::run([&] {
+        if (!dropCapabilities({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}))
+            return "cannot drop capabilities"s;
+        return encoded(trash({vendor.string()}));
+    });
+    EXPECT_EQ(reply,
+              encoded({{vendor.string(), "moved to the Trash; 1 items still owned by root"}}));
+    EXPECT_EQ(ownerOf(m_trash / "Vendor"), peer);
+    EXPECT_EQ(ownerOf(m_trash / "Vendor" / "plain"), peer);
+    EXPECT_EQ(ownerOf(m_trash / "Vendor" / "Locked"), peer);
+    EXPECT_EQ(ownerOf(m_trash / "Vendor" / "Locked" / "inside"), root);
+    EXPECT_EQ(ownerOf(m_trash / "Vendor" / "Locked" / "deeper"), root);
+}
+
+TEST_F(HelperServiceTest, TreeDeeperThanTheOpenFolderBoundCountsOneFailure) {
+    const fs::path vendor = under("/Library/Caches/Vendor");
+    fs::path deepest = vendor;
+    for (std::size_t depth = 1; depth <= HelperService::maximumOpenFolders + 2; ++depth)
+        deepest /= "d";
+    writeFile(deepest / "file");
+
+    EXPECT_EQ(trash({vendor.string()}),
+              (Dictionary{{vendor.string(), "moved to the Trash; 1 items still owned by root"}}));
+    // The item holds the first open folder; the folder at the bound is
+    // re-owned but not opened, and what lies below it stays root's.
+    fs::path level = m_trash / "Vendor";
+    for (std::size_t depth = 1; depth <= HelperService::maximumOpenFolders; ++depth)
+        level /= "d";
+    EXPECT_EQ(ownerOf(level), peer);
+    EXPECT_EQ(ownerOf(level / "d"), root);
+}
+
+TEST_F(HelperServiceTest, MoveAcrossVolumesFailsWithTheSystemsTextAndLeavesTheItem) {
+    // A private mount namespace in a child: the tmpfs exists only there.
+    const fs::path caches = under("/Library/Caches");
+    const auto reply = test::ChildProcess::run([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("dustwick-test", caches.c_str(), "tmpfs", 0, nullptr) != 0)
+            return "cannot mount: "s + std::strerror(errno);
+        writeFile(caches / "Item", "item");
+        const std::string messages = encoded(trash({(caches / "Item").string()}));
+        return messages + (readFile(caches / "Item") == "item" ? " (stayed)" : " (gone)");
+    });
+    EXPECT_EQ(reply, encoded({{(caches / "Item").string(), std::strerror(EXDEV)}}) + " (stayed)");
+    EXPECT_TRUE(fs::is_empty(m_trash));
+}
+
+} // namespace
+} // namespace dustwick
