@@ -24,19 +24,6 @@ constexpr std::uint64_t powerOfTen(int exponent) {
     return value;
 }
 
-// en-US digits with a "," between groups of three.
-std::string groupedDecimal(std::uint64_t value) {
-    const std::string digits = std::to_string(value);
-    std::string text;
-    text.reserve(digits.size() + digits.size() / 3);
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (digits.size() - i) % 3 == 0)
-            text += ',';
-        text += digits[i];
-    }
-    return text;
-}
-
 // `magnitude / 1000^unit` with `fractionDigits(unit)` digits, rounded half
 // away from zero, as a whole number of the last kept digit. Integer
 // arithmetic throughout: a binary double would turn 9.95 into 9.9499... and
@@ -78,9 +65,8 @@ std::string string(std::int64_t byteCount) {
     }
 
     const std::uint64_t scale = powerOfTen(fractionDigits(unit));
-    // With the carry the whole part stays below 1000, so the grouping never
-    // shows in practice; it is the number format all the same.
-    std::string text = sign + groupedDecimal(rounded / scale);
+    // With the carry the whole part stays below 1000: no digit grouping.
+    std::string text = sign + std::to_string(rounded / scale);
     if (std::uint64_t fraction = rounded % scale; fraction != 0) {
         std::string digits = std::to_string(fraction);
         digits.insert(0, std::to_string(scale).size() - 1 - digits.size(), '0');
