@@ -40,8 +40,8 @@ bool isProtected(const fs::path& url) {
     const std::string resolved = FilePath::resolvingSymlinks(againstWorkingFolder(url)).native();
 
     // Each protected folder as written and with its links resolved: the home
-    // folder (HOME, or the system root in a test) may itself be a link, and
-    // then the resolved URL only ever equals the resolved form.
+    // folder or the system root may lie behind a link, and the resolved URL
+    // then equals only the resolved form.
     const auto matches = [&resolved](const fs::path& folder) {
         const fs::path written = FilePath::standardized(folder);
         return resolved == written.native() ||
