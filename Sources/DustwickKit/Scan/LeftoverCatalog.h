@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Model/SearchRoot.h"
+
+#include <filesystem>
+#include <vector>
+
+// The fixed table of places where applications leave files behind: fourteen
+// folders in the user's Library and six in the system's, each with the kind
+// given to what is found there. Stateless; every call builds its answer
+// afresh and never checks that a folder exists.
+namespace dustwick::LeftoverCatalog {
+
+// The fourteen roots in `home`'s "Library" folder, in this order:
+// Application Support, Caches, Preferences, Preferences/ByHost, Containers,
+// Group Containers, Saved Application State, HTTPStorages, WebKit, Logs,
+// LaunchAgents, Application Scripts, Cookies, and the recent-documents lists
+// in Application Support/com.apple.sharedfilelist.
+std::vector<SearchRoot> userRoots(const std::filesystem::path& home);
+
+// The six roots in the system's "/Library" folder (under the system root),
+// in this order: Application Support, Caches, Preferences, LaunchAgents,
+// LaunchDaemons, PrivilegedHelperTools.
+std::vector<SearchRoot> systemRoots();
+
+// Whether `url`, with its "." and ".." components resolved lexically
+// (symbolic links are not resolved), lies inside the system's "/Library"
+// folder (under the system root): its path starts with that folder and a
+// "/", letter case included. "/Library" itself is not inside.
+bool isSystemPath(const std::filesystem::path& url);
+
+} // namespace dustwick::LeftoverCatalog

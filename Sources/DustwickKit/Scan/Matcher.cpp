@@ -1,0 +1,313 @@
+// SPDX-License-Identifier: MIT
+#include "Scan/Matcher.h"
+
+#include "Platform/Unicode.h"
+#include "Scan/NameText.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace dustwick::Matcher {
+namespace {
+
+using WordTable = std::unordered_set<std::string_view>;
+
+// Endings that, after the bundle identifier, mark the application's own
+// preference file, saved state, cookie store, preference lock file or
+// recent-documents list.
+const WordTable& knownSuffixes() {
+    static const WordTable words{"plist", "savedstate", "binarycookies", "plist.lockfile",
+                                 "sfl2",  "sfl3",       "sfl4"};
+    return words;
+}
+
+// Names too common to tie a file to one application.
+const WordTable& genericNames() {
+    static const WordTable words{"app",    "apps", "helper", "agent",   "cache",
+                                 "caches", "log",  "logs",   "support", "library",
+                                 "data",   "temp", "tmp",    "update",  "updater"};
+    return words;
+}
+
+// Release channels: separately installable editions of the application.
+const WordTable& channelTokens() {
+    static const WordTable words{"beta",  "canary",  "dev",     "nightly",
+                                 "alpha", "preview", "insiders"};
+    return words;
+}
+
+// Parts of the same application.
+const WordTable& helperTokens() {
+    static const WordTable words{"helper", "helpers", "renderer", "plugin",    "plugins",
+                                 "agent",  "agents",  "updater",  "shipit",    "app",
+                                 "web",    "service", "services", "extension", "extensions",
+                                 "widget", "widgets"};
+    return words;
+}
+
+// `knownSuffixes` with a leading ".", longest first, so that ".plist.lockfile"
+// is cut before ".plist" could be.
+const std::vector<std::string>& dottedSuffixesLongestFirst() {
+    static const std::vector<std::string> suffixes = [] {
+        std::vector<std::string> result;
+        for (std::string_view suffix : knownSuffixes())
+            result.push_back('.' + std::string(suffix));
+        std::stable_sort(result.begin(), result.end(), [](const auto& a, const auto& b) {
+            return a.size() != b.size() ? a.size() > b.size() : a < b;
+        });
+        return result;
+    }();
+    return suffixes;
+}
+
+bool contains(const WordTable& table, std::string_view word) {
+    return table.count(word) != 0;
+}
+
+// The ASCII characters with the White_Space property, and "-", "_", ".".
+constexpr std::array<bool, 128> droppedASCII = [] {
+    std::array<bool, 128> table{};
+    for (char c : {'\t', '\n', '\v', '\f', '\r', ' ', '-', '_', '.'})
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+// Drops every character that is whitespace (its first code point has the
+// White_Space property), "-", "_" or "." from NFC text.
+std::string withoutSeparators(std::string_view text) {
+    // ASCII first: every ASCII character is one character of its own, except
+    // CR LF, whose two code points are both dropped.
+    std::string result(text.size(), '\0');
+    std::size_t length = 0;
+    bool isASCII = true;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            isASCII = false;
+            break;
+        }
+        if (!droppedASCII[byte])
+            result[length++] = c;
+    }
+    if (isASCII) {
+        result.resize(length);
+        return result;
+    }
+
+    result.clear();
+    bool dropped = false;
+    for (std::size_t offset = 0; offset < text.size();) {
+        const auto [codePoint, end] = NameText::codePointAt(text, offset);
+        bool drop = false;
+        std::size_t dropEnd = end;
+        if (codePoint == U'-' || codePoint == U'_' || codePoint == U'.') {
+            drop = NameText::isBoundary(text, offset) && NameText::isBoundary(text, end);
+        } else if (Unicode::isWhitespace(codePoint) && NameText::isBoundary(text, offset)) {
+            // The whole character goes, marks attached to the space included.
+            drop = true;
+            while (!NameText::isBoundary(text, dropEnd))
+                dropEnd = NameText::codePointAt(text, dropEnd).end;
+        }
+        if (drop) {
+            dropped = true;
+            offset = dropEnd;
+        } else {
+            result.append(text.substr(offset, end - offset));
+            offset = end;
+        }
+    }
+    // Removing a character can bring together code points that compose (a
+    // Hangul leading consonant and vowel that a space separated).
+    return dropped ? Unicode::nfc(result) : result;
+}
+
+// The first non-empty piece between full stops, if any.
+std::optional<std::string_view> firstPiece(std::string_view text) {
+    const auto pieces = NameText::pieces(text, false);
+    if (pieces.empty())
+        return std::nullopt;
+    return pieces.front();
+}
+
+bool isLetterOrNumberCharacters(std::string_view piece) {
+    if (NameText::isASCII(piece)) {
+        return std::all_of(piece.begin(), piece.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        });
+    }
+    // A character counts by its first code point.
+    for (std::size_t offset = 0; offset < piece.size();) {
+        const auto [codePoint, end] = NameText::codePointAt(piece, offset);
+        if (NameText::isBoundary(piece, offset) && !Unicode::isLetter(codePoint) &&
+            !Unicode::isNumber(codePoint))
+            return false;
+        offset = end;
+    }
+    return true;
+}
+
+bool isStemPiece(std::string_view piece) {
+    // Alphanumerics (letters, marks, numbers), "-" and "_", code point by
+    // code point.
+    for (std::size_t offset = 0; offset < piece.size();) {
+        const auto [codePoint, end] = NameText::codePointAt(piece, offset);
+        const bool allowed = codePoint < 0x80 ? (codePoint >= U'a' && codePoint <= U'z') ||
+                                                    (codePoint >= U'A' && codePoint <= U'Z') ||
+                                                    (codePoint >= U'0' && codePoint <= U'9') ||
+                                                    codePoint == U'-' || codePoint == U'_'
+                                              : Unicode::isAlphanumeric(codePoint);
+        if (!allowed)
+            return false;
+        offset = end;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string normalizeLowered(std::string_view loweredName) {
+    // The endings are cut from the lower-cased text rather than from the name
+    // itself: the only code points whose lower-casing gives ".", "a", "i",
+    // "l", "p", "s" or "t" are those ASCII characters and their capitals, so
+    // both cuts remove the same six (or four) characters, and what remains
+    // lower-cases to the rest of the lower-cased text.
+    std::string_view rest = loweredName;
+    if (NameText::hasSuffix(rest, ".plist"))
+        rest.remove_suffix(6);
+    else if (NameText::hasSuffix(rest, ".app"))
+        rest.remove_suffix(4);
+    return withoutSeparators(rest);
+}
+
+std::string normalize(std::string_view name) {
+    return normalizeLowered(NameText::lowered(name));
+}
+
+std::optional<Confidence> nameConfidence(std::string_view normalized) {
+    if (normalized.empty() || contains(genericNames(), normalized))
+        return std::nullopt;
+    return NameText::length(normalized) > 3 ? Confidence::medium : Confidence::low;
+}
+
+std::optional<Confidence> match(const PreparedName& entry, const PreparedIdentity& identity) {
+    const std::string& e = entry.lowered();
+    const std::string& b = identity.loweredBundleID();
+    if (e == b)
+        return Confidence::certain;
+    if (const auto rest = NameText::afterKey(e, b)) {
+        if (contains(knownSuffixes(), *rest))
+            return Confidence::certain;
+        const auto first = firstPiece(*rest);
+        if (!first || contains(channelTokens(), *first))
+            return Confidence::low;
+        return contains(helperTokens(), *first) ? Confidence::high : Confidence::low;
+    }
+    for (const auto& rule : identity.nameRules()) {
+        if (rule.normalized == entry.normalized())
+            return rule.confidence;
+    }
+    return std::nullopt;
+}
+
+std::optional<Confidence> match(std::string_view entryName, const AppIdentity& identity) {
+    return match(PreparedName(entryName), PreparedIdentity(identity));
+}
+
+bool nameMatches(const PreparedName& entry, const PreparedIdentity& identity) {
+    return identity.hasNormalizedName(entry.normalized());
+}
+
+bool nameMatches(std::string_view entryName, const AppIdentity& identity) {
+    return nameMatches(PreparedName(entryName), PreparedIdentity(identity));
+}
+
+std::optional<Confidence> matchGroupContainer(const PreparedName& entry,
+                                              const PreparedIdentity& identity) {
+    const std::string_view e = entry.lowered();
+    const auto fullStop = NameText::firstFullStop(e);
+    if (!fullStop)
+        return std::nullopt;
+    const std::string_view second = e.substr(*fullStop + 1);
+    const std::string_view b = identity.loweredBundleID();
+    if (NameText::isKeyedBy(second, b))
+        return Confidence::low;
+    if (NameText::hasPrefix(second, "group.") && NameText::isKeyedBy(second.substr(6), b))
+        return Confidence::low;
+    return std::nullopt;
+}
+
+std::optional<Confidence> matchGroupContainer(std::string_view entryName,
+                                              const AppIdentity& identity) {
+    return matchGroupContainer(PreparedName(entryName), PreparedIdentity(identity));
+}
+
+std::optional<std::string> vendorToken(std::string_view bundleID) {
+    const std::string lowered = NameText::lowered(bundleID);
+    const auto pieces = NameText::pieces(lowered, false);
+    if (pieces.size() < 3)
+        return std::nullopt;
+    return std::string(pieces[1]);
+}
+
+std::optional<Confidence> matchVendorChild(const PreparedName& vendorDir, const PreparedName& entry,
+                                           const PreparedIdentity& identity) {
+    if (const auto confidence = match(entry, identity))
+        return confidence;
+    if (entry.normalized().empty())
+        return std::nullopt;
+    const std::string combined = NameText::joined(vendorDir.normalized(), entry.normalized());
+    if (identity.hasNormalizedName(combined))
+        return Confidence::medium;
+    return std::nullopt;
+}
+
+std::optional<Confidence> matchVendorChild(std::string_view vendorDir, std::string_view entryName,
+                                           const AppIdentity& identity) {
+    return matchVendorChild(PreparedName(vendorDir), PreparedName(entryName),
+                            PreparedIdentity(identity));
+}
+
+bool isKeyedBy(const PreparedName& entry, const PreparedIdentity& identity) {
+    return NameText::isKeyedBy(entry.lowered(), identity.loweredBundleID());
+}
+
+std::string unwrapContainerName(std::string_view name) {
+    const std::string text = NameText::repaired(name);
+    const auto pieces = NameText::pieces(text, true);
+    std::size_t first = 0;
+    if (pieces.size() - first >= 3 && NameText::length(pieces[first]) == 10 &&
+        isLetterOrNumberCharacters(pieces[first]))
+        ++first;
+    if (pieces.size() - first >= 3 &&
+        (pieces[first] == "group" || pieces[first] == "groups" || pieces[first] == "systemgroup"))
+        ++first;
+    // The pieces were separated by single full stops, so joining the rest
+    // again gives the text from the first remaining piece on.
+    return std::string(text.substr(static_cast<std::size_t>(pieces[first].data() - text.data())));
+}
+
+std::optional<std::string> bundleIDStem(std::string_view name) {
+    std::string stem = NameText::lowered(name);
+    for (bool cut = true; cut;) {
+        cut = false;
+        for (const std::string& suffix : dottedSuffixesLongestFirst()) {
+            if (NameText::hasSuffix(stem, suffix)) {
+                stem.resize(stem.size() - suffix.size());
+                cut = true;
+            }
+        }
+    }
+    const auto pieces = NameText::pieces(stem, true);
+    if (pieces.size() < 3)
+        return std::nullopt;
+    for (std::string_view piece : pieces) {
+        if (piece.empty() || !isStemPiece(piece))
+            return std::nullopt;
+    }
+    return stem;
+}
+
+} // namespace dustwick::Matcher
