@@ -10,6 +10,8 @@ CommandRegistry CommandRegistry::standard() {
     std::vector<std::unique_ptr<Command>> commands;
     commands.push_back(makeAppsCommand());
     commands.push_back(makeClaimantsCommand());
+    commands.push_back(makeStartupCommand());
+    commands.push_back(makeTrashCommand());
     return CommandRegistry(std::move(commands));
 }
 

@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -127,6 +128,35 @@ std::string elidedInMiddle(std::string_view text, std::size_t columns) {
         used += part->columns;
     }
     return head + std::string(ellipsis) + tail;
+}
+
+std::vector<std::string> wrapped(std::string_view text, std::size_t columns) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t lineWidth = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const auto end = std::min(text.find(' ', start), text.size());
+        const std::string_view word = text.substr(start, end - start);
+        start = end + 1;
+        if (word.empty())
+            continue;
+        const std::size_t wordWidth = width(word);
+        if (!line.empty() && lineWidth + 1 + wordWidth > columns) {
+            lines.push_back(std::move(line));
+            line.clear();
+            lineWidth = 0;
+        }
+        if (!line.empty()) {
+            line += ' ';
+            ++lineWidth;
+        }
+        line += word;
+        lineWidth += wordWidth;
+    }
+    if (!line.empty())
+        lines.push_back(std::move(line));
+    return lines;
 }
 
 } // namespace dustwick::cli::DisplayText

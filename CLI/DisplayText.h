@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Text for a terminal: what one line may show, how many columns it takes,
 // and how it is shortened. Widths are counted in terminal columns: one per
@@ -27,5 +28,9 @@ std::string elidedAtEnd(std::string_view text, std::size_t columns);
 // between them, together at most `columns` wide; the start gets the odd
 // column. Used for paths, whose both ends matter.
 std::string elidedInMiddle(std::string_view text, std::size_t columns);
+
+// `text` broken into lines of at most `columns` at spaces; a word longer than
+// a line gets a line of its own and is not cut.
+std::vector<std::string> wrapped(std::string_view text, std::size_t columns);
 
 } // namespace dustwick::cli::DisplayText

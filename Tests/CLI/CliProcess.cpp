@@ -69,8 +69,8 @@ nlohmann::json CliResult::json() const {
     return parsed;
 }
 
-CliResult runCli(const std::vector<std::string>& arguments,
-                 const std::optional<std::string>& input) {
+CliResult runCli(const std::vector<std::string>& arguments, const CliOptions& options) {
+    const auto& input = options.input;
     Pipe standardInput, standardOutput, standardError;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -80,6 +80,8 @@ CliResult runCli(const std::vector<std::string>& arguments,
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, standardOutput.writeEnd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, standardError.writeEnd, STDERR_FILENO);
+    if (options.workingFolder)
+        posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder->c_str());
 
     auto argv = argumentVector(arguments);
     pid_t pid = -1;

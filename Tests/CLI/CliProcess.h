@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,12 +22,16 @@ struct CliResult {
     nlohmann::json json() const;
 };
 
+// How the program is started.
+struct CliOptions {
+    std::optional<std::string> input = std::nullopt; // standard input; the null device when absent
+    std::optional<std::filesystem::path> workingFolder = std::nullopt; // the test's when absent
+};
+
 // Runs the built dustwick-cli (DUSTWICK_CLI) with `arguments`, in this
-// process's environment (so HOME and DUSTWICK_SYSTEM_ROOT of a MacTree),
-// with `input` on standard input (the null device when absent), and waits
-// for it. Standard output and error are pipes: no terminal.
-CliResult runCli(const std::vector<std::string>& arguments,
-                 const std::optional<std::string>& input = std::nullopt);
+// process's environment (so HOME and DUSTWICK_SYSTEM_ROOT of a MacTree), and
+// waits for it. Standard output and error are pipes: no terminal.
+CliResult runCli(const std::vector<std::string>& arguments, const CliOptions& options = {});
 
 // Runs it with standard output and standard error on one pseudo-terminal,
 // the environment changed by `environment` (a value of nothing unsets the

@@ -58,6 +58,14 @@ TEST(DisplayText, printableReplacesControlsAndBrokenUTF8) {
     EXPECT_EQ(DisplayText::printable("Ünïcödé ok"), "Ünïcödé ok");
 }
 
+TEST(DisplayText, wrappedBreaksAtSpacesAndNeverCutsAWord) {
+    EXPECT_THAT(DisplayText::wrapped("3 of 41 items. Harmless — nothing behind", 16),
+                ElementsAre("3 of 41 items.", "Harmless —", "nothing behind"));
+    EXPECT_THAT(DisplayText::wrapped("a averyveryverylongword b", 8),
+                ElementsAre("a", "averyveryverylongword", "b"));
+    EXPECT_THAT(DisplayText::wrapped("  ", 8), testing::IsEmpty());
+}
+
 struct PathCase {
     const char* name;
     const char* path;

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+#include "CLI/ArgumentParser.h"
+#include "CLI/CommandRegistry.h"
+#include "CLI/Diagnostics.h"
+#include "CLI/DisplayText.h"
+#include "CLI/ExitStatus.h"
+#include "CLI/JsonShapes.h"
+#include "CLI/PathDisplay.h"
+#include "CLI/TextTable.h"
+#include "Platform/Environment.h"
+#include "Remove/Trasher.h"
+
+#include <system_error>
+#include <variant>
+
+namespace dustwick::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TrashOutcome {
+    std::string path; // as the user named it, made absolute, without trailing slashes
+    std::optional<fs::path> trashedPath;
+    std::optional<std::string> error;
+};
+
+// A refusal carries no text of its own; this is the generic wording of a
+// failed operation with the reason a person needs.
+constexpr std::string_view protectedMessage =
+    "The operation couldn\u2019t be completed: protected folders are never moved.";
+
+std::string describe(const TrashFailure& failure) {
+    if (std::holds_alternative<TrashError>(failure))
+        return std::string(protectedMessage);
+    return std::get<PlatformError>(failure).description;
+}
+
+TrashOutcome trashOne(const std::string& argument) {
+    // An empty name would be taken against the working folder and name the
+    // folder itself: refused before anything is asked of the library.
+    if (argument.empty())
+        return {argument, std::nullopt, "The file name is empty."};
+    fs::path path(argument);
+    if (path.is_relative()) {
+        std::error_code error;
+        const auto workingFolder = fs::current_path(error);
+        if (error)
+            return {argument, std::nullopt,
+                    "The working folder cannot be read: " + error.message()};
+        path = workingFolder / path;
+    }
+    // "Folder/" names the folder, and a link written with a slash names the
+    // link: what moves is the item itself, never what a link points at.
+    const std::string plain = PathDisplay::plain(path);
+    const auto moved = Trasher::trash(plain);
+    if (!moved)
+        return {plain, std::nullopt, describe(moved.error())};
+    return {plain, *moved, std::nullopt};
+}
+
+class TrashCommand final : public Command {
+public:
+    std::string_view name() const override { return "trash"; }
+    std::string_view summary() const override { return "move files and folders to the Trash"; }
+    std::string_view help() const override {
+        return "Usage: dustwick-cli [--json] trash PATH...\n"
+               "\n"
+               "Moves each PATH, in order, into the Trash of the home folder; nothing is\n"
+               "deleted. A failure does not stop the others. The folders that are never\n"
+               "moved (/, /Applications, /Library, /System, /Users, the home folder and\n"
+               "its Library, Documents, Desktop and Downloads) are refused, also when\n"
+               "named through a link or with \"..\". A link is moved, not its target.\n"
+               "Use -- before paths that start with \"-\".\n"
+               "\n"
+               "Exit status: 0 when every path moved, 1 when at least one did not.\n"
+               "\n"
+               "JSON: [{\"path\", \"trashedPath\", \"error\"}], in argument order.\n";
+    }
+
+    int run(const Invocation& invocation, std::ostream& out, std::ostream& err) const override {
+        const auto parsed = parseArguments(invocation.arguments, {});
+        if (!parsed)
+            return Diagnostics::usageError(err, name(), parsed.error());
+        if (parsed->positionals.empty())
+            return Diagnostics::usageError(err, name(), "missing PATH");
+
+        std::vector<TrashOutcome> outcomes;
+        for (const auto& argument : parsed->positionals)
+            outcomes.push_back(trashOne(argument));
+        const bool anyFailed =
+            std::any_of(outcomes.begin(), outcomes.end(),
+                        [](const TrashOutcome& outcome) { return outcome.error.has_value(); });
+        const int status = anyFailed ? ExitStatus::itemFailed : ExitStatus::success;
+
+        if (invocation.json) {
+            auto document = JsonShapes::Json::array();
+            for (const auto& outcome : outcomes) {
+                document.push_back(
+                    {{"path", outcome.path},
+                     {"trashedPath", outcome.trashedPath ? JsonShapes::path(*outcome.trashedPath)
+                                                         : JsonShapes::Json(nullptr)},
+                     {"error", JsonShapes::optional(outcome.error)}});
+            }
+            JsonShapes::print(out, document);
+            return status;
+        }
+
+        const TextStyle style(invocation.terminal.colour);
+        const auto home = Environment::homeDirectory();
+        TextTable table({{"", TextTable::Align::left},
+                         {"", TextTable::Align::left, TextTable::Shorten::inMiddle, 16, 2},
+                         {"", TextTable::Align::left, TextTable::Shorten::inMiddle, 16}},
+                        false);
+        std::size_t movedCount = 0;
+        for (const auto& outcome : outcomes) {
+            const std::string shown =
+                outcome.path.empty() ? "''" : PathDisplay::abbreviated(outcome.path, home);
+            if (outcome.error) {
+                table.addRow({{"not moved", Tone::danger}, shown});
+                for (const auto& line :
+                     DisplayText::wrapped(DisplayText::printable(*outcome.error), 76))
+                    table.addSection(line, 4, Tone::danger);
+            } else {
+                ++movedCount;
+                const std::string destination =
+                    outcome.trashedPath
+                        ? "→ " + PathDisplay::abbreviated(*outcome.trashedPath, home)
+                        : "";
+                table.addRow({{"moved", Tone::good}, shown, {destination, Tone::secondary}});
+            }
+        }
+        table.print(out, style);
+        std::string summary = std::to_string(movedCount) + " of " +
+                              std::to_string(outcomes.size()) +
+                              (outcomes.size() == 1 ? " item" : " items") + " moved to the Trash.";
+        out << style.apply(anyFailed ? Tone::danger : Tone::secondary, summary) << '\n';
+        return status;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeTrashCommand() {
+    return std::make_unique<TrashCommand>();
+}
+
+} // namespace dustwick::cli

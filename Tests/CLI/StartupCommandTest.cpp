@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+// `startup`, run end to end on dumps and compared with the library.
+#include "CliProcess.h"
+#include "Remove/HelperProtocol.h"
+#include "Scan/BackgroundItems.h"
+#include "Support/MacTree.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace dustwick {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test::MacTree;
+using test::runCli;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+json optionalText(const std::optional<std::string>& text) {
+    return text ? json(*text) : json(nullptr);
+}
+
+void expectSameItem(const json& entry, const BackgroundItem& item) {
+    EXPECT_EQ(entry.size(), 7u) << entry;
+    EXPECT_EQ(entry.at("identifier"), item.identifier);
+    EXPECT_EQ(entry.at("name"), item.name);
+    EXPECT_EQ(entry.at("developer"), optionalText(item.developer));
+    EXPECT_EQ(entry.at("kind"), item.kind);
+    EXPECT_EQ(entry.at("isEnabled"), item.isEnabled);
+    EXPECT_EQ(entry.at("url"), item.url ? json(item.url->string()) : json(nullptr));
+    EXPECT_EQ(entry.at("parentIdentifier"), optionalText(item.parentIdentifier));
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// One application present, one in the Trash, one gone, one login item inside
+// the trashed one (a path relative to its parent, percent-encoded).
+std::string dumpFor(const MacTree& mac) {
+    const auto url = [&](std::string_view treePath) {
+        std::string text = "file://";
+        for (const char c : mac.real(treePath).string())
+            text += c == ' ' ? std::string("%20") : std::string(1, c);
+        return text + "/";
+    };
+    return "Records for UID 501 : X\n"
+           " #1:\n UUID: 1\n Name: Tern\n Developer Name: Example Co\n Type: app (0x2)\n"
+           " Disposition: [enabled, allowed] (0x3)\n Identifier: 2.com.example.tern\n URL: " +
+           url("/Applications/Tern.app") +
+           "\n"
+           " #2:\n UUID: 2\n Name: Old Writer\n Developer Name: (null)\n Type: app (0x2)\n"
+           " Disposition: [disabled, allowed] (0x2)\n Identifier: 2.com.example.writer\n URL: " +
+           url("~/.Trash/Old Writer.app") +
+           "\n"
+           " #3:\n UUID: 3\n Name: Old Writer Helper\n Type: login item (0x4)\n"
+           " Disposition: [enabled] (0x1)\n Identifier: 4.com.example.writer.helper\n"
+           " URL: Contents/Library/LoginItems/Old%20Writer%20Helper.app\n"
+           " Parent Identifier: 2.com.example.writer\n"
+           " #4:\n UUID: 4\n Name: Gone Sync\n Type: legacy agent (0x10008)\n"
+           " Disposition: [enabled] (0x1)\n Identifier: 8.com.example.sync\n"
+           " URL: " +
+           url("~/Library/LaunchAgents/com.example.sync.plist") +
+           "\n"
+           "Records for UID 502 : Y\n"
+           " #1:\n UUID: 5\n Name: Someone Else\n Type: app (0x2)\n Identifier: "
+           "2.com.example.other\n";
+}
+
+class StartupCommandTest : public testing::Test {
+protected:
+    void SetUp() override {
+        mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
+        mac.app("~/.Trash/Old Writer.app", {.bundleID = "com.example.writer"});
+        dumpPath = mac.file("~/dump.txt", dumpFor(mac));
+    }
+
+    MacTree mac;
+    fs::path dumpPath;
+};
+
+TEST_F(StartupCommandTest, jsonCarriesTheLibrarysItemsAndStaleOnes) {
+    const auto result = runCli({"--json", "startup", "--dump", dumpPath.string(), "--uid", "501"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const auto document = result.json();
+
+    const auto items = BackgroundItems::parse(readFile(dumpPath), 501);
+    const auto stale = BackgroundItems::stale(items);
+    ASSERT_EQ(items.size(), 4u);
+    ASSERT_EQ(stale.size(), 3u); // the fixture is what the test thinks it is
+    EXPECT_EQ(document.size(), 3u);
+    EXPECT_EQ(document.at("total"), 4);
+    ASSERT_EQ(document.at("items").size(), items.size());
+    for (std::size_t index = 0; index < items.size(); ++index)
+        expectSameItem(document.at("items")[index], items[index]);
+    ASSERT_EQ(document.at("stale").size(), stale.size());
+    for (std::size_t index = 0; index < stale.size(); ++index) {
+        const auto& entry = document.at("stale")[index];
+        EXPECT_EQ(entry.size(), 2u);
+        expectSameItem(entry.at("item"), stale[index].item);
+        EXPECT_EQ(entry.at("reason"), rawValue(stale[index].reason));
+    }
+    EXPECT_EQ(document.at("stale")[0].at("reason"), "appInTrash");
+    // The login item's URL is decoded inside its parent.
+    EXPECT_EQ(document.at("items")[2].at("url"),
+              mac.real("~/.Trash/Old Writer.app/Contents/Library/LoginItems/Old Writer Helper.app")
+                  .string());
+}
+
+TEST_F(StartupCommandTest, readsTheDumpFromStandardInputAndTakesAnotherTrash) {
+    const auto elsewhere = mac.folder("~/Elsewhere");
+    const auto result =
+        runCli({"--json", "startup", "--dump", "-", "--uid", "501", "--trash", elsewhere.string()},
+               {.input = readFile(dumpPath)});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const auto document = result.json();
+    // Outside that Trash the trashed application still exists: not stale.
+    std::vector<std::string> staleNames;
+    for (const auto& entry : document.at("stale"))
+        staleNames.push_back(entry.at("item").at("name"));
+    EXPECT_THAT(staleNames, testing::ElementsAre("Old Writer Helper", "Gone Sync"));
+}
+
+TEST_F(StartupCommandTest, textListsTheStaleItemsWithTheirReasons) {
+    const auto result = runCli({"startup", "--dump", dumpPath.string(), "--uid", "501"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_THAT(result.out, StartsWith("Startup items\n"));
+    EXPECT_THAT(result.out, HasSubstr("off  Old Writer         app     Its app is in the Trash\n"));
+    EXPECT_THAT(result.out, HasSubstr("on   Gone Sync          legacy  Its app is gone\n"));
+    EXPECT_THAT(result.out, HasSubstr("3 of 4 items. Harmless — nothing behind them can launch"));
+}
+
+TEST_F(StartupCommandTest, aDumpThatCannotBeReadIsRefusedWithTwo) {
+    for (const auto& [file, reason] :
+         {std::pair{mac.real("~/missing.txt").string(), "No such file or directory"},
+          std::pair{mac.home().string(), "Is a directory"}}) {
+        const auto result = runCli({"--json", "startup", "--dump", file});
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_THAT(result.out, IsEmpty());
+        EXPECT_EQ(result.err,
+                  "dustwick-cli: startup: cannot read the dump '" + file + "': " + reason + "\n");
+    }
+}
+
+TEST_F(StartupCommandTest, aUserIDThatIsNoNumberIsAUsageError) {
+    const auto result = runCli({"startup", "--dump", dumpPath.string(), "--uid", "501x"});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.err,
+              "dustwick-cli: startup: option '--uid' needs a decimal user id, not '501x'\n"
+              "Run 'dustwick-cli startup --help' for usage.\n");
+}
+
+TEST(StartupCommand, withoutADumpNorAHelperItIsRefusedWithTwo) {
+    if (fs::exists(std::string(HelperConstants::socketPath)))
+        GTEST_SKIP() << "a helper daemon is installed on this machine";
+    MacTree mac;
+    const auto result = runCli({"--json", "startup"});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_THAT(result.out, IsEmpty());
+    EXPECT_THAT(result.err,
+                StartsWith("dustwick-cli: startup: the startup-item database could not be read"));
+}
+
+} // namespace
+} // namespace dustwick
