@@ -58,18 +58,21 @@ public:
             out << style.apply(Tone::secondary, "No applications.") << '\n';
             return ExitStatus::success;
         }
+        // The name stands for the bundle (it is the bundle's file name without
+        // ".app"), so the folder it lies in is what is left to show, as the
+        // application's own lists do.
         const auto home = Environment::homeDirectory();
         TextTable table(
             {{"Name", TextTable::Align::left, TextTable::Shorten::atEnd, 12},
              {"Version", TextTable::Align::left, TextTable::Shorten::atEnd, 7},
              {"Bundle identifier", TextTable::Align::left, TextTable::Shorten::atEnd, 14},
-             {"Location", TextTable::Align::left, TextTable::Shorten::inMiddle, 16, 2}});
+             {"Folder", TextTable::Align::left, TextTable::Shorten::inMiddle, 16}});
         for (const auto& app : apps) {
             table.addRow({app.name,
                           app.version ? TextTable::Cell(*app.version)
                                       : TextTable::Cell("—", Tone::secondary),
                           {app.bundleID, Tone::secondary},
-                          PathDisplay::abbreviated(app.bundleURL, home)});
+                          PathDisplay::abbreviated(app.bundleURL.parent_path(), home)});
         }
         table.print(out, style);
         const std::string count =

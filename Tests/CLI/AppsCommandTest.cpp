@@ -96,9 +96,10 @@ TEST_F(AppsCommandTest, textFitsEightyColumnsAndShowsTheHomeFolderAsTilde) {
     ASSERT_FALSE(output.empty());
     for (const auto& line : output)
         EXPECT_LE(columns(line), 80u) << line;
-    EXPECT_THAT(result.out, HasSubstr("~/Applications/Snipjar.app"));
-    EXPECT_THAT(result.out, HasSubstr("…"));
-    EXPECT_THAT(result.out, HasSubstr("To Matter.app\n")); // the end of the path is kept
+    EXPECT_THAT(result.out,
+                testing::ContainsRegex("\nSnipjar +0\\.9 +com\\.snipjar\\.mac +~/Applications\n"));
+    // The folder is shortened in its middle: both ends are kept.
+    EXPECT_THAT(result.out, testing::ContainsRegex("~/Applicati[^\n]*…[^\n]*Name Indeed\n"));
     EXPECT_THAT(result.out, Not(HasSubstr("Almanac")));
     EXPECT_THAT(result.out, Not(HasSubstr("\x1b["))); // no terminal, no colour
     EXPECT_EQ(output.back(), "4 applications");

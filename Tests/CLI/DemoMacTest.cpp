@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// The demo Mac shows what the demo promises, through the built program.
+#include "Support/DemoMac.h"
+
+#include "CliProcess.h"
+#include "Support/MacTree.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace dustwick {
+namespace {
+
+namespace fs = std::filesystem;
+using test::MacTree;
+using test::runCli;
+namespace DemoMac = test::DemoMac;
+
+class DemoMacTest : public testing::Test {
+protected:
+    void SetUp() override { DemoMac::write(mac); }
+    MacTree mac;
+};
+
+TEST_F(DemoMacTest, listsAboutThirtyApplicationsFromEveryApplicationsFolder) {
+    const auto result = runCli({"--json", "apps"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const auto apps = result.json();
+    EXPECT_GE(apps.size(), 28u);
+
+    std::set<std::string> folders;
+    std::set<std::string> bundleIDs;
+    for (const auto& app : apps) {
+        const std::string bundleID = app.at("bundleID");
+        EXPECT_FALSE(bundleID.starts_with("com.apple.")) << bundleID;
+        EXPECT_TRUE(bundleIDs.insert(bundleID).second) << bundleID << " twice";
+        folders.insert(fs::path(app.at("path").get<std::string>()).parent_path().string());
+    }
+    EXPECT_TRUE(folders.contains(mac.real("/Applications").string()));
+    EXPECT_TRUE(folders.contains(mac.real("/Applications/Utilities").string()));
+    EXPECT_TRUE(folders.contains(mac.real("~/Applications").string()));
+    EXPECT_TRUE(folders.contains(mac.real("~/Applications/Utilities").string()));
+}
+
+TEST_F(DemoMacTest, itsStartupDumpHoldsStaleItemsOfBothReasons) {
+    const auto result = runCli({"--json", "startup", "--dump", DemoMac::dumpPath(mac).string(),
+                                "--uid", std::to_string(DemoMac::userID)});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const auto document = result.json();
+    std::multiset<std::string> reasons;
+    for (const auto& stale : document.at("stale"))
+        reasons.insert(stale.at("reason"));
+    EXPECT_GE(reasons.count("appInTrash"), 1u);
+    EXPECT_GE(reasons.count("appMissing"), 2u);
+    // Most entries still have their application.
+    EXPECT_GT(document.at("total").get<std::size_t>(), 2 * document.at("stale").size());
+}
+
+} // namespace
+} // namespace dustwick

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Support/MacTree.h"
+
+#include <filesystem>
+
+// A lived-in Mac for the demo and for the tests that show the program at
+// work on a whole machine. Every application, vendor and identifier is
+// invented.
+//
+// What it holds:
+// - thirty-one applications of twenty-six vendors: most in /Applications,
+//   two in a vendor's folder there, one in /Applications/Utilities, four in
+//   ~/Applications (one of them in a subfolder); one of Apple's in
+//   /Applications and two in /System/Applications; helpers, login items and
+//   XPC services inside some bundles; a beta channel installed beside its
+//   application;
+// - their leftovers in every Library folder of the user (vendor folders,
+//   containers, group containers, ByHost preferences, saved state, web data,
+//   logs, launch agents with labels, recent-document lists) and of the system
+//   (support folders, caches, preferences, launch agents and daemons, a
+//   privileged helper tool);
+// - the leftovers of four applications that were removed without them,
+//   several of them over a megabyte, one of a vendor that still has an
+//   application installed, and one of them still in the Trash;
+// - developer caches of ten of the thirteen known tools;
+// - two Homebrew Caskrooms with three casks;
+// - a dump of the startup-item database (as "sfltool dumpbtm" prints it) in
+//   which entries of the removed applications point at the Trash or at
+//   nothing.
+namespace dustwick::test::DemoMac {
+
+// The user id the dump's sections are written for, as on a Mac with one user.
+inline constexpr int userID = 501;
+
+// Writes the demo Mac into `mac`.
+void write(MacTree& mac);
+
+// Where `write` puts the startup-item dump: beside the home folder and the
+// system root, in the fixture folder.
+std::filesystem::path dumpPath(const MacTree& mac);
+
+} // namespace dustwick::test::DemoMac
