@@ -24,6 +24,15 @@ ProgressIndicator::ProgressIndicator(std::ostream& err, bool enabled, std::strin
 }
 
 ProgressIndicator::~ProgressIndicator() {
+    stop();
+}
+
+void ProgressIndicator::setLabel(std::string label) {
+    const std::lock_guard lock(m_mutex);
+    m_label = DisplayText::elidedAtEnd(DisplayText::printable(label), 70);
+}
+
+void ProgressIndicator::stop() {
     if (!m_thread.joinable())
         return;
     {

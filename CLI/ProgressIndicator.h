@@ -22,6 +22,12 @@ public:
     ProgressIndicator(const ProgressIndicator&) = delete;
     ProgressIndicator& operator=(const ProgressIndicator&) = delete;
 
+    // The text beside the spinner from its next turn on.
+    void setLabel(std::string label);
+    // Erases the indicator and ends it, so that the stream is free again;
+    // nothing more is drawn. Called by the destructor; harmless twice.
+    void stop();
+
     // How long a call runs before the indicator shows, and how often it turns.
     static constexpr std::chrono::milliseconds delay{250};
     static constexpr std::chrono::milliseconds interval{100};

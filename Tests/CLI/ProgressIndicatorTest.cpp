@@ -66,6 +66,25 @@ TEST(ProgressIndicator, aSlowCallShowsTheLabelAndErasesItAtTheEnd) {
     EXPECT_EQ(text.find('\n'), std::string::npos); // one line, redrawn in place
 }
 
+TEST(ProgressIndicator, takesANewLabelAndFallsSilentOnceStopped) {
+    SharedBuffer buffer;
+    std::ostream err(&buffer);
+    ProgressIndicator progress(err, true, "Reading applications…");
+    const auto waitFor = [&](const std::string& text) {
+        for (int attempt = 0; attempt < 1000 && buffer.text().find(text) == std::string::npos; ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    waitFor("Reading applications…");
+    progress.setLabel("Scanning Tern…");
+    waitFor("Scanning Tern…");
+    progress.stop();
+    const auto stopped = buffer.text();
+    EXPECT_THAT(stopped, HasSubstr("Scanning Tern…"));
+    EXPECT_THAT(stopped, EndsWith("\r\x1b[K"));
+    std::this_thread::sleep_for(ProgressIndicator::interval * 3);
+    EXPECT_EQ(buffer.text(), stopped);
+}
+
 TEST(ProgressIndicator, disabledItNeverWrites) {
     SharedBuffer buffer;
     std::ostream err(&buffer);
