@@ -131,20 +131,24 @@ TEST(UnicodeTest, codePointsReadEachBadByteAsReplacement) {
     struct Case {
         std::string bytes;
         std::u32string codePoints;
+        bool isValid;
     };
     const Case cases[] = {
-        {"aé€\U0001F600", U"aé€\U0001F600"},
-        {"\xE2\x82", U"\uFFFD\uFFFD"},                     // cut-off sequence
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},                     // overlong '/'
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},           // surrogate
-        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"}, // past U+10FFFF
+        {"aé€\U0001F600", U"aé€\U0001F600", true},
+        {"\uFFFD", U"\uFFFD", true},                              // a replacement already
+        {"\xE2\x82", U"\uFFFD\uFFFD", false},                     // cut-off sequence
+        {"\xC0\xAF", U"\uFFFD\uFFFD", false},                     // overlong '/'
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD", false},           // surrogate
+        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD", false}, // past U+10FFFF
         {"a\x80"
          "b",
-         U"a\uFFFDb"},
+         U"a\uFFFDb", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
         EXPECT_EQ(Unicode::codePoints(c.bytes), c.codePoints);
+        EXPECT_EQ(Unicode::isValidUTF8(c.bytes), c.isValid);
+        EXPECT_EQ(Unicode::validUTF8(c.bytes), Unicode::utf8(c.codePoints));
     }
 }
 

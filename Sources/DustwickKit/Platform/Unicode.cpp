@@ -321,4 +321,22 @@ std::string utf8(std::u32string_view codePoints) {
     return result;
 }
 
+bool isValidUTF8(std::string_view text) {
+    for (std::size_t position = 0; position < text.size();) {
+        if (!decodeNext(text, position).valid)
+            return false;
+    }
+    return true;
+}
+
+std::string validUTF8(std::string_view text) {
+    if (isValidUTF8(text))
+        return std::string(text);
+    std::string result;
+    result.reserve(text.size() + 2);
+    for (std::size_t position = 0; position < text.size();)
+        appendUtf8(result, decodeNext(text, position).codePoint);
+    return result;
+}
+
 } // namespace dustwick::Unicode

@@ -33,4 +33,12 @@ bool isNumber(char32_t c);       // any Numeric_Type
 std::u32string codePoints(std::string_view text);
 std::string utf8(std::u32string_view codePoints);
 
+// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates, values
+// past U+10FFFF or cut sequences).
+bool isValidUTF8(std::string_view text);
+
+// `text` with each byte that does not start a well-formed sequence replaced
+// by U+FFFD; valid text comes back unchanged.
+std::string validUTF8(std::string_view text);
+
 } // namespace dustwick::Unicode

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#include "Remove/Trasher.h"
+
+#include "Platform/Environment.h"
+#include "Platform/FileManager.h"
+#include "Platform/FilePath.h"
+
+#include <array>
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace dustwick::Trasher {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The protected folders of the system, found under the system root.
+constexpr std::array<std::string_view, 5> protectedSystemFolders{"/", "/Applications", "/Library",
+                                                                 "/System", "/Users"};
+// The protected folders of the home folder, and the home folder itself.
+constexpr std::array<std::string_view, 5> protectedHomeFolders{"", "/Library", "/Documents",
+                                                               "/Desktop", "/Downloads"};
+
+// A relative path is one the move would resolve against the working folder;
+// the protection test must see that same place. When the working folder is
+// gone the path stays relative, and then names nothing protected either.
+fs::path againstWorkingFolder(const fs::path& url) {
+    if (url.is_absolute())
+        return url;
+    std::error_code error;
+    fs::path result = fs::absolute(url, error);
+    return error ? url : result;
+}
+
+} // namespace
+
+bool isProtected(const fs::path& url) {
+    const std::string resolved = FilePath::resolvingSymlinks(againstWorkingFolder(url)).native();
+
+    // Each protected folder as written and with its links resolved: the home
+    // folder or the system root may lie behind a link, and the resolved URL
+    // then equals only the resolved form.
+    const auto matches = [&resolved](const fs::path& folder) {
+        const fs::path written = FilePath::standardized(folder);
+        return resolved == written.native() ||
+               resolved == FilePath::resolvingSymlinks(written).native();
+    };
+
+    for (const std::string_view folder : protectedSystemFolders) {
+        if (matches(Environment::systemPath(folder)))
+            return true;
+    }
+    const std::string home = FilePath::standardized(Environment::homeDirectory()).native();
+    for (const std::string_view suffix : protectedHomeFolders) {
+        if (matches(home + std::string(suffix)))
+            return true;
+    }
+    return false;
+}
+
+tl::expected<std::optional<fs::path>, TrashFailure> trash(const fs::path& url) {
+    // The same absolute path is tested and moved, so that a change of the
+    // working folder in between cannot make them differ.
+    const fs::path item = againstWorkingFolder(url);
+    if (isProtected(item))
+        return tl::unexpected(TrashFailure(TrashError::protectedPath(url.native())));
+    auto moved = FileManager::trashItem(item);
+    if (!moved)
+        return tl::unexpected(TrashFailure(std::move(moved.error())));
+    return std::move(*moved);
+}
+
+bool isPermissionDenied(const PlatformError& error) {
+    // A loop, not recursion: the chain may be of any depth.
+    for (const PlatformError* current = &error; current != nullptr;
+         current = current->underlying.get()) {
+        if (current->isCocoa(PlatformError::fileWriteNoPermission) || current->isPosix(EPERM) ||
+            current->isPosix(EACCES))
+            return true;
+    }
+    return false;
+}
+
+bool isPermissionDenied(const TrashFailure& failure) {
+    const PlatformError* error = std::get_if<PlatformError>(&failure);
+    return error != nullptr && isPermissionDenied(*error);
+}
+
+} // namespace dustwick::Trasher

@@ -1,0 +1,338 @@
+// SPDX-License-Identifier: MIT
+#include "Remove/Trasher.h"
+
+#include "Support/ScopedEnvironment.h"
+#include "Support/TemporaryFolder.h"
+#include "Support/Unprivileged.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace dustwick {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& path, const std::string& contents) {
+    fs::create_directories(path.parent_path());
+    std::ofstream stream(path, std::ios::binary);
+    stream << contents;
+    ASSERT_TRUE(stream.good()) << path;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::stringstream contents;
+    contents << stream.rdbuf();
+    return contents.str();
+}
+
+// Everything below `folder`, hidden entries included, links not followed:
+// relative path → contents, "(folder)" or the link's target. Two equal
+// snapshots mean nothing was moved, added, lost or changed.
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot snapshot(const fs::path& folder) {
+    Snapshot result;
+    if (!fs::exists(fs::symlink_status(folder)))
+        return result;
+    if (!fs::is_directory(fs::symlink_status(folder))) {
+        result[""] = fs::is_symlink(fs::symlink_status(folder))
+                         ? "-> " + fs::read_symlink(folder).string()
+                         : readFile(folder);
+        return result;
+    }
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink())
+            result[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            result[name] = "(folder)";
+        else
+            result[name] = readFile(entry.path());
+    }
+    return result;
+}
+
+std::string describe(const TrashFailure& failure) {
+    if (const auto* refusal = std::get_if<TrashError>(&failure))
+        return "refused " + refusal->path;
+    const auto& error = std::get<PlatformError>(failure);
+    return "platform error " + std::to_string(error.code) + ": " + error.description;
+}
+
+class TrasherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = m_folder.path();
+        m_environment.set("HOME", home().string());
+        m_environment.set("DUSTWICK_SYSTEM_ROOT", system().string());
+        // A marker in every protected folder: a refused move must leave it.
+        for (const char* folder : {"Applications", "Library", "System", "Users"})
+            writeFile(system() / folder / "marker", folder);
+        for (const char* folder : {"Library", "Documents", "Desktop", "Downloads"})
+            writeFile(home() / folder / "marker", folder);
+        writeFile(home() / "Library/Caches/com.example.App/cache.db", "cache");
+        writeFile(system() / "Applications/Foo.app/Contents/Info.plist", "info");
+        fs::create_directories(work());
+    }
+
+    fs::path home() const { return m_root / "home"; }
+    fs::path system() const { return m_root / "system"; }
+    fs::path work() const { return m_root / "work"; }
+    fs::path trashFolder() const { return home() / ".Trash"; }
+
+    test::TemporaryFolder m_folder;
+    test::ScopedEnvironment m_environment;
+    fs::path m_root;
+};
+
+TEST_F(TrasherTest, RefusesEveryProtectedFolderWithThePathAsGivenAndTouchesNothing) {
+    const std::vector<std::string> refused = {
+        system().string(),
+        (system() / "Applications").string(),
+        (system() / "Library").string(),
+        (system() / "System").string(),
+        (system() / "Users").string(),
+        home().string(),
+        (home() / "Library").string(),
+        (home() / "Documents").string(),
+        (home() / "Desktop").string(),
+        (home() / "Downloads").string(),
+        // The same folders written otherwise.
+        home().string() + "/",
+        system().string() + "//Applications/.",
+        (home() / "Library/Caches/..").string(),
+        (work() / "../home").string(),
+        (home() / "Documents/../Desktop").string(),
+    };
+    const Snapshot before = snapshot(m_root);
+
+    for (const std::string& path : refused) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(Trasher::isProtected(path));
+        const auto result = Trasher::trash(path);
+        ASSERT_FALSE(result) << "moved to " << result->value_or("(nothing)");
+        EXPECT_EQ(result.error(), TrashFailure(TrashError::protectedPath(path)))
+            << describe(result.error());
+        EXPECT_FALSE(Trasher::isPermissionDenied(result.error()));
+    }
+    EXPECT_EQ(snapshot(m_root), before);
+    EXPECT_FALSE(fs::exists(trashFolder()));
+}
+
+TEST_F(TrasherTest, ALinkToAProtectedFolderIsRefusedWithTheLinksOwnPath) {
+    fs::create_directory_symlink(system() / "Applications", work() / "Apps");
+    fs::create_directory_symlink("../home/Documents", work() / "Papers");
+    fs::create_directory_symlink("Papers", work() / "LinkToLink");
+    const Snapshot before = snapshot(m_root);
+
+    for (const char* name : {"Apps", "Papers", "LinkToLink"}) {
+        SCOPED_TRACE(name);
+        const fs::path link = work() / name;
+        const auto result = Trasher::trash(link);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), TrashFailure(TrashError::protectedPath(link.string())))
+            << describe(result.error());
+    }
+    EXPECT_EQ(snapshot(m_root), before);
+}
+
+TEST_F(TrasherTest, ItemsInsideProtectedFoldersGoToTheTrashWhole) {
+    struct Case {
+        fs::path item;
+        std::string nameInTrash;
+    };
+    const std::vector<Case> cases = {
+        {system() / "Applications/Foo.app", "Foo.app"},
+        {home() / "Library/Caches", "Caches"},
+        {home() / "Documents/marker", "marker"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item.string());
+        const Snapshot item = snapshot(c.item);
+        ASSERT_FALSE(item.empty());
+        EXPECT_FALSE(Trasher::isProtected(c.item));
+
+        const auto result = Trasher::trash(c.item);
+
+        ASSERT_TRUE(result) << describe(result.error());
+        EXPECT_EQ(*result, trashFolder() / c.nameInTrash);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(c.item)));
+        EXPECT_EQ(snapshot(trashFolder() / c.nameInTrash), item);
+    }
+    // The folders that held them stay.
+    EXPECT_EQ(readFile(system() / "Applications/marker"), "Applications");
+    EXPECT_EQ(readFile(home() / "Library/marker"), "Library");
+}
+
+TEST_F(TrasherTest, AHomeOrSystemRootReachedThroughALinkIsStillProtected) {
+    // HOME names a link to the real home folder, and the system root is a
+    // link too: the URL resolves to the real folders, which must still be
+    // recognised.
+    fs::create_directory_symlink(home(), m_root / "homeLink");
+    fs::create_directory_symlink("system", m_root / "systemLink");
+    m_environment.set("HOME", (m_root / "homeLink").string());
+    m_environment.set("DUSTWICK_SYSTEM_ROOT", (m_root / "systemLink").string());
+    const Snapshot before = snapshot(m_root);
+
+    for (const fs::path& path :
+         {home(), home() / "Documents", m_root / "homeLink", m_root / "homeLink/Library", system(),
+          system() / "Applications", m_root / "systemLink/Users"}) {
+        SCOPED_TRACE(path.string());
+        const auto result = Trasher::trash(path);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), TrashFailure(TrashError::protectedPath(path.string())))
+            << describe(result.error());
+    }
+    EXPECT_EQ(snapshot(m_root), before);
+
+    // What lies inside still moves, into the Trash of the home folder.
+    const auto moved = Trasher::trash(home() / "Library/Caches");
+    ASSERT_TRUE(moved) << describe(moved.error());
+    EXPECT_EQ(*moved, m_root / "homeLink/.Trash/Caches");
+    EXPECT_EQ(readFile(home() / ".Trash/Caches/com.example.App/cache.db"), "cache");
+}
+
+TEST_F(TrasherTest, ATakenNameInTheTrashGivesTheNextFreeNameAndKeepsTheEntryThere) {
+    writeFile(trashFolder() / "Foo.app/Contents/Info.plist", "older info");
+    writeFile(trashFolder() / "Foo 2.app", "an older file");
+    const Snapshot trashBefore = snapshot(trashFolder());
+    const Snapshot bundle = snapshot(system() / "Applications/Foo.app");
+
+    const auto result = Trasher::trash(system() / "Applications/Foo.app");
+
+    ASSERT_TRUE(result) << describe(result.error());
+    EXPECT_EQ(*result, trashFolder() / "Foo 3.app");
+    EXPECT_FALSE(fs::exists(system() / "Applications/Foo.app"));
+    EXPECT_EQ(snapshot(trashFolder() / "Foo 3.app"), bundle);
+    Snapshot trashAfter = snapshot(trashFolder());
+    std::erase_if(trashAfter,
+                  [](const auto& entry) { return entry.first.starts_with("Foo 3.app"); });
+    EXPECT_EQ(trashAfter, trashBefore);
+}
+
+TEST_F(TrasherTest, AFailedMoveLeavesTheItemAndTheTrashAsTheyWere) {
+    struct Case {
+        std::string what;
+        fs::path item;
+        std::function<void()> arrange;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"missing item", work() / "missing.txt", [] {}, PlatformError::fileNoSuchFile},
+        {"the Trash is a file", work() / "Report.pdf",
+         [&] {
+             writeFile(work() / "Report.pdf", "report");
+             writeFile(trashFolder(), "not a folder");
+         },
+         PlatformError::fileWriteUnknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        const Snapshot before = snapshot(m_root);
+
+        const auto result = Trasher::trash(c.item);
+
+        ASSERT_FALSE(result) << "moved to " << result->value_or("(nothing)");
+        const auto* error = std::get_if<PlatformError>(&result.error());
+        ASSERT_NE(error, nullptr) << describe(result.error());
+        EXPECT_TRUE(error->isCocoa(c.code)) << describe(result.error());
+        EXPECT_FALSE(Trasher::isPermissionDenied(result.error()));
+        EXPECT_EQ(snapshot(m_root), before);
+    }
+}
+
+TEST_F(TrasherTest, APermissionFailureOfTheMoveIsRecognisedAndMovesNothing) {
+    // The unprivileged user owns its home folder and Trash but may not change
+    // the root-owned folder the item lies in.
+    test::makeReachable(m_root);
+    writeFile(trashFolder() / "Notes.txt", "an older entry");
+    test::giveToUnprivilegedUser(home());
+    writeFile(work() / "Notes.txt", "stays");
+    const fs::path item = work() / "Notes.txt";
+    const Snapshot before = snapshot(m_root);
+
+    const std::string answer = test::runAsUnprivilegedUser([&] {
+        const auto result = Trasher::trash(item);
+        if (result)
+            return "moved to " + result->value_or("(nothing)").string();
+        if (!std::holds_alternative<PlatformError>(result.error()))
+            return describe(result.error());
+        return Trasher::isPermissionDenied(result.error())
+                   ? std::string("permission denied")
+                   : "not recognised: " + describe(result.error());
+    });
+
+    EXPECT_EQ(answer, "permission denied");
+    EXPECT_EQ(snapshot(m_root), before);
+    EXPECT_EQ(readFile(item), "stays");
+}
+
+// An error of `code` in `domain` over `underlying`.
+PlatformError chained(PlatformError::Domain domain, int code,
+                      std::shared_ptr<const PlatformError> underlying = nullptr) {
+    PlatformError error = domain == PlatformError::Domain::cocoa ? PlatformError::cocoa(code)
+                                                                 : PlatformError::posix(code);
+    error.underlying = std::move(underlying);
+    return error;
+}
+
+std::shared_ptr<const PlatformError> shared(PlatformError error) {
+    return std::make_shared<const PlatformError>(std::move(error));
+}
+
+TEST(TrasherPermissionTest, APermissionDenialIsFoundAnywhereInTheChain) {
+    using Domain = PlatformError::Domain;
+    struct Case {
+        std::string what;
+        PlatformError error;
+        bool denied;
+    };
+    const std::vector<Case> cases = {
+        {"Cocoa 513 alone", chained(Domain::cocoa, 513), true},
+        {"POSIX EPERM", PlatformError::posix(EPERM), true},
+        {"POSIX EACCES", PlatformError::posix(EACCES), true},
+        {"a refused move", PlatformError::writing("/a/b", EACCES), true},
+        {"a refused read, by its POSIX error", PlatformError::reading("/a/b", EPERM), true},
+        {"EACCES two levels down",
+         chained(Domain::cocoa, 512,
+                 shared(chained(Domain::cocoa, 512, shared(PlatformError::posix(EACCES))))),
+         true},
+        {"Cocoa 257 alone (no permission to read)", chained(Domain::cocoa, 257), false},
+        {"a missing item", PlatformError::writing("/a/b", ENOENT), false},
+        {"no underlying error", chained(Domain::cocoa, 512), false},
+        {"POSIX ENOENT", PlatformError::posix(ENOENT), false},
+        {"13 in the Cocoa domain", chained(Domain::cocoa, 13), false},
+        {"513 in the POSIX domain", chained(Domain::posix, 513), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Trasher::isPermissionDenied(c.error), c.denied);
+        EXPECT_EQ(Trasher::isPermissionDenied(TrashFailure(c.error)), c.denied);
+    }
+    EXPECT_FALSE(Trasher::isPermissionDenied(TrashFailure(TrashError::protectedPath("/"))));
+}
+
+TEST(TrasherPermissionTest, TheChainIsFollowedToItsEnd) {
+    for (const int bottom : {EPERM, ENOENT}) {
+        auto chain = shared(PlatformError::posix(bottom));
+        for (int depth = 0; depth < 2000; ++depth)
+            chain = shared(chained(PlatformError::Domain::cocoa, 512, chain));
+        EXPECT_EQ(Trasher::isPermissionDenied(*chain), bottom == EPERM);
+    }
+}
+
+} // namespace
+} // namespace dustwick
