@@ -2,9 +2,9 @@
 #include "Platform/FileManager.h"
 
 #include "Platform/Environment.h"
+#include "Platform/FileDescriptor.h"
 #include "Platform/FilePath.h"
 #include "Platform/FolderWalk.h"
-#include "Platform/OpenDescriptor.h"
 #include "Platform/PosixFiles.h"
 
 #include <cerrno>
@@ -49,8 +49,8 @@ std::string trashName(const std::string& name, int attempt) {
 
 tl::expected<std::vector<std::filesystem::path>, PlatformError>
 contentsOfDirectory(const std::filesystem::path& folder) {
-    const OpenDescriptor descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!descriptor.isOpen())
+    const FileDescriptor descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!descriptor.isValid())
         return tl::unexpected(PlatformError::reading(folder, errno));
     auto entries = PosixFiles::readEntries(descriptor.get());
     if (!entries)
@@ -66,8 +66,8 @@ contentsOfDirectory(const std::filesystem::path& folder) {
 
 tl::expected<std::vector<DirectoryEntry>, PlatformError>
 contentsOfDirectoryWithFolderProperty(const std::filesystem::path& folder) {
-    const OpenDescriptor descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!descriptor.isOpen())
+    const FileDescriptor descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!descriptor.isValid())
         return tl::unexpected(PlatformError::reading(folder, errno));
     auto entries = PosixFiles::readEntries(descriptor.get());
     if (!entries)
@@ -141,8 +141,8 @@ trashItem(const std::filesystem::path& path) {
     const std::filesystem::path trash = home / ".Trash";
     if (mkdir(trash.c_str(), 0700) != 0 && errno != EEXIST)
         return tl::unexpected(PlatformError::writing(path, errno));
-    const OpenDescriptor trashFolder(open(trash.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!trashFolder.isOpen())
+    const FileDescriptor trashFolder(open(trash.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!trashFolder.isValid())
         return tl::unexpected(PlatformError::writing(path, errno));
 
     // Each name is claimed by the rename itself, which refuses to replace an

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/FolderWalk.h"
 
-#include "Platform/OpenDescriptor.h"
+#include "Platform/FileDescriptor.h"
 #include "Platform/PosixFiles.h"
 
 #include <cerrno>
@@ -26,7 +26,7 @@ constexpr std::size_t maximumOpenFolders = 32;
 struct FolderWalk::Frame {
     std::filesystem::path path;
     std::string name; // relative to the parent frame
-    OpenDescriptor folder;
+    FileDescriptor folder;
     std::vector<PosixFiles::RawEntry> entries;
     std::size_t next = 0;
     // The folder's identity, to recognise it when it has to be reopened.
@@ -43,7 +43,7 @@ namespace {
 // its identity (from `status` when the caller has just read it from the
 // descriptor) and its listing. Fails with the errno of the listing.
 template <class FrameType>
-tl::expected<FrameType, int> makeFrame(OpenDescriptor folder, const struct stat* status,
+tl::expected<FrameType, int> makeFrame(FileDescriptor folder, const struct stat* status,
                                        const std::string& name, const std::filesystem::path& path) {
     struct stat own {};
     if (status == nullptr) {
@@ -71,13 +71,13 @@ tl::expected<FrameType, int> makeFrame(OpenDescriptor folder, const struct stat*
 template <class FrameType>
 int reopen(std::vector<FrameType>& frames, std::size_t index) {
     std::size_t ancestor = index;
-    while (!frames[ancestor].folder.isOpen())
+    while (!frames[ancestor].folder.isValid())
         --ancestor; // the root frame never closes
     int parent = frames[ancestor].folder.get();
-    OpenDescriptor current;
+    FileDescriptor current;
     for (std::size_t i = ancestor + 1; i <= index; ++i) {
-        OpenDescriptor child(openat(parent, frames[i].name.c_str(), PosixFiles::folderFlags));
-        if (!child.isOpen())
+        FileDescriptor child(openat(parent, frames[i].name.c_str(), PosixFiles::folderFlags));
+        if (!child.isValid())
             return errno;
         current = std::move(child);
         parent = current.get();
@@ -109,8 +109,8 @@ FolderWalk::~FolderWalk() = default;
 
 tl::expected<FolderWalk, PlatformError> FolderWalk::open(const std::filesystem::path& root) {
     const std::string name = PosixFiles::withoutTrailingSlashes(root);
-    OpenDescriptor folder(openat(AT_FDCWD, name.c_str(), PosixFiles::folderFlags));
-    if (!folder.isOpen())
+    FileDescriptor folder(openat(AT_FDCWD, name.c_str(), PosixFiles::folderFlags));
+    if (!folder.isValid())
         return tl::unexpected(PlatformError::reading(root, errno));
     auto top = makeFrame<Frame>(std::move(folder), nullptr, name, root);
     if (!top)
@@ -141,7 +141,7 @@ void FolderWalk::run(const Visitor& visit, const HandOffReceiver& handOff,
             frames.pop_back();
             continue;
         }
-        if (!frames[index].folder.isOpen()) {
+        if (!frames[index].folder.isValid()) {
             if (const int error = reopen(frames, index)) {
                 // The folder moved or changed since it was listed: its
                 // remaining entries cannot be reached safely.
@@ -159,19 +159,19 @@ void FolderWalk::run(const Visitor& visit, const HandOffReceiver& handOff,
         // from its descriptor: one system call fewer than reading its
         // properties first, which in a tree of small folders adds up.
         struct stat status {};
-        OpenDescriptor folder;
+        FileDescriptor folder;
         int openError = 0;
         if (entry.type == DT_DIR) {
             folder =
-                OpenDescriptor(openat(frame.folder.get(), name.c_str(), PosixFiles::folderFlags));
-            if (!folder.isOpen())
+                FileDescriptor(openat(frame.folder.get(), name.c_str(), PosixFiles::folderFlags));
+            if (!folder.isValid())
                 openError = errno;
             else if (fstat(folder.get(), &status) != 0) {
                 report(frame.path / name, errno);
                 continue;
             }
         }
-        if (!folder.isOpen() &&
+        if (!folder.isValid() &&
             fstatat(frame.folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             report(frame.path / name, errno);
             continue;
@@ -183,14 +183,14 @@ void FolderWalk::run(const Visitor& visit, const HandOffReceiver& handOff,
             continue;
 
         // `frame` and `name` stay valid up to here: nothing was pushed yet.
-        const bool describedByDescriptor = folder.isOpen();
-        if (!folder.isOpen() && openError == 0) {
+        const bool describedByDescriptor = folder.isValid();
+        if (!folder.isValid() && openError == 0) {
             folder =
-                OpenDescriptor(openat(frame.folder.get(), name.c_str(), PosixFiles::folderFlags));
-            if (!folder.isOpen())
+                FileDescriptor(openat(frame.folder.get(), name.c_str(), PosixFiles::folderFlags));
+            if (!folder.isValid())
                 openError = errno;
         }
-        if (!folder.isOpen()) {
+        if (!folder.isValid()) {
             report(frame.path / name, openError);
             continue;
         }
