@@ -282,6 +282,8 @@ TEST(LeftoverScanner, UnreadableRootsAndFoldersAreReportedOnceAndSkipped) {
 
     const std::string answer =
         test::runAsUnprivilegedUser([&] { return scan(mac, editor, {editor}, true).text(mac); });
+    const std::string withoutSizes =
+        test::runAsUnprivilegedUser([&] { return scan(mac, editor, {editor}, false).text(mac); });
 
     // The unmeasurable container stays, without a size.
     EXPECT_EQ(answer, "certain home/Library/Caches/com.acme.editor 4096\n"
@@ -291,6 +293,12 @@ TEST(LeftoverScanner, UnreadableRootsAndFoldersAreReportedOnceAndSkipped) {
                       "error home/Library/Caches/com.acme.editor/closed 257\n"
                       "error home/Library/Containers/com.acme.editor 256\n"
                       "error home/Library/WebKit 257\n");
+    // Without sizes nothing is measured, so only the listings can fail.
+    EXPECT_EQ(withoutSizes, "certain home/Library/Caches/com.acme.editor\n"
+                            "certain home/Library/Containers/com.acme.editor\n"
+                            "certain home/Library/Preferences/com.acme.editor.plist\n"
+                            "error home/Library/Caches/Acme 257\n"
+                            "error home/Library/WebKit 257\n");
 }
 
 TEST(LeftoverScanner, ARootThatIsAFileIsReported) {
