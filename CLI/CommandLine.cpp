@@ -45,14 +45,22 @@ std::string CommandLine::help() const {
             "\n"
             "Environment: HOME is the home folder; DUSTWICK_SYSTEM_ROOT (an absolute\n"
             "folder, default /) is where /Applications, /Library and the other system\n"
-            "locations are found; NO_COLOR turns colour off.\n";
+            "locations are found; NO_COLOR turns colour off. For tests and the demo,\n"
+            "DUSTWICK_LAUNCHCTL (an absolute path) stands in for /bin/launchctl.\n";
     return text;
 }
 
 int CommandLine::run(const std::vector<std::string>& arguments, const Terminal& terminal,
                      std::ostream& out, std::ostream& err) const {
+    return run(arguments, terminal, LaunchAgents::launchctlPath, out, err);
+}
+
+int CommandLine::run(const std::vector<std::string>& arguments, const Terminal& terminal,
+                     const std::filesystem::path& launchctlTool, std::ostream& out,
+                     std::ostream& err) const {
     Invocation invocation;
     invocation.terminal = terminal;
+    invocation.launchctlTool = launchctlTool;
 
     std::size_t index = 0;
     const Command* command = nullptr;

@@ -9,6 +9,7 @@ CommandRegistry::CommandRegistry(std::vector<std::unique_ptr<Command>> commands)
 CommandRegistry CommandRegistry::standard() {
     std::vector<std::unique_ptr<Command>> commands;
     commands.push_back(makeAppsCommand());
+    commands.push_back(makeScanCommand());
     commands.push_back(makeClaimantsCommand());
     commands.push_back(makeStartupCommand());
     commands.push_back(makeTrashCommand());

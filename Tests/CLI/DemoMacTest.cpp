@@ -4,6 +4,7 @@
 
 #include "CliProcess.h"
 #include "Support/MacTree.h"
+#include "Support/ScopedEnvironment.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -42,6 +43,22 @@ TEST_F(DemoMacTest, listsAboutThirtyApplicationsFromEveryApplicationsFolder) {
     EXPECT_TRUE(folders.contains(mac.real("/Applications/Utilities").string()));
     EXPECT_TRUE(folders.contains(mac.real("~/Applications").string()));
     EXPECT_TRUE(folders.contains(mac.real("~/Applications/Utilities").string()));
+}
+
+TEST_F(DemoMacTest, theScanOfTheDemoShowsEveryGroupAndALoadedAgent) {
+    test::ScopedEnvironment launchctl("DUSTWICK_LAUNCHCTL", DemoMac::launchctlPath(mac).string());
+    const auto result = runCli({"--json", "scan", "io.loomspace.desktop"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    std::set<std::string> confidences;
+    bool loadedAgent = false;
+    const auto document = result.json();
+    for (const auto& item : document.at("items")) {
+        confidences.insert(item.at("confidence").get<std::string>());
+        loadedAgent = loadedAgent ||
+                      (!item.at("launchAgent").is_null() && item.at("launchAgent").at("isLoaded"));
+    }
+    EXPECT_EQ(confidences, (std::set<std::string>{"certain", "high", "medium", "low"}));
+    EXPECT_TRUE(loadedAgent);
 }
 
 TEST_F(DemoMacTest, itsStartupDumpHoldsStaleItemsOfBothReasons) {

@@ -71,7 +71,8 @@ TEST(ProgressIndicator, takesANewLabelAndFallsSilentOnceStopped) {
     std::ostream err(&buffer);
     ProgressIndicator progress(err, true, "Reading applications…");
     const auto waitFor = [&](const std::string& text) {
-        for (int attempt = 0; attempt < 1000 && buffer.text().find(text) == std::string::npos; ++attempt)
+        for (int attempt = 0; attempt < 1000 && buffer.text().find(text) == std::string::npos;
+             ++attempt)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     };
     waitFor("Reading applications…");

@@ -507,10 +507,29 @@ void writeStartupDump(MacTree& mac) {
     mac.file(dumpPath(mac), dump);
 }
 
+void writeLaunchctl(MacTree& mac) {
+    const auto path = launchctlPath(mac);
+    mac.file(path,
+             "#!/bin/sh\n"
+             "# The demo Mac's launchctl: two agents are loaded in the user's GUI domain;\n"
+             "# nothing else is known, and nothing reaches launchd.\n"
+             "[ \"$1\" = print ] || exit 1\n"
+             "case \"$2\" in\n"
+             "gui/*/com.wrenfield.sync.agent | gui/*/io.loomspace.desktop.updater) exit 0 ;;\n"
+             "esac\n"
+             "exit 1\n");
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+}
+
 } // namespace
 
 fs::path dumpPath(const MacTree& mac) {
     return mac.fixtureFolder() / "startup-items.txt";
+}
+
+fs::path launchctlPath(const MacTree& mac) {
+    return mac.fixtureFolder() / "launchctl";
 }
 
 void write(MacTree& mac) {
@@ -520,6 +539,7 @@ void write(MacTree& mac) {
     writeHomebrew(mac);
     writeDeveloperCaches(mac);
     writeStartupDump(mac);
+    writeLaunchctl(mac);
 }
 
 } // namespace dustwick::test::DemoMac

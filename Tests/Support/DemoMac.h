@@ -26,6 +26,7 @@
 //   application installed, and one of them still in the Trash;
 // - developer caches of ten of the thirteen known tools;
 // - two Homebrew Caskrooms with three casks;
+// - a launchctl that says which launch agents are loaded;
 // - a dump of the startup-item database (as "sfltool dumpbtm" prints it) in
 //   which entries of the removed applications point at the Trash or at
 //   nothing.
@@ -40,5 +41,11 @@ void write(MacTree& mac);
 // Where `write` puts the startup-item dump: beside the home folder and the
 // system root, in the fixture folder.
 std::filesystem::path dumpPath(const MacTree& mac);
+
+// Where `write` puts the demo's launchctl: a shell script that stands in for
+// "/bin/launchctl" and never reaches launchd. "print" succeeds for the two
+// agents the demo shows loaded (Wrenfield Sync's and Loomspace's updater);
+// everything else fails.
+std::filesystem::path launchctlPath(const MacTree& mac);
 
 } // namespace dustwick::test::DemoMac
