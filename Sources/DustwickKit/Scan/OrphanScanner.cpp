@@ -13,11 +13,15 @@
 #include "Scan/SubstringSearch.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace dustwick {
 namespace {
@@ -41,6 +45,8 @@ public:
     explicit Claims(const std::vector<AppIdentity>& installed)
         : m_identifierSearch(loweredIdentifiers(installed)) {
         m_identifiers.reserve(installed.size());
+        m_names.reserve(2 * installed.size());
+        m_vendorPrefixes.reserve(2 * installed.size());
         for (const AppIdentity& identity : installed) {
             const PreparedIdentity prepared(identity);
             const std::string& identifier = prepared.loweredBundleID();
@@ -57,15 +63,23 @@ public:
         }
     }
 
-    // Whether `Matcher::match` of the entry gives a confidence for some
-    // identity: the name is an identifier, or an identifier followed by a
-    // full stop and more, or normalises to a name a match by name may use.
-    bool match(const PreparedName& entry) const {
+    // Whether the stem contains a lower-cased identifier (on character
+    // boundaries).
+    bool containedIn(std::string_view stem) const { return m_identifierSearch.occursIn(stem); }
+
+    // Whether `Matcher::match` of an entry gives a confidence for some
+    // identity, for an entry whose stem contains no identifier
+    // (`containedIn` is false). The match is by identifier when the
+    // lower-cased name is an identifier, or an identifier, a full stop and
+    // more. The stem is the start of that name and its every "." is a full
+    // stop, so an identifier no longer than the stem would lie inside it:
+    // only longer ones, reaching into the endings the stem lost, are left to
+    // look up. Otherwise the match is by a name that matching by name may use.
+    bool matchesOutsideStem(const PreparedName& entry, std::size_t stemSize) const {
         const std::string_view name = entry.lowered();
-        if (m_identifiers.contains(name))
+        if (name.size() > stemSize && m_identifiers.contains(name))
             return true;
-        // Each "." that a character boundary follows may end a key.
-        for (std::size_t stop = name.find('.'); stop != std::string_view::npos;
+        for (std::size_t stop = name.find('.', stemSize + 1); stop != std::string_view::npos;
              stop = name.find('.', stop + 1)) {
             if (NameText::isBoundary(name, stop + 1) &&
                 m_identifiers.contains(name.substr(0, stop)))
@@ -73,9 +87,6 @@ public:
         }
         return m_names.contains(entry.normalized());
     }
-
-    // Whether the stem contains a lower-cased identifier.
-    bool containedIn(std::string_view stem) const { return m_identifierSearch.occursIn(stem); }
 
     // Whether some lower-cased identifier starts with `prefix`, which ends
     // with a full stop.
@@ -99,12 +110,21 @@ private:
 };
 
 // The first two pieces of the unwrapped stem (or its only one), joined by a
-// full stop, and a final full stop.
+// full stop, and a final full stop. (Pieces are found one by one: this runs
+// for every orphan.)
 std::string vendorPrefix(std::string_view unwrappedStem) {
-    const auto pieces = NameText::pieces(unwrappedStem, false);
     std::string prefix;
-    for (std::size_t i = 0; i < std::min<std::size_t>(pieces.size(), 2); ++i)
-        prefix.append(pieces[i]).push_back('.');
+    int pieces = 0;
+    std::size_t start = 0;
+    for (std::size_t end = 0; end <= unwrappedStem.size() && pieces < 2; ++end) {
+        if (end < unwrappedStem.size() && !NameText::isFullStop(unwrappedStem, end))
+            continue;
+        if (end > start) {
+            prefix.append(unwrappedStem.substr(start, end - start)).push_back('.');
+            ++pieces;
+        }
+        start = end + 1;
+    }
     return prefix;
 }
 
@@ -112,6 +132,13 @@ bool isFrameworkService(std::string_view stem) {
     return std::any_of(OrphanScanner::frameworkServicePrefixes.begin(),
                        OrphanScanner::frameworkServicePrefixes.end(),
                        [&](std::string_view prefix) { return NameText::hasPrefix(stem, prefix); });
+}
+
+// The last component of a listed child, without the copies that taking a
+// path apart costs.
+std::string_view lastComponent(const std::filesystem::path& child) {
+    const std::string_view text = child.native();
+    return text.substr(text.rfind('/') + 1);
 }
 
 // A launch job whose program is still there is in use, whoever installed it.
@@ -137,19 +164,21 @@ std::vector<LeftoverItem> OrphanScanner::scan(const std::vector<AppIdentity>& in
     const Claims claims(installed);
     std::vector<LeftoverItem> orphans;
     for (const SearchRoot& root : roots) {
-        const auto children = FileManager::contentsOfDirectory(root.url);
+        auto children = FileManager::contentsOfDirectory(root.url);
         if (!children)
             continue;
-        for (const std::filesystem::path& child : *children) {
-            const std::string name = child.filename().string();
+        for (std::filesystem::path& child : *children) {
+            const std::string_view name = lastComponent(child);
+            // A stem has at least three pieces between full stops; most names
+            // in a Library folder have fewer full stops than that.
+            if (std::count(name.begin(), name.end(), '.') < 2)
+                continue;
             const auto stem = Matcher::bundleIDStem(name);
-            if (!stem)
+            if (!stem || NameText::hasPrefix(*stem, applePrefix) || claims.containedIn(*stem))
                 continue;
             const std::string unwrapped = Matcher::unwrapContainerName(*stem);
-            if (NameText::hasPrefix(*stem, applePrefix) ||
-                NameText::hasPrefix(unwrapped, applePrefix))
-                continue;
-            if (claims.match(PreparedName(name)) || claims.containedIn(*stem))
+            if (NameText::hasPrefix(unwrapped, applePrefix) ||
+                claims.matchesOutsideStem(PreparedName(name), stem->size()))
                 continue;
             if (root.kind == LeftoverKind::launchAgents && programExists(child))
                 continue;
@@ -158,10 +187,16 @@ std::vector<LeftoverItem> OrphanScanner::scan(const std::vector<AppIdentity>& in
             std::optional<std::int64_t> size;
             if (computeSizes)
                 size = FileSize::allocatedSize(child);
-            orphans.push_back({child, root.kind, isShared ? Confidence::low : Confidence::medium,
-                               size, std::nullopt});
+            // Moved, not copied: a path copy rebuilds its list of components.
+            orphans.push_back({std::move(child), root.kind,
+                               isShared ? Confidence::low : Confidence::medium, size,
+                               std::nullopt});
         }
     }
+    // Without sizes every item counts as 0 and the stable sort keeps
+    // discovery order: nothing to do.
+    if (!computeSizes)
+        return orphans;
     std::stable_sort(orphans.begin(), orphans.end(), [](const auto& a, const auto& b) {
         return a.sizeBytes.value_or(0) > b.sizeBytes.value_or(0);
     });
