@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Helper/FileDescriptor.h"
+#include "Platform/FileDescriptor.h"
 #include "Helper/HelperServiceConfiguration.h"
 #include "Remove/HelperReply.h"
 #include "Remove/HelperRequest.h"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/FilePath.h"
 
+#include "Platform/Unicode.h"
+
 #include <cerrno>
 #include <deque>
 #include <sys/stat.h>
@@ -107,47 +109,6 @@ int hexValue(char c) {
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUTF8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto byte = static_cast<unsigned char>(text[i + k]);
-            const unsigned char min = k == 1 ? low : 0x80;
-            const unsigned char max = k == 1 ? high : 0xBF;
-            if (byte < min || byte > max)
-                return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 // The target of the link at `path`, or nothing when it cannot be read.
@@ -282,7 +243,7 @@ std::optional<std::string> percentDecoded(std::string_view text) {
             result += static_cast<char>(byte);
         i += 2;
     }
-    if (!isValidUTF8(result))
+    if (!Unicode::isValidUTF8(result))
         return std::nullopt;
     return result;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/ProcessRunner.h"
 
+#include "Platform/FileDescriptor.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
@@ -12,25 +14,6 @@ extern char** environ;
 
 namespace dustwick::ProcessRunner {
 namespace {
-
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_descriptor; }
-    void reset(int descriptor = -1) {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-        m_descriptor = descriptor;
-    }
-
-private:
-    int m_descriptor = -1;
-};
 
 class FileActions {
 public:
@@ -120,8 +103,8 @@ std::optional<ProcessResult> run(const std::filesystem::path& tool,
 
     // Every descriptor opened here is close-on-exec; the child gets only the
     // three standard ones the file actions set up.
-    Descriptor readEnd;
-    Descriptor writeEnd;
+    FileDescriptor readEnd;
+    FileDescriptor writeEnd;
     if (output == Output::capture) {
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0)
