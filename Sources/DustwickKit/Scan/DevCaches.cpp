@@ -5,7 +5,11 @@
 #include "Platform/FileManager.h"
 #include "Scan/FileSize.h"
 
+#include <cstdint>
+#include <iterator>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace dustwick::DevCaches {
 namespace {
