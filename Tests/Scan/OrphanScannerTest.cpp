@@ -77,10 +77,11 @@ std::function<fs::path(MacTree&)> folder(std::string treePath) {
     };
 }
 
-// A launch job at `treePath` whose program `program` gives, after `prepare`.
+// A launch job at `treePath`, described by `describe` (which may write its
+// program into the tree first).
 std::function<fs::path(MacTree&)> job(std::string treePath,
-                                      std::function<LaunchJob(MacTree&)> program) {
-    return [treePath, program](MacTree& mac) { return mac.launchAgent(treePath, program(mac)); };
+                                      std::function<LaunchJob(MacTree&)> describe) {
+    return [treePath, describe](MacTree& mac) { return mac.launchAgent(treePath, describe(mac)); };
 }
 
 class OrphanScannerCase : public testing::TestWithParam<OrphanCase> {};
