@@ -148,6 +148,35 @@ TEST_F(FileManagerTest, ListingAFolderThatMayNotBeReadFailsWith257) {
     EXPECT_TRUE(PlatformError::reading(closed, EACCES).isCocoa(257));
 }
 
+TEST_F(FileManagerTest, ListingWithTheFolderPropertyDescribesLinksWithoutFollowingThem) {
+    const fs::path folder = m_root / "typed";
+    fs::create_directories(folder / "Sub Folder");
+    writeFile(folder / "file", "x");
+    writeFile(folder / ".hidden", "x");
+    makeLargeFolder(m_root / "large");
+    fs::create_directory_symlink(m_root / "large", folder / "folderLink");
+    fs::create_symlink("nowhere", folder / "dangling");
+
+    const auto contents = FileManager::contentsOfDirectoryWithFolderProperty(folder);
+
+    ASSERT_TRUE(contents) << contents.error().description;
+    EXPECT_THAT(*contents, UnorderedElementsAreArray<DirectoryEntry>({
+                               {folder / "Sub Folder", true},
+                               {folder / "file", false},
+                               {folder / "folderLink", false},
+                               {folder / "dangling", false},
+                           }));
+    // The same children in the same order as the plain listing.
+    std::vector<fs::path> urls;
+    for (const DirectoryEntry& entry : *contents)
+        urls.push_back(entry.url);
+    EXPECT_EQ(urls, FileManager::contentsOfDirectory(folder).value());
+
+    const auto missing = FileManager::contentsOfDirectoryWithFolderProperty(m_root / "missing");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), PlatformError::reading(m_root / "missing", ENOENT));
+}
+
 // Walking
 
 TEST_F(FileManagerTest, WalkVisitsEveryDescendantOnceInPreOrderWithoutFollowingLinks) {

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/LaunchAgents.h"
 
+#include "Support/FakeLaunchctl.h"
 #include "Support/MacTree.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace dustwick {
 namespace {
@@ -91,6 +96,108 @@ TEST(LaunchAgentsProgram, NothingForAMissingFileOrAFolder) {
     EXPECT_EQ(LaunchAgents::program(mac.real("~/Library/LaunchAgents/missing.plist")),
               std::nullopt);
     EXPECT_EQ(LaunchAgents::program(folder), std::nullopt);
+}
+
+} // namespace
+} // namespace dustwick
+
+namespace dustwick {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeLaunchctl;
+
+std::string target(const std::string& label) {
+    return "gui/" + std::to_string(getuid()) + "/" + label;
+}
+
+TEST(LaunchAgentsInfo, ReadsTheLabelAndAsksLaunchdInTheUsersGuiDomain) {
+    MacTree mac;
+    const FakeLaunchctl launchctl(mac);
+    const auto loaded =
+        mac.launchAgent("~/Library/LaunchAgents/a.plist",
+                        {.label = "com.acme.loaded", .format = PlistFormat::binary});
+    const auto idle = mac.launchAgent("~/Library/LaunchAgents/b.plist", {.label = "com.acme.idle"});
+
+    EXPECT_EQ(LaunchAgents::info(loaded, launchctl.tool()),
+              (LaunchAgentInfo{"com.acme.loaded", true}));
+    EXPECT_EQ(LaunchAgents::info(idle, launchctl.tool()),
+              (LaunchAgentInfo{"com.acme.idle", false}));
+    EXPECT_EQ(launchctl.calls(), "print\n" + target("com.acme.loaded") + "\n--\nprint\n" +
+                                     target("com.acme.idle") + "\n--\n");
+}
+
+TEST(LaunchAgentsInfo, NothingWithoutAStringLabelAndThenLaunchdIsNotAsked) {
+    MacTree mac;
+    const FakeLaunchctl launchctl(mac);
+    const std::vector<std::pair<const char*, LaunchJob>> jobs = {
+        {"no-label.plist", {.program = "/opt/acme/agent"}},
+        {"number-label.plist", {.extra = {{"Label", 42}}}},
+        {"garbage.plist", {.label = "com.acme.loaded", .format = PlistFormat::garbage}},
+        {"truncated.plist", {.label = "com.acme.loaded", .format = PlistFormat::truncatedXML}},
+        {"missing.plist", {.label = "com.acme.loaded", .format = PlistFormat::missing}},
+    };
+    for (const auto& [name, job] : jobs) {
+        const auto plist = mac.launchAgent(std::string("~/Library/LaunchAgents/") + name, job);
+        EXPECT_EQ(LaunchAgents::info(plist, launchctl.tool()), std::nullopt) << name;
+    }
+    EXPECT_EQ(launchctl.calls(), "");
+}
+
+TEST(LaunchAgentsLaunchctl, PassesTheArgumentsAsGivenAndAnswersTheExitStatus) {
+    MacTree mac;
+    const FakeLaunchctl launchctl(mac, 1);
+
+    EXPECT_TRUE(LaunchAgents::launchctl({"list", "is loaded", ""}, launchctl.tool()));
+    EXPECT_FALSE(LaunchAgents::launchctl({"list", "other"}, launchctl.tool()));
+    EXPECT_TRUE(LaunchAgents::isLoaded("com.acme.loaded", launchctl.tool()));
+    EXPECT_FALSE(LaunchAgents::isLoaded("com.acme.unknown", launchctl.tool()));
+    EXPECT_TRUE(LaunchAgents::unload("com.acme.loaded", launchctl.tool()));
+    EXPECT_FALSE(LaunchAgents::unload("com.acme.unknown", launchctl.tool()));
+    EXPECT_EQ(launchctl.calls(), "list\nis loaded\n\n--\nlist\nother\n--\n"
+                                 "print\n" +
+                                     target("com.acme.loaded") + "\n--\nprint\n" +
+                                     target("com.acme.unknown") + "\n--\nbootout\n" +
+                                     target("com.acme.loaded") + "\n--\nbootout\n" +
+                                     target("com.acme.unknown") + "\n--\n");
+}
+
+TEST(LaunchAgentsLaunchctl, AToolThatCannotRunOrDiesAnswersFalse) {
+    MacTree mac;
+    const fs::path killed = mac.file("/fake/killed", "#!/bin/sh\nkill -9 $$\n");
+    fs::permissions(killed, fs::perms(0755));
+    const fs::path notExecutable = mac.file("/fake/plain", "#!/bin/sh\nexit 0\n");
+
+    EXPECT_FALSE(LaunchAgents::launchctl({"print"}, mac.real("/fake/missing")));
+    EXPECT_FALSE(LaunchAgents::launchctl({"print"}, notExecutable));
+    EXPECT_FALSE(LaunchAgents::launchctl({"print"}, killed));
+    EXPECT_FALSE(LaunchAgents::isLoaded("com.acme.loaded", "relative/launchctl"));
+}
+
+TEST(LaunchAgentsBelongsTo, TheLabelIsTheIdentifierOrBeginsWithItAndAFullStop) {
+    struct Case {
+        const char* label;
+        const char* bundleID;
+        bool belongs;
+    };
+    const std::vector<Case> cases = {
+        {"com.example.app", "com.example.app", true},
+        {"com.Example.App.helper", "com.example.app", true},
+        {"COM.EXAMPLE.APP", "com.Example.app", true},
+        {"com.example.app.", "com.example.app", true},
+        {"com.example.application", "com.example.app", false},
+        {"com.example", "com.example.app", false},
+        {"helper.com.example.app", "com.example.app", false},
+        {"", "com.example.app", false},
+        // Canonically equivalent spellings are the same name.
+        {"com.\u00C9xample.app.agent", "com.e\u0301xample.app", true},
+        // A full stop carrying a combining mark is no full stop.
+        {"com.example.app.\u0301agent", "com.example.app", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LaunchAgents::belongsTo({c.label, false}, c.bundleID), c.belongs)
+            << c.label << " / " << c.bundleID;
+    }
 }
 
 } // namespace

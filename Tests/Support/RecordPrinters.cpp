@@ -74,4 +74,10 @@ void PrintTo(const SearchRoot& root, std::ostream* out) {
     *out << ", " << root.url << '}';
 }
 
+void PrintTo(const CaskInstall& cask, std::ostream* out) {
+    *out << '{' << std::quoted(cask.token) << ", ";
+    printNames(cask.appNames, out);
+    *out << '}';
+}
+
 } // namespace dustwick

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Model/AppIdentity.h"
+#include "Model/CaskInstall.h"
 #include "Model/Confidence.h"
 #include "Model/InstalledApp.h"
 #include "Model/LaunchAgentInfo.h"
@@ -23,5 +24,6 @@ void PrintTo(const InstalledApp& app, std::ostream* out);
 void PrintTo(const LaunchAgentInfo& info, std::ostream* out);
 void PrintTo(const LeftoverItem& item, std::ostream* out);
 void PrintTo(const SearchRoot& root, std::ostream* out);
+void PrintTo(const CaskInstall& cask, std::ostream* out);
 
 } // namespace dustwick

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Platform/DirectoryEntry.h"
 #include "Platform/ItemProperties.h"
 #include "Platform/PlatformError.h"
 
@@ -36,13 +37,21 @@ namespace dustwick::FileManager {
 tl::expected<std::vector<std::filesystem::path>, PlatformError>
 contentsOfDirectory(const std::filesystem::path& folder);
 
+// The same listing, each child with whether it is a folder (a link at its
+// path described, not followed). The property comes with the listing where
+// the file system supplies it, else from one metadata read per child; it is
+// absent when that read fails. Fails as `contentsOfDirectory` does.
+tl::expected<std::vector<DirectoryEntry>, PlatformError>
+contentsOfDirectoryWithFolderProperty(const std::filesystem::path& folder);
+
 // Every descendant of `root` once, hidden ones included, in pre-order;
 // symbolic links are reported, never followed. Each folder is opened
 // relative to its parent's descriptor, so a folder renamed or replaced by a
 // link during the walk is never left through. A descendant whose properties
 // or contents cannot be read goes to `onError` and the walk goes on. Fails,
 // before visiting anything, only when `root` itself cannot be opened as a
-// folder (ENOTDIR for a file or a link).
+// folder (ENOTDIR for a file or a link). (`FolderWalk` is the same walk for
+// callers that need to split it.)
 tl::expected<void, PlatformError> walk(const std::filesystem::path& root, const WalkVisitor& visit,
                                        const ErrorHandler& onError = {});
 

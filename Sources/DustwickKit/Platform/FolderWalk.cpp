@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: MIT
+#include "Platform/FolderWalk.h"
+
+#include "Platform/FileDescriptor.h"
+#include "Platform/PosixFiles.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <utility>
+
+namespace dustwick {
+namespace {
+
+// A walk keeps at most this many folder descriptors open at a time; deeper
+// folders are reopened from the nearest open ancestor when the walk comes
+// back to them. Far below the usual limit of 1024 descriptors per process,
+// so that callers running several walks at once stay clear of it.
+constexpr std::size_t maximumOpenFolders = 32;
+
+} // namespace
+
+// One folder of the walk: its listing, read in full when the folder was
+// opened, and how far the walk has got through it. `folder` is closed while
+// the frame is not among the innermost open ones.
+struct FolderWalk::Frame {
+    std::filesystem::path path;
+    std::string name; // relative to the parent frame
+    FileDescriptor folder;
+    std::vector<PosixFiles::RawEntry> entries;
+    std::size_t next = 0;
+    // The folder's identity, to recognise it when it has to be reopened.
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+namespace {
+
+// The helpers below are templates over the frame type, which is private to
+// the walk.
+
+// The frame of the folder `folder`, open already, named `name` in its parent:
+// its identity (from `status` when the caller has just read it from the
+// descriptor) and its listing. Fails with the errno of the listing.
+template <class FrameType>
+tl::expected<FrameType, int> makeFrame(FileDescriptor folder, const struct stat* status,
+                                       const std::string& name, const std::filesystem::path& path) {
+    struct stat own {};
+    if (status == nullptr) {
+        if (fstat(folder.get(), &own) != 0)
+            return tl::unexpected(errno);
+        status = &own;
+    }
+    FrameType frame;
+    frame.path = path;
+    frame.name = name;
+    frame.device = status->st_dev;
+    frame.inode = status->st_ino;
+    auto entries = PosixFiles::readEntries(folder.get());
+    if (!entries)
+        return tl::unexpected(entries.error());
+    frame.entries = std::move(*entries);
+    frame.folder = std::move(folder);
+    return frame;
+}
+
+// Reopens the closed folder of `frames[index]` from the nearest ancestor that
+// is still open, one component at a time and never through a link. Fails
+// with ENOENT when what is found there is no longer the folder that was
+// listed.
+template <class FrameType>
+int reopen(std::vector<FrameType>& frames, std::size_t index) {
+    std::size_t ancestor = index;
+    while (!frames[ancestor].folder.isValid())
+        --ancestor; // the root frame never closes
+    int parent = frames[ancestor].folder.get();
+    FileDescriptor current;
+    for (std::size_t i = ancestor + 1; i <= index; ++i) {
+        FileDescriptor child(openat(parent, frames[i].name.c_str(), PosixFiles::folderFlags));
+        if (!child.isValid())
+            return errno;
+        current = std::move(child);
+        parent = current.get();
+    }
+    struct stat status {};
+    if (fstat(current.get(), &status) != 0)
+        return errno;
+    if (status.st_dev != frames[index].device || status.st_ino != frames[index].inode)
+        return ENOENT;
+    frames[index].folder = std::move(current);
+    return 0;
+}
+
+// Keeps at most `maximumOpenFolders` descriptors: the root's and those of the
+// innermost frames.
+template <class FrameType>
+void closeOuterFolders(std::vector<FrameType>& frames) {
+    if (frames.size() <= maximumOpenFolders)
+        return;
+    frames[frames.size() - maximumOpenFolders].folder.reset();
+}
+
+} // namespace
+
+FolderWalk::FolderWalk(std::vector<Frame> frames) : m_frames(std::move(frames)) {}
+FolderWalk::FolderWalk(FolderWalk&&) noexcept = default;
+FolderWalk& FolderWalk::operator=(FolderWalk&&) noexcept = default;
+FolderWalk::~FolderWalk() = default;
+
+tl::expected<FolderWalk, PlatformError> FolderWalk::open(const std::filesystem::path& root) {
+    const std::string name = PosixFiles::withoutTrailingSlashes(root);
+    FileDescriptor folder(openat(AT_FDCWD, name.c_str(), PosixFiles::folderFlags));
+    if (!folder.isValid())
+        return tl::unexpected(PlatformError::reading(root, errno));
+    auto top = makeFrame<Frame>(std::move(folder), nullptr, name, root);
+    if (!top)
+        return tl::unexpected(PlatformError::reading(root, top.error()));
+    std::vector<Frame> frames;
+    frames.push_back(std::move(*top));
+    return FolderWalk(std::move(frames));
+}
+
+const std::filesystem::path& FolderWalk::root() const {
+    return m_frames.front().path;
+}
+
+void FolderWalk::run(const Visitor& visit, const HandOffReceiver& handOff,
+                     const ErrorHandler& onError) {
+    const auto report = [&](const std::filesystem::path& path, int errnum) {
+        if (onError)
+            onError(path, PlatformError::reading(path, errnum));
+    };
+
+    // The frames form an explicit stack: the depth of the tree never reaches
+    // the call stack, and each folder's listing is complete before the walk
+    // descends, so closing a folder's descriptor loses nothing.
+    std::vector<Frame>& frames = m_frames;
+    while (!frames.empty()) {
+        const std::size_t index = frames.size() - 1;
+        if (frames[index].next == frames[index].entries.size()) {
+            frames.pop_back();
+            continue;
+        }
+        if (!frames[index].folder.isValid()) {
+            if (const int error = reopen(frames, index)) {
+                // The folder moved or changed since it was listed: its
+                // remaining entries cannot be reached safely.
+                report(frames[index].path, error);
+                frames.pop_back();
+                continue;
+            }
+        }
+
+        Frame& frame = frames[index];
+        const PosixFiles::RawEntry& entry = frame.entries[frame.next++];
+        const std::string& name = entry.name;
+
+        // A folder, as the listing says, is opened right away and described
+        // from its descriptor: one system call fewer than reading its
+        // properties first, which in a tree of small folders adds up.
+        struct stat status {};
+        FileDescriptor folder;
+        int openError = 0;
+        if (entry.type == DT_DIR) {
+            folder =
+                FileDescriptor(openat(frame.folder.get(), name.c_str(), PosixFiles::folderFlags));
+            if (!folder.isValid())
+                openError = errno;
+            else if (fstat(folder.get(), &status) != 0) {
+                report(frame.path / name, errno);
+                continue;
+            }
+        }
+        if (!folder.isValid() &&
+            fstatat(frame.folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            report(frame.path / name, errno);
+            continue;
+        }
+        Step step = Step::descend;
+        if (visit)
+            step = visit(Item{frame.path, name, PosixFiles::propertiesOf(status), frames.size()});
+        if (!S_ISDIR(status.st_mode))
+            continue;
+
+        // `frame` and `name` stay valid up to here: nothing was pushed yet.
+        const bool describedByDescriptor = folder.isValid();
+        if (!folder.isValid() && openError == 0) {
+            folder =
+                FileDescriptor(openat(frame.folder.get(), name.c_str(), PosixFiles::folderFlags));
+            if (!folder.isValid())
+                openError = errno;
+        }
+        if (!folder.isValid()) {
+            report(frame.path / name, openError);
+            continue;
+        }
+        auto child = makeFrame<Frame>(std::move(folder), describedByDescriptor ? &status : nullptr,
+                                      name, frame.path / name);
+        if (!child) {
+            report(frame.path / name, child.error());
+            continue;
+        }
+        if (step == Step::handOff && handOff) {
+            std::vector<Frame> handed;
+            handed.push_back(std::move(*child));
+            handOff(FolderWalk(std::move(handed)));
+            continue;
+        }
+        frames.push_back(std::move(*child));
+        closeOuterFolders(frames);
+    }
+}
+
+} // namespace dustwick

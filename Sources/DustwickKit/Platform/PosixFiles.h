@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Platform/ItemProperties.h"
+
+#include <tl/expected.hpp>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+// The POSIX pieces the platform layer's file services share. Internal to the
+// platform layer: nothing outside Platform/ includes this header.
+namespace dustwick::PosixFiles {
+
+// Flags for a folder opened to be listed or walked: never through a link at
+// the last component, never inherited by a child process.
+inline constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// One entry of a folder as readdir gives it: its name and its type (DT_DIR,
+// DT_LNK, ..., DT_UNKNOWN when the file system does not say).
+struct RawEntry {
+    std::string name;
+    unsigned char type;
+};
+
+// The entries of the folder `fd`, freshly opened, "." and ".." left out, in
+// the order the file system returns them. The descriptor stays open and
+// owned by the caller; it is read to its end, so it serves afterwards only as
+// the base of fstatat and openat. Fails with the errno of the listing.
+tl::expected<std::vector<RawEntry>, int> readEntries(int fd);
+
+// Whether the entry `entry` of the open folder `fd` is itself a folder, the
+// link at its path described, not followed: from the entry's type, or from
+// fstatat when the type is unknown. Nothing when fstatat fails.
+std::optional<bool> isDirectory(int fd, const RawEntry& entry);
+
+// The properties of an item as lstat (or fstatat without following) reports
+// them; the allocated size is st_blocks × 512.
+ItemProperties propertiesOf(const struct stat& status);
+
+// `path` without trailing slashes ("/" stays): a trailing slash would make
+// the system follow a link at the last component.
+std::filesystem::path withoutTrailingSlashes(const std::filesystem::path& path);
+
+} // namespace dustwick::PosixFiles

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Model/AppIdentity.h"
+#include "Model/InstalledApp.h"
+#include "Model/LeftoverItem.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dustwick {
+
+class LeftoverScanner;
+
+// Everything uninstalling an application would move to the Trash: its
+// bundle and its leftovers, with their sizes. An immutable value; neither
+// compared nor hashed.
+class AppFootprint {
+public:
+    // `unreadableURLs` are kept without duplicates, sorted by path (byte
+    // order, letter case significant); the rest is taken as given.
+    AppFootprint(std::optional<std::int64_t> bundleSize, std::vector<LeftoverItem> items,
+                 std::vector<std::filesystem::path> unreadableURLs, bool isBundleOnly);
+
+    // The complete footprint of `app` (not bundle-only): the leftovers
+    // `scanner` finds for its identity among `installed`, with sizes, and the
+    // size of its bundle; every location reported unreadable on the way is
+    // collected (the errors themselves are dropped). Synchronous and slow.
+    static AppFootprint scan(const InstalledApp& app, const std::vector<AppIdentity>& installed,
+                             const LeftoverScanner& scanner);
+
+    // The bundle's allocated size; nothing when it could not be measured.
+    const std::optional<std::int64_t>& bundleSize() const { return m_bundleSize; }
+    // The leftovers, in the order the scanner gave them.
+    const std::vector<LeftoverItem>& items() const { return m_items; }
+    // Every location that could not be read or measured completely.
+    const std::vector<std::filesystem::path>& unreadableURLs() const { return m_unreadableURLs; }
+    // A provisional footprint: the bundle alone, before the leftovers were
+    // scanned.
+    bool isBundleOnly() const { return m_isBundleOnly; }
+
+    // The bundle size (0 when absent) plus the size of every item that has
+    // one, whatever its confidence.
+    std::int64_t totalSize() const;
+
+    // Whether the total may be too small: the bundle size or an item's size
+    // is absent, or a location was unreadable.
+    bool isIncomplete() const;
+
+    // The total as text: followed by "…" for a bundle-only footprint (the
+    // leftovers are still being scanned), else after "≥ " when incomplete
+    // (a minimum), else alone.
+    std::string formattedSize() const;
+
+private:
+    std::optional<std::int64_t> m_bundleSize;
+    std::vector<LeftoverItem> m_items;
+    std::vector<std::filesystem::path> m_unreadableURLs;
+    bool m_isBundleOnly;
+};
+
+} // namespace dustwick

@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: MIT
+#include "Scan/FileSize.h"
+
+#include "Platform/ByteCountFormatter.h"
+#include "Platform/FolderWalk.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace dustwick::FileSize {
+namespace {
+
+// Most measured items are single files or small folders, which one thread
+// measures sooner than a second thread could be started: helpers join a walk
+// only once it has met this many items.
+constexpr std::int64_t itemsBeforeHelpers = 4096;
+
+// The most threads one measurement uses, the caller's included.
+constexpr unsigned maximumThreads = 4;
+
+// Only folders this near the root of the walk that meets them are handed to
+// an idle thread: they tend to hold large subtrees, so a hand-off (a wake-up
+// and a queue operation) buys a good share of work.
+constexpr std::size_t maximumHandOffDepth = 3;
+
+struct Failure {
+    std::filesystem::path path;
+    PlatformError error;
+};
+
+// What one thread gathered.
+struct Tally {
+    std::int64_t sum = 0;
+    std::int64_t items = 0;
+    std::vector<Failure> failures;
+};
+
+// The walks of one measurement: the caller's first walk, and the subfolders
+// handed off from any walk, waiting for a thread. Threads that run out of
+// work wait here until a walk is handed off or all of them are idle.
+class SharedWalks {
+public:
+    explicit SharedWalks(unsigned helpers) : m_helpers(helpers) {}
+
+    // Whether a walk should hand off the folder it met at `depth`: a thread
+    // is idle and no other hand-off waits for it already.
+    bool wantsWork(std::size_t depth) const {
+        return depth <= maximumHandOffDepth && m_waitingWalks.load(std::memory_order_relaxed) <
+                                                   m_idleThreads.load(std::memory_order_relaxed);
+    }
+
+    void handOff(FolderWalk&& walk) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_queue.push_back(std::move(walk));
+            m_waitingWalks.store(m_queue.size(), std::memory_order_relaxed);
+        }
+        m_changed.notify_one();
+    }
+
+    // Runs handed-off walks until none is left and no thread is walking.
+    void work(Tally& tally) {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_idleThreads.fetch_add(1, std::memory_order_relaxed);
+            m_changed.wait(lock, [&] { return !m_queue.empty() || m_walking == 0; });
+            m_idleThreads.fetch_sub(1, std::memory_order_relaxed);
+            if (m_queue.empty())
+                return; // nothing waits and nobody walks: the measurement is done
+            FolderWalk walk = std::move(m_queue.back());
+            m_queue.pop_back();
+            m_waitingWalks.store(m_queue.size(), std::memory_order_relaxed);
+            ++m_walking;
+            lock.unlock();
+            measure(walk, tally, false);
+            lock.lock();
+            if (--m_walking == 0 && m_queue.empty())
+                m_changed.notify_all();
+        }
+    }
+
+    // Runs `walk` in this thread, adding to `tally`. The caller's first walk
+    // starts the helpers once it has met enough items.
+    void measure(FolderWalk& walk, Tally& tally, bool mayStartHelpers) {
+        walk.run(
+            [&](const FolderWalk::Item& item) {
+                if (mayStartHelpers && ++tally.items == itemsBeforeHelpers)
+                    startHelpers();
+                const ItemProperties& properties = item.properties;
+                if (properties.isDirectory) {
+                    // Directories add nothing themselves: their contents are
+                    // walked, here or by another thread.
+                    return wantsWork(item.depth) ? FolderWalk::Step::handOff
+                                                 : FolderWalk::Step::descend;
+                }
+                if (properties.isRegularFile || properties.isSymbolicLink) {
+                    if (properties.totalAllocatedSize)
+                        tally.sum += *properties.totalAllocatedSize;
+                    else
+                        tally.failures.push_back(
+                            {item.path(), PlatformError::cocoa(PlatformError::fileReadUnknown)});
+                }
+                return FolderWalk::Step::descend;
+            },
+            [this](FolderWalk&& handed) { handOff(std::move(handed)); },
+            [&](const std::filesystem::path& path, const PlatformError& error) {
+                tally.failures.push_back({path, error});
+            });
+    }
+
+    // The caller's first walk has ended: from now on the caller is one of the
+    // threads waiting for work.
+    void finishFirstWalk() {
+        {
+            const std::lock_guard lock(m_mutex);
+            --m_walking;
+        }
+        // Helpers waiting for work may now be waiting for nothing.
+        m_changed.notify_all();
+    }
+
+    // Waits for the helpers and adds what they gathered to `total`.
+    void joinHelpers(Tally& total) {
+        for (auto& thread : m_threads)
+            thread.join();
+        for (Tally& tally : m_tallies) {
+            total.sum += tally.sum;
+            std::move(tally.failures.begin(), tally.failures.end(),
+                      std::back_inserter(total.failures));
+        }
+    }
+
+private:
+    void startHelpers() {
+        // Each helper's tally is made before any thread starts, so that the
+        // vector never moves under a running thread.
+        m_tallies.resize(m_helpers);
+        for (unsigned i = 0; i < m_helpers; ++i) {
+            try {
+                m_threads.emplace_back([this, i] { work(m_tallies[i]); });
+            } catch (const std::system_error&) {
+                // No thread to spare: the walks that are running finish the
+                // work between them.
+                break;
+            }
+        }
+    }
+
+    const unsigned m_helpers;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<FolderWalk> m_queue; // the newest first out: it is the smallest
+    unsigned m_walking = 1;          // the caller's first walk
+    std::atomic<std::size_t> m_waitingWalks{0};
+    std::atomic<unsigned> m_idleThreads{0};
+    std::vector<std::thread> m_threads;
+    std::vector<Tally> m_tallies;
+};
+
+unsigned helperCount() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::min(cores, maximumThreads) - 1;
+}
+
+} // namespace
+
+std::optional<std::int64_t> allocatedSize(const std::filesystem::path& url,
+                                          const ErrorHandler& onError) {
+    const auto properties = FileManager::itemProperties(url);
+    if (!properties) {
+        if (onError)
+            onError(url, properties.error());
+        return std::nullopt;
+    }
+    if (!properties->isDirectory) {
+        if (properties->isRegularFile || properties->isSymbolicLink)
+            return properties->totalAllocatedSize;
+        return 0;
+    }
+
+    auto walk = FolderWalk::open(url);
+    if (!walk) {
+        if (onError)
+            onError(url, PlatformError::cocoa(PlatformError::fileReadUnknown));
+        return std::nullopt;
+    }
+
+    Tally total;
+    SharedWalks walks(helperCount());
+    walks.measure(*walk, total, true);
+    walks.finishFirstWalk();
+    walks.work(total);
+    walks.joinHelpers(total);
+
+    if (onError) {
+        // The threads met the failures in no particular order; path order
+        // makes the reports the same from one run to the next.
+        std::stable_sort(
+            total.failures.begin(), total.failures.end(),
+            [](const Failure& a, const Failure& b) { return a.path.native() < b.path.native(); });
+        for (const Failure& failure : total.failures)
+            onError(failure.path, failure.error);
+    }
+    return total.sum;
+}
+
+std::string format(std::int64_t bytes) {
+    return ByteCountFormatter::string(bytes);
+}
+
+} // namespace dustwick::FileSize

@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: MIT
+#include "Scan/LeftoverScanner.h"
+
+#include "Platform/Environment.h"
+#include "Scan/FileSize.h"
+#include "Scan/LeftoverCatalog.h"
+#include "Scan/Matcher.h"
+#include "Scan/NameText.h"
+#include "Scan/PreparedIdentity.h"
+#include "Scan/PreparedName.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+namespace dustwick {
+namespace {
+
+// Lets the sets below be asked with a string_view, without a copy.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
+// The last component of a path the listing made (the folder, "/", the name).
+std::string_view nameOf(const std::filesystem::path& url) {
+    const std::string& text = url.native();
+    return std::string_view(text).substr(text.rfind('/') + 1);
+}
+
+// The other installed applications, in the forms the rules compare, so that
+// asking about an entry costs a few hash lookups rather than a pass over
+// every rival. Built once per scan, when the first entry needs it.
+class Rivals {
+public:
+    Rivals(const PreparedIdentity& target, const std::vector<AppIdentity>& installed) {
+        for (const AppIdentity& rival : installed) {
+            std::string identifier = NameText::lowered(rival.bundleID);
+            if (identifier == target.loweredBundleID())
+                continue; // the target itself, however it is spelled
+            for (const std::string& name : rival.allNames())
+                m_names.insert(Matcher::normalize(name));
+            // A rival claims by identifier only when its identifier is the
+            // more specific one.
+            if (NameText::length(identifier) > target.bundleIDLength())
+                m_longerIdentifiers.insert(std::move(identifier));
+        }
+    }
+
+    // Whether a rival with a longer identifier than the target's is keyed by
+    // the entry: the lower-cased name is that identifier, or it and a full
+    // stop and more. Only the name itself and its beginnings up to a full
+    // stop can be such an identifier.
+    bool claimsByIdentifier(std::string_view loweredName) const {
+        if (m_longerIdentifiers.empty())
+            return false;
+        const auto claims = [&](std::string_view identifier) {
+            return m_longerIdentifiers.find(identifier) != m_longerIdentifiers.end() &&
+                   NameText::isKeyedBy(loweredName, identifier);
+        };
+        if (claims(loweredName))
+            return true;
+        for (std::size_t dot = loweredName.find('.'); dot != std::string_view::npos;
+             dot = loweredName.find('.', dot + 1)) {
+            if (claims(loweredName.substr(0, dot)))
+                return true;
+        }
+        return false;
+    }
+
+    // Whether the normalised name is that of one of a rival's names (empty
+    // ones included).
+    bool sharesName(std::string_view normalizedName) const {
+        return m_names.find(normalizedName) != m_names.end();
+    }
+
+    // Whether a rival's non-empty name is, normalised, the child's name or
+    // the vendor folder's name followed by the child's.
+    bool claimsByName(std::string_view vendorNormalized, std::string_view childNormalized) const {
+        const std::string combined = NameText::joined(vendorNormalized, childNormalized);
+        return (!combined.empty() && sharesName(combined)) ||
+               (!childNormalized.empty() && sharesName(childNormalized));
+    }
+
+private:
+    TextSet m_longerIdentifiers;
+    TextSet m_names;
+};
+
+// The children of a root: none, silently, when the root does not exist.
+std::vector<DirectoryEntry> rootEntries(const std::filesystem::path& folder,
+                                        const ErrorHandler& onError) {
+    auto entries = FileManager::contentsOfDirectoryWithFolderProperty(folder);
+    if (entries)
+        return std::move(*entries);
+    const PlatformError& error = entries.error();
+    const bool missing = error.isCocoa(PlatformError::fileReadNoSuchFile) ||
+                         error.isCocoa(PlatformError::fileNoSuchFile);
+    if (!missing && onError)
+        onError(folder, error);
+    return {};
+}
+
+// The children of a vendor folder: it was there a moment ago, so any
+// failure, even a missing folder, is reported.
+std::vector<std::filesystem::path> vendorEntries(const std::filesystem::path& folder,
+                                                 const ErrorHandler& onError) {
+    auto entries = FileManager::contentsOfDirectory(folder);
+    if (entries)
+        return std::move(*entries);
+    if (onError)
+        onError(folder, entries.error());
+    return {};
+}
+
+} // namespace
+
+LeftoverScanner::LeftoverScanner(std::vector<SearchRoot> roots, std::filesystem::path launchctlTool)
+    : m_roots(std::move(roots)), m_launchctlTool(std::move(launchctlTool)) {}
+
+LeftoverScanner LeftoverScanner::forCurrentUser(std::filesystem::path launchctlTool) {
+    std::vector<SearchRoot> roots = LeftoverCatalog::userRoots(Environment::homeDirectory());
+    const std::vector<SearchRoot> system = LeftoverCatalog::systemRoots();
+    roots.insert(roots.end(), system.begin(), system.end());
+    return LeftoverScanner(std::move(roots), std::move(launchctlTool));
+}
+
+const std::unordered_set<LeftoverKind>& LeftoverScanner::vendorNestedKinds() {
+    static const std::unordered_set<LeftoverKind> kinds{LeftoverKind::applicationSupport,
+                                                        LeftoverKind::caches, LeftoverKind::logs};
+    return kinds;
+}
+
+std::vector<LeftoverItem> LeftoverScanner::scan(const AppIdentity& target,
+                                                const std::vector<AppIdentity>& installed,
+                                                bool computeSizes,
+                                                const ErrorHandler& onError) const {
+    // Everything about the target and its rivals is lower-cased and
+    // normalised once here; each entry is then prepared once and compared.
+    const PreparedIdentity identity(target);
+    std::optional<Rivals> preparedRivals;
+    const auto rivals = [&]() -> const Rivals& {
+        if (!preparedRivals)
+            preparedRivals.emplace(identity, installed);
+        return *preparedRivals;
+    };
+
+    std::vector<LeftoverItem> items;
+    const auto add = [&](std::filesystem::path url, LeftoverKind kind, Confidence confidence) {
+        LeftoverItem item{std::move(url), kind, confidence, std::nullopt, std::nullopt};
+        if (computeSizes)
+            item.sizeBytes = FileSize::allocatedSize(item.url, onError);
+        // Launch daemons are not asked about: launchctl is asked only about
+        // the user's GUI domain, where no daemon runs.
+        if (kind == LeftoverKind::launchAgents)
+            item.launchAgent = LaunchAgents::info(item.url, m_launchctlTool);
+        items.push_back(std::move(item));
+    };
+
+    for (const SearchRoot& root : m_roots) {
+        for (DirectoryEntry& entry : rootEntries(root.url, onError)) {
+            const PreparedName name(nameOf(entry.url));
+
+            if (root.kind == LeftoverKind::groupContainers) {
+                const auto confidence = Matcher::matchGroupContainer(name, identity);
+                if (confidence && !rivals().claimsByIdentifier(name.lowered()))
+                    add(std::move(entry.url), root.kind, *confidence);
+                continue;
+            }
+
+            if (const auto confidence = Matcher::match(name, identity)) {
+                // Another application with the same name could own it just
+                // as well.
+                if (Matcher::nameMatches(name, identity) && rivals().sharesName(name.normalized()))
+                    continue;
+                if (rivals().claimsByIdentifier(name.lowered()))
+                    continue;
+                add(std::move(entry.url), root.kind, *confidence);
+                continue;
+            }
+
+            // Perhaps the vendor's folder, holding one entry per product.
+            // The token is lower-cased but not normalised, so a token with a
+            // hyphen never equals a normalised name.
+            if (!vendorNestedKinds().contains(root.kind))
+                continue;
+            const auto& vendor = identity.vendorToken();
+            if (!vendor || *vendor != name.normalized() || entry.isDirectory != true)
+                continue;
+            for (std::filesystem::path& child : vendorEntries(entry.url, onError)) {
+                const PreparedName childName(nameOf(child));
+                const auto confidence = Matcher::matchVendorChild(name, childName, identity);
+                if (!confidence || rivals().claimsByIdentifier(childName.lowered()) ||
+                    rivals().claimsByName(name.normalized(), childName.normalized()))
+                    continue;
+                add(std::move(child), root.kind, *confidence);
+            }
+        }
+    }
+
+    std::stable_sort(items.begin(), items.end(), [](const LeftoverItem& a, const LeftoverItem& b) {
+        if (a.confidence != b.confidence)
+            return a.confidence > b.confidence;
+        return a.url.native() < b.url.native();
+    });
+    return items;
+}
+
+} // namespace dustwick

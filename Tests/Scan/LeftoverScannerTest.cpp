@@ -1,0 +1,325 @@
+// SPDX-License-Identifier: MIT
+#include "Scan/LeftoverScanner.h"
+
+#include "Support/FakeLaunchctl.h"
+#include "Support/MacTree.h"
+#include "Support/RecordPrinters.h"
+#include "Support/ScopedEnvironment.h"
+#include "Support/Unprivileged.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dustwick {
+namespace {
+
+namespace fs = std::filesystem;
+using enum Confidence;
+using test::FakeLaunchctl;
+using test::MacTree;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const AppIdentity editor{"com.acme.editor", "Acme Editor", {}};
+
+// A scan of the current user's twenty roots, with what it reported.
+struct Scan {
+    std::vector<LeftoverItem> items;
+    std::vector<std::string> reports; // "path code", paths relative to the fixture
+
+    // The confidence of the item at `url`, nothing when it was not found.
+    std::optional<Confidence> confidenceOf(const fs::path& url) const {
+        const auto found = std::find_if(items.begin(), items.end(),
+                                        [&](const LeftoverItem& item) { return item.url == url; });
+        if (found == items.end())
+            return std::nullopt;
+        return found->confidence;
+    }
+
+    // One line per item ("confidence path [size]") and per report.
+    std::string text(const MacTree& mac) const {
+        static constexpr const char* names[] = {"low", "medium", "high", "certain"};
+        std::ostringstream out;
+        for (const LeftoverItem& item : items) {
+            out << names[rawValue(item.confidence)] << ' '
+                << item.url.lexically_relative(mac.fixtureFolder()).string();
+            if (item.sizeBytes)
+                out << ' ' << *item.sizeBytes;
+            out << '\n';
+        }
+        // Reports come in listing order, which the file system decides.
+        std::vector<std::string> sorted = reports;
+        std::sort(sorted.begin(), sorted.end());
+        for (const std::string& report : sorted)
+            out << "error " << report << '\n';
+        return out.str();
+    }
+};
+
+Scan scan(const MacTree& mac, const AppIdentity& target, const std::vector<AppIdentity>& installed,
+          bool computeSizes = false, const fs::path& launchctl = "/nonexistent/launchctl") {
+    Scan result;
+    result.items = LeftoverScanner::forCurrentUser(launchctl).scan(
+        target, installed, computeSizes, [&](const fs::path& path, const PlatformError& error) {
+            result.reports.push_back(path.lexically_relative(mac.fixtureFolder()).string() + " " +
+                                     std::to_string(error.code));
+        });
+    return result;
+}
+
+// The typical entries of an application and what becomes of each, all in
+// one tree and one scan.
+TEST(LeftoverScanner, FindsTheTypicalLeftoversOfAnApplication) {
+    MacTree mac;
+    const AppIdentity beta{"com.acme.editor.beta", "Acme Editor Beta", {}};
+    struct Row {
+        const char* path;
+        bool isFolder;
+        std::optional<Confidence> expected;
+    };
+    const std::vector<Row> rows = {
+        {"~/Library/Preferences/com.acme.editor.plist", false, certain},
+        {"~/Library/Containers/com.acme.editor", true, certain},
+        {"~/Library/Caches/com.acme.editor.ShipIt", true, high},
+        {"~/Library/Preferences/ByHost/com.acme.editor.0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9.plist",
+         false, low},
+        {"~/Library/Group Containers/ABCDE12345.com.acme.editor", true, low},
+        {"~/Library/Application Support/Acme Editor", true, medium},
+        {"~/Library/Application Support/Acme/Editor", true, medium},
+        // The vendor folder itself is never an item.
+        {"~/Library/Application Support/Acme", true, std::nullopt},
+        // Claimed by the installed application com.acme.editor.beta.
+        {"~/Library/Preferences/com.acme.editor.beta.plist", false, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        if (row.isFolder)
+            mac.folder(row.path);
+        else
+            mac.file(row.path, 4096);
+    }
+
+    const Scan result = scan(mac, editor, {editor, beta});
+
+    for (const Row& row : rows)
+        EXPECT_EQ(result.confidenceOf(mac.real(row.path)), row.expected) << row.path;
+    const auto found = std::count_if(rows.begin(), rows.end(),
+                                     [](const Row& row) { return row.expected.has_value(); });
+    EXPECT_EQ(result.items.size(), static_cast<std::size_t>(found)) << result.text(mac);
+    EXPECT_THAT(result.reports, IsEmpty());
+    for (const LeftoverItem& item : result.items) {
+        EXPECT_EQ(item.sizeBytes, std::nullopt);
+        EXPECT_EQ(item.launchAgent, std::nullopt);
+    }
+}
+
+TEST(LeftoverScanner, ItemsAreOrderedByConfidenceThenPath) {
+    MacTree mac;
+    // Homes on a Mac lie in /Users, so the system's items sort first there.
+    test::ScopedEnvironment home("HOME", mac.real("/Users/a").string());
+    for (const char* path :
+         {"/Users/a/Library/Preferences/com.acme.editor.plist",
+          "/Library/Preferences/com.acme.editor.plist",
+          "/Users/a/Library/Logs/com.acme.editor.beta",
+          "/Users/a/Library/Caches/com.acme.editor.helper", "/Users/a/Library/Caches/Acme Editor",
+          "/Library/Caches/com.acme.editor.agent",
+          "/Users/a/Library/Application Support/ACME EDITOR",
+          "/Users/a/Library/Containers/com.acme.editor"})
+        mac.folder(path);
+
+    const Scan result = scan(mac, editor, {editor});
+
+    EXPECT_EQ(result.text(mac), "certain root/Library/Preferences/com.acme.editor.plist\n"
+                                "certain root/Users/a/Library/Containers/com.acme.editor\n"
+                                "certain root/Users/a/Library/Preferences/com.acme.editor.plist\n"
+                                "high root/Library/Caches/com.acme.editor.agent\n"
+                                "high root/Users/a/Library/Caches/com.acme.editor.helper\n"
+                                "medium root/Users/a/Library/Application Support/ACME EDITOR\n"
+                                "medium root/Users/a/Library/Caches/Acme Editor\n"
+                                "low root/Users/a/Library/Logs/com.acme.editor.beta\n");
+}
+
+TEST(LeftoverScanner, RivalsClaimWhatTheirLongerIdentifierOrTheirNameOwns) {
+    MacTree mac;
+    mac.file("~/Library/Preferences/com.acme.editor.helper.plist", 4096);
+    mac.file("~/Library/Preferences/com.acme.editor.plist", 4096);
+    mac.folder("~/Library/Group Containers/ABCDE12345.com.acme.editor.helper");
+    mac.folder("~/Library/Group Containers/group.com.acme.editor");
+    // Two applications named Notes.
+    mac.folder("~/Library/Application Support/Notes");
+    mac.file("~/Library/Preferences/com.acme.notes.plist", 4096);
+    mac.file("~/Library/Preferences/org.other.notes.plist", 4096);
+    // Inside the vendor folder: a keyed child, and a child another
+    // application is named after.
+    mac.file("~/Library/Caches/Acme/com.acme.editor.plist", 4096);
+    mac.folder("~/Library/Caches/Acme/Editor");
+    mac.folder("~/Library/Logs/Acme/Editor");
+
+    const AppIdentity helper{"com.acme.editor.helper", "Acme Editor Helper", {}};
+    const AppIdentity shorter{"com.acme", "Acme", {}};
+    const AppIdentity notes{"com.acme.notes", "Notes", {}};
+    const AppIdentity otherNotes{"org.other.notes", "Notes", {}};
+    const AppIdentity plainEditor{"org.plain.editor", "Editor", {}};
+
+    // Without rivals, the helper's files are the editor's.
+    EXPECT_EQ(scan(mac, editor, {editor})
+                  .confidenceOf(mac.real("~/Library/Preferences/com.acme.editor.helper.plist")),
+              high);
+
+    // A group container's whole name is what a rival's identifier must key:
+    // behind a team identifier it never does.
+    const Scan withRivals = scan(mac, editor, {shorter, editor, helper, plainEditor});
+    EXPECT_EQ(withRivals.text(mac),
+              "certain home/Library/Caches/Acme/com.acme.editor.plist\n"
+              "certain home/Library/Preferences/com.acme.editor.plist\n"
+              "low home/Library/Group Containers/ABCDE12345.com.acme.editor.helper\n"
+              "low home/Library/Group Containers/group.com.acme.editor\n");
+
+    // Each Notes application keeps its keyed files, and neither gets the
+    // shared folder.
+    for (const AppIdentity& target : {notes, otherNotes}) {
+        const Scan result = scan(mac, target, {notes, otherNotes});
+        ASSERT_EQ(result.items.size(), 1u) << result.text(mac);
+        EXPECT_EQ(result.items[0].url,
+                  mac.real("~/Library/Preferences/" + target.bundleID + ".plist"));
+    }
+}
+
+TEST(LeftoverScanner, VendorFoldersAreOpenedOnlyForAThreePieceIdentifierWhoseTokenIsTheirName) {
+    MacTree mac;
+    mac.folder("~/Library/Application Support/Acme/Editor");
+    mac.folder("~/Library/Application Support/AcmeCorp/Editor");
+    mac.folder("~/Library/Application Support/acme-corp/Editor");
+    mac.folder("~/Library/Logs/Acme/Studio");
+    // Not opened: Preferences is no vendor kind, a file is no folder, and
+    // neither is a link to one.
+    mac.folder("~/Library/Preferences/Acme/Editor");
+    mac.file("~/Library/Caches/acme", 4096);
+    mac.folder("/elsewhere/Editor");
+    mac.link("/Library/Caches/ACME", "/elsewhere");
+
+    const auto found = [&](const AppIdentity& target) {
+        std::vector<std::string> urls;
+        for (const LeftoverItem& item : scan(mac, target, {target}).items)
+            urls.push_back(item.url.lexically_relative(mac.home()).string());
+        return urls;
+    };
+    EXPECT_THAT(found(editor), ElementsAre("Library/Application Support/Acme/Editor"));
+    EXPECT_THAT(found({"acme.editor", "Acme Editor", {}}), IsEmpty());
+    EXPECT_THAT(found({"com.acme-corp.editor", "AcmeCorp Editor", {}}), IsEmpty());
+    EXPECT_THAT(found({"com.acme.studio", "Studio", {"Acme Studio"}}),
+                ElementsAre("Library/Logs/Acme/Studio"));
+}
+
+TEST(LeftoverScanner, LaunchAgentsGetTheirLabelAndStateButLaunchDaemonsDoNot) {
+    MacTree mac;
+    const FakeLaunchctl launchctl(mac);
+    mac.launchAgent("/Library/LaunchAgents/com.acme.editor.plist",
+                    {.label = "com.acme.editor.loaded"});
+    mac.launchAgent("~/Library/LaunchAgents/com.acme.editor.helper.plist",
+                    {.label = "com.acme.editor.helper"});
+    mac.launchAgent("~/Library/LaunchAgents/com.acme.editor.updater.plist",
+                    {.program = "/opt/acme/updater"});
+    mac.launchDaemon("/Library/LaunchDaemons/com.acme.editor.plist",
+                     {.label = "com.acme.editor.loaded"});
+
+    const Scan result = scan(mac, editor, {editor}, false, launchctl.tool());
+
+    ASSERT_EQ(result.items.size(), 4u) << result.text(mac);
+    const auto agentOf = [&](const char* path) {
+        for (const LeftoverItem& item : result.items) {
+            if (item.url == mac.real(path))
+                return item.launchAgent;
+        }
+        ADD_FAILURE() << path << " not found";
+        return std::optional<LaunchAgentInfo>();
+    };
+    EXPECT_EQ(agentOf("/Library/LaunchAgents/com.acme.editor.plist"),
+              (LaunchAgentInfo{"com.acme.editor.loaded", true}));
+    EXPECT_EQ(agentOf("~/Library/LaunchAgents/com.acme.editor.helper.plist"),
+              (LaunchAgentInfo{"com.acme.editor.helper", false}));
+    EXPECT_EQ(agentOf("~/Library/LaunchAgents/com.acme.editor.updater.plist"), std::nullopt);
+    EXPECT_EQ(agentOf("/Library/LaunchDaemons/com.acme.editor.plist"), std::nullopt);
+    // launchctl was asked about the two labelled agents only.
+    const std::string calls = launchctl.calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 6) << calls;
+}
+
+TEST(LeftoverScanner, SizesAreMeasuredOnlyWhenAsked) {
+    MacTree mac;
+    mac.file("~/Library/Caches/com.acme.editor/a", 8192);
+    mac.file("~/Library/Caches/com.acme.editor/b/c", 4096);
+    mac.file("~/Library/Preferences/com.acme.editor.plist", 4096);
+
+    EXPECT_EQ(scan(mac, editor, {editor}, true).text(mac),
+              "certain home/Library/Caches/com.acme.editor 12288\n"
+              "certain home/Library/Preferences/com.acme.editor.plist 4096\n");
+    EXPECT_EQ(scan(mac, editor, {editor}, false).text(mac),
+              "certain home/Library/Caches/com.acme.editor\n"
+              "certain home/Library/Preferences/com.acme.editor.plist\n");
+}
+
+// Missing roots are silent; what exists but cannot be read is reported once
+// and skipped, as the unprivileged user.
+TEST(LeftoverScanner, UnreadableRootsAndFoldersAreReportedOnceAndSkipped) {
+    MacTree mac;
+    mac.file("~/Library/Preferences/com.acme.editor.plist", 4096);
+    mac.folder("~/Library/WebKit/com.acme.editor");
+    mac.folder("~/Library/Caches/Acme/Editor");
+    mac.file("~/Library/Caches/com.acme.editor/readable", 4096);
+    mac.file("~/Library/Caches/com.acme.editor/closed/secret", 4096);
+    mac.file("~/Library/Containers/com.acme.editor/secret", 4096);
+    for (const char* closed :
+         {"~/Library/WebKit", "~/Library/Caches/Acme", "~/Library/Caches/com.acme.editor/closed",
+          "~/Library/Containers/com.acme.editor"})
+        fs::permissions(mac.real(closed), fs::perms::owner_all);
+
+    const std::string answer =
+        test::runAsUnprivilegedUser([&] { return scan(mac, editor, {editor}, true).text(mac); });
+    const std::string withoutSizes =
+        test::runAsUnprivilegedUser([&] { return scan(mac, editor, {editor}, false).text(mac); });
+
+    // The unmeasurable container stays, without a size.
+    EXPECT_EQ(answer, "certain home/Library/Caches/com.acme.editor 4096\n"
+                      "certain home/Library/Containers/com.acme.editor\n"
+                      "certain home/Library/Preferences/com.acme.editor.plist 4096\n"
+                      "error home/Library/Caches/Acme 257\n"
+                      "error home/Library/Caches/com.acme.editor/closed 257\n"
+                      "error home/Library/Containers/com.acme.editor 256\n"
+                      "error home/Library/WebKit 257\n");
+    // Without sizes nothing is measured, so only the listings can fail.
+    EXPECT_EQ(withoutSizes, "certain home/Library/Caches/com.acme.editor\n"
+                            "certain home/Library/Containers/com.acme.editor\n"
+                            "certain home/Library/Preferences/com.acme.editor.plist\n"
+                            "error home/Library/Caches/Acme 257\n"
+                            "error home/Library/WebKit 257\n");
+}
+
+TEST(LeftoverScanner, ARootThatIsAFileIsReported) {
+    MacTree mac;
+    mac.file("~/Library/Logs", 4096);
+    EXPECT_EQ(scan(mac, editor, {editor}).text(mac), "error home/Library/Logs 256\n");
+}
+
+TEST(LeftoverScanner, ForCurrentUserSearchesTheHomeFoldersRootsThenTheSystems) {
+    MacTree mac;
+    const auto roots = LeftoverScanner::forCurrentUser().roots();
+    ASSERT_EQ(roots.size(), 20u);
+    EXPECT_EQ(roots[0], (SearchRoot{LeftoverKind::applicationSupport,
+                                    mac.real("~/Library/Application Support")}));
+    EXPECT_EQ(roots[13].kind, LeftoverKind::recentDocuments);
+    EXPECT_EQ(roots[14], (SearchRoot{LeftoverKind::applicationSupport,
+                                     mac.real("/Library/Application Support")}));
+    EXPECT_EQ(roots[19], (SearchRoot{LeftoverKind::privilegedHelpers,
+                                     mac.real("/Library/PrivilegedHelperTools")}));
+    EXPECT_EQ(LeftoverScanner::forCurrentUser().launchctlTool(), "/bin/launchctl");
+}
+
+} // namespace
+} // namespace dustwick
