@@ -2,13 +2,11 @@
 #include "Platform/FolderWalk.h"
 
 #include "Support/MacTree.h"
-#include "Support/Unprivileged.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -20,28 +18,24 @@ namespace {
 namespace fs = std::filesystem;
 using test::MacTree;
 
-// A tree three levels deep with files at every level.
+// A tree four levels deep with files at every level, a link and an empty
+// folder.
 fs::path makeTree(MacTree& mac) {
-    for (const char* file : {"/t/a.txt", "/t/one/b.txt", "/t/one/two/c.txt", "/t/one/two/three/d",
-                             "/t/one/.hidden", "/t/four/e", "/t/four/five/f"})
+    for (const char* file :
+         {"/t/a.txt", "/t/one/b.txt", "/t/one/two/c.txt", "/t/one/two/three/d", "/t/one/.hidden",
+          "/t/four/e", "/t/four/five/f", "/t/four/five/g", "/t/six/h", "/t/seven/i"})
         mac.file(file, "x");
     mac.folder("/t/empty");
     mac.link("/t/one/link", "/t/four");
     return mac.real("/t");
 }
 
-std::size_t componentsBelow(const fs::path& root, const fs::path& path) {
-    const fs::path relative = path.lexically_relative(root);
-    return relative == "."
-               ? 0
-               : static_cast<std::size_t>(std::distance(relative.begin(), relative.end()));
-}
-
-// Every item of a walk of `root`, and the hand-offs its visitor makes run
-// after it, as relative path → depth below the root.
-std::map<std::string, std::size_t> walkAll(const fs::path& root,
-                                           const std::set<std::string>& handOffNames) {
-    std::map<std::string, std::size_t> items;
+// How often each item was visited (as a path relative to `root`) by a walk
+// of `root` that gives a part away whenever `wanted` says so, and by every
+// part given away, walked the same way.
+std::map<std::string, int> visits(const fs::path& root, const std::function<bool()>& wanted,
+                                  int* parts = nullptr) {
+    std::map<std::string, int> counts;
     std::vector<FolderWalk> pending;
     auto first = FolderWalk::open(root);
     EXPECT_TRUE(first);
@@ -49,82 +43,86 @@ std::map<std::string, std::size_t> walkAll(const fs::path& root,
     while (!pending.empty()) {
         FolderWalk walk = std::move(pending.back());
         pending.pop_back();
-        const std::size_t base = componentsBelow(root, walk.root());
+        std::set<std::string> seenFolders;
         walk.run(
             [&](const FolderWalk::Item& item) {
                 EXPECT_EQ(item.path(), item.folder / item.name);
-                items[item.path().lexically_relative(root).string()] = base + item.depth;
-                return handOffNames.contains(std::string(item.name)) ? FolderWalk::Step::handOff
-                                                                     : FolderWalk::Step::descend;
+                // Each item comes after its folder, in this walk or, for the
+                // first item of a part, before it was given away.
+                const std::string relative = item.path().lexically_relative(root).string();
+                const std::string parent = item.folder.lexically_relative(root).string();
+                EXPECT_TRUE(parent == "." || counts.contains(parent)) << relative;
+                ++counts[relative];
             },
-            [&](FolderWalk&& handed) { pending.push_back(std::move(handed)); },
             [](const fs::path& path, const PlatformError& error) {
                 ADD_FAILURE() << path << ": " << error.description;
-            });
+            },
+            {wanted, [&](FolderWalk&& part) {
+                 if (parts != nullptr)
+                     ++*parts;
+                 pending.push_back(std::move(part));
+             }});
     }
-    return items;
+    return counts;
 }
 
-TEST(FolderWalk, HandedOffFoldersTogetherVisitWhatOneWalkVisits) {
+TEST(FolderWalk, ThePartsGivenAwayVisitTogetherWhatOneWalkVisits) {
     MacTree mac;
     const fs::path root = makeTree(mac);
 
-    const auto whole = walkAll(root, {});
-    EXPECT_EQ(whole.size(), 14u);
-    EXPECT_EQ(whole.at("one/two/three/d"), 4u);
-    EXPECT_EQ(whole.at("a.txt"), 1u);
-    // Handing off at several levels, a link among them (never entered) and
-    // an empty folder.
-    EXPECT_EQ(walkAll(root, {"one", "two", "five", "link", "empty"}), whole);
+    const auto whole = visits(root, {});
+    EXPECT_EQ(whole.size(), 19u);
+    EXPECT_EQ(whole.at("one/two/three/d"), 1);
+    // Giving a part away every time, or every third item: every item once.
+    for (int every : {1, 2, 3}) {
+        int calls = 0;
+        int parts = 0;
+        EXPECT_EQ(visits(
+                      root, [&] { return ++calls % every == 0; }, &parts),
+                  whole)
+            << every;
+        EXPECT_GT(parts, 0) << every;
+    }
 }
 
-TEST(FolderWalk, AHandedOffFolderIsOpenedWhenItIsHandedOff) {
+TEST(FolderWalk, APartGivenAwayKeepsItsFolderOpen) {
     MacTree mac;
-    const fs::path root = makeTree(mac);
+    for (const char* file : {"/t/one/a", "/t/one/b", "/t/two/c", "/t/two/d"})
+        mac.file(file, "x");
+    const fs::path root = mac.real("/t");
     auto walk = FolderWalk::open(root);
     ASSERT_TRUE(walk);
-    std::vector<FolderWalk> handed;
-    walk->run(
-        [](const FolderWalk::Item& item) {
-            return item.name == "one" ? FolderWalk::Step::handOff : FolderWalk::Step::descend;
-        },
-        [&](FolderWalk&& folder) { handed.push_back(std::move(folder)); });
-    ASSERT_EQ(handed.size(), 1u);
-    EXPECT_EQ(handed[0].root(), root / "one");
+    std::vector<FolderWalk> parts;
+    bool given = false;
+    std::set<std::string> visited;
+    walk->run([&](const FolderWalk::Item& item) { visited.insert(item.path().string()); }, {},
+              {[&] { return !std::exchange(given, true); },
+               [&](FolderWalk&& part) { parts.push_back(std::move(part)); }});
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].root(), root);
+    EXPECT_EQ(visited.size(), 3u); // one folder and its two files
 
-    // Renamed meanwhile: the handed-off walk still reads the folder it was
-    // given, under the name it had.
-    fs::rename(root / "one", root / "renamed");
-    std::set<std::string> names;
-    handed[0].run([&](const FolderWalk::Item& item) {
-        names.insert(item.path().lexically_relative(root).string());
-        return FolderWalk::Step::descend;
-    });
-    EXPECT_THAT(names, ::testing::Contains("one/two/three/d"));
-    EXPECT_EQ(names.size(), 7u);
+    // Moved away meanwhile: the part still reads the folder it was given,
+    // under the name it had.
+    fs::rename(root, mac.real("/moved"));
+    std::set<std::string> rest;
+    parts[0].run([&](const FolderWalk::Item& item) { rest.insert(item.path().string()); });
+    EXPECT_EQ(rest.size(), 3u);
+    for (const std::string& path : rest) {
+        EXPECT_TRUE(path.starts_with(root.string() + "/")) << path;
+        EXPECT_FALSE(visited.contains(path)) << path;
+    }
 }
 
-TEST(FolderWalk, AFolderThatCannotBeOpenedIsReportedInsteadOfHandedOff) {
+TEST(FolderWalk, NothingIsGivenAwayWhenNoFolderIsLeft) {
     MacTree mac;
-    const fs::path root = makeTree(mac);
-    fs::permissions(root / "four", fs::perms::owner_all);
-
-    const std::string answer = test::runAsUnprivilegedUser([&] {
-        std::string text;
-        auto walk = FolderWalk::open(root);
-        if (!walk)
-            return std::string("cannot open the root");
-        walk->run([](const FolderWalk::Item&) { return FolderWalk::Step::handOff; },
-                  [&](FolderWalk&& folder) { text += "handed " + folder.root().string() + "\n"; },
-                  [&](const fs::path& path, const PlatformError& error) {
-                      text += "error " + path.string() + " " + std::to_string(error.code) + "\n";
-                  });
-        return text;
-    });
-
-    EXPECT_THAT(answer, ::testing::HasSubstr("error " + (root / "four").string() + " 257\n"));
-    EXPECT_THAT(answer, ::testing::Not(::testing::HasSubstr("handed " + (root / "four").string())));
-    EXPECT_THAT(answer, ::testing::HasSubstr("handed " + (root / "one").string() + "\n"));
+    for (const char* file : {"/t/a", "/t/b", "/t/c"})
+        mac.file(file, "x");
+    int parts = 0;
+    const auto counts = visits(
+        mac.real("/t"), [] { return true; }, &parts);
+    EXPECT_EQ(counts.size(), 3u);
+    EXPECT_EQ(parts, 0);
 }
 
 } // namespace

@@ -91,9 +91,8 @@ tl::expected<void, PlatformError> walk(const std::filesystem::path& root, const 
         [&](const FolderWalk::Item& item) {
             if (visit)
                 visit(item.path(), item.properties);
-            return FolderWalk::Step::descend;
         },
-        {}, onError);
+        onError);
     return {};
 }
 

@@ -4,8 +4,10 @@
 #include "Platform/FileDescriptor.h"
 #include "Platform/PosixFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <utility>
 
@@ -124,8 +126,48 @@ const std::filesystem::path& FolderWalk::root() const {
     return m_frames.front().path;
 }
 
-void FolderWalk::run(const Visitor& visit, const HandOffReceiver& handOff,
-                     const ErrorHandler& onError) {
+std::optional<FolderWalk> FolderWalk::splitOff() {
+    const auto mayHoldFolders = [](const PosixFiles::RawEntry& entry) {
+        return entry.type == DT_DIR || entry.type == DT_UNKNOWN;
+    };
+    const auto entriesLeft = [](const Frame& frame) { return frame.entries.size() - frame.next; };
+    std::size_t totalLeft = 0;
+    for (const Frame& frame : m_frames)
+        totalLeft += entriesLeft(frame);
+    for (Frame& frame : m_frames) {
+        const auto left = frame.entries.begin() + static_cast<std::ptrdiff_t>(frame.next);
+        if (!frame.folder.isValid() || std::none_of(left, frame.entries.end(), mayHoldFolders))
+            continue;
+        // The walk keeps something to do: a walk that gave away its last
+        // entry could be asked for it again and again, and none would visit
+        // it.
+        if (entriesLeft(frame) == totalLeft && totalLeft < 2)
+            return std::nullopt;
+        FileDescriptor copy(fcntl(frame.folder.get(), F_DUPFD_CLOEXEC, 0));
+        if (!copy.isValid())
+            return std::nullopt;
+        // Every other entry, folders first, so that both halves get their
+        // share of the subfolders, where the work is.
+        std::vector<PosixFiles::RawEntry> rest(std::make_move_iterator(left),
+                                               std::make_move_iterator(frame.entries.end()));
+        frame.entries.erase(left, frame.entries.end());
+        std::stable_partition(rest.begin(), rest.end(), mayHoldFolders);
+        Frame part;
+        part.path = frame.path;
+        part.name = frame.name;
+        part.folder = std::move(copy);
+        part.device = frame.device;
+        part.inode = frame.inode;
+        for (std::size_t i = 0; i < rest.size(); ++i)
+            (i % 2 == 0 ? part.entries : frame.entries).push_back(std::move(rest[i]));
+        std::vector<Frame> frames;
+        frames.push_back(std::move(part));
+        return FolderWalk(std::move(frames));
+    }
+    return std::nullopt;
+}
+
+void FolderWalk::run(const Visitor& visit, const ErrorHandler& onError, const Sharing& sharing) {
     const auto report = [&](const std::filesystem::path& path, int errnum) {
         if (onError)
             onError(path, PlatformError::reading(path, errnum));
@@ -136,6 +178,12 @@ void FolderWalk::run(const Visitor& visit, const HandOffReceiver& handOff,
     // descends, so closing a folder's descriptor loses nothing.
     std::vector<Frame>& frames = m_frames;
     while (!frames.empty()) {
+        // Between two items nothing refers into the frames, so they may be
+        // cut.
+        if (sharing.wanted && sharing.receive && sharing.wanted()) {
+            if (auto part = splitOff())
+                sharing.receive(std::move(*part));
+        }
         const std::size_t index = frames.size() - 1;
         if (frames[index].next == frames[index].entries.size()) {
             frames.pop_back();
@@ -176,9 +224,8 @@ void FolderWalk::run(const Visitor& visit, const HandOffReceiver& handOff,
             report(frame.path / name, errno);
             continue;
         }
-        Step step = Step::descend;
         if (visit)
-            step = visit(Item{frame.path, name, PosixFiles::propertiesOf(status), frames.size()});
+            visit(Item{frame.path, name, PosixFiles::propertiesOf(status)});
         if (!S_ISDIR(status.st_mode))
             continue;
 
@@ -198,12 +245,6 @@ void FolderWalk::run(const Visitor& visit, const HandOffReceiver& handOff,
                                       name, frame.path / name);
         if (!child) {
             report(frame.path / name, child.error());
-            continue;
-        }
-        if (step == Step::handOff && handOff) {
-            std::vector<Frame> handed;
-            handed.push_back(std::move(*child));
-            handOff(FolderWalk(std::move(handed)));
             continue;
         }
         frames.push_back(std::move(*child));

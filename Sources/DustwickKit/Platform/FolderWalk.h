@@ -7,9 +7,9 @@
 
 #include <tl/expected.hpp>
 
-#include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,14 +18,14 @@ namespace dustwick {
 // A walk over every descendant of one folder, the engine behind
 // `FileManager::walk`, for callers that need more than a path per item: the
 // items come with their folder and name (the full path is built only when
-// asked for), and a subfolder can be handed off as a walk of its own, for
-// instance to another thread.
+// asked for), and a walk can give away part of what it has still to visit,
+// as a walk of its own, for instance to another thread.
 //
 // Every folder is opened relative to its parent's descriptor and never
 // through a symbolic link; each folder's listing is read in full when it is
-// opened. A handed-off walk keeps its folder open, so it continues exactly
-// where the original walk would have gone, whatever happens to the path in
-// the meantime. A walk keeps at most a few dozen descriptors open at a time.
+// opened. A part given away keeps its folder open, so it visits exactly what
+// the original walk would have, whatever happens to the path meanwhile. A
+// walk keeps at most a few dozen descriptors open at a time.
 //
 // A value owns its open folders; it may be moved to another thread, but is
 // used by one thread at a time.
@@ -37,19 +37,21 @@ public:
         const std::filesystem::path& folder; // the folder that holds it
         std::string_view name;
         ItemProperties properties;
-        std::size_t depth; // 1 for a child of the walk's root, 2 below it, ...
 
         std::filesystem::path path() const { return folder / name; }
     };
 
-    // What to do with a folder the walk meets; ignored for other items.
-    enum class Step {
-        descend, // walk through its contents here, before its next sibling
-        handOff, // open it and give it to the hand-off receiver instead
-    };
+    using Visitor = std::function<void(const Item&)>;
 
-    using Visitor = std::function<Step(const Item&)>;
-    using HandOffReceiver = std::function<void(FolderWalk&&)>;
+    // How a walk shares its work. Before each item it asks `wanted`; when
+    // that answers true, it splits off about half of the entries still to
+    // visit in the outermost folder that has subfolders left, and passes
+    // them to `receive` as a walk of their own. So what is given away is
+    // large, and what each walk visits together is what one walk would.
+    struct Sharing {
+        std::function<bool()> wanted;
+        std::function<void(FolderWalk&&)> receive;
+    };
 
     // Opens `root` and reads its listing. Fails when `root` cannot be opened
     // or listed as a folder: a missing item, no permission, a file or a
@@ -60,21 +62,22 @@ public:
     FolderWalk& operator=(FolderWalk&&) noexcept;
     ~FolderWalk();
 
-    // The folder whose descendants the walk visits.
+    // The folder whose descendants (or part of them) the walk visits.
     const std::filesystem::path& root() const;
 
-    // Visits every descendant not yet visited, in pre-order. A descendant
-    // whose properties or contents cannot be read goes to `onError` with a
-    // reading error (`PlatformError::reading`) and the walk goes on; so does
-    // a folder the visitor hands off that cannot be opened. Folders handed
-    // off go to `handOff` (when it is empty they are walked here). The walk
-    // is spent afterwards.
-    void run(const Visitor& visit, const HandOffReceiver& handOff = {},
-             const ErrorHandler& onError = {});
+    // Visits every descendant not yet visited or given away, each after the
+    // folder holding it. A descendant whose properties or contents cannot be
+    // read goes to `onError` with a reading error (`PlatformError::reading`)
+    // and the walk goes on. The walk is spent afterwards.
+    void run(const Visitor& visit, const ErrorHandler& onError = {}, const Sharing& sharing = {});
 
 private:
     struct Frame;
     explicit FolderWalk(std::vector<Frame> frames);
+    // Half of the entries left in the outermost folder that still has
+    // subfolders to visit, as a walk of its own; nothing when no folder is
+    // left to give, or when giving would leave this walk nothing to visit.
+    std::optional<FolderWalk> splitOff();
 
     std::vector<Frame> m_frames;
 };

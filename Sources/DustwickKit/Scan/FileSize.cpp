@@ -24,11 +24,6 @@ constexpr std::int64_t itemsBeforeHelpers = 4096;
 // The most threads one measurement uses, the caller's included.
 constexpr unsigned maximumThreads = 4;
 
-// Only folders this near the root of the walk that meets them are handed to
-// an idle thread: they tend to hold large subtrees, so a hand-off (a wake-up
-// and a queue operation) buys a good share of work.
-constexpr std::size_t maximumHandOffDepth = 3;
-
 struct Failure {
     std::filesystem::path path;
     PlatformError error;
@@ -41,18 +36,19 @@ struct Tally {
     std::vector<Failure> failures;
 };
 
-// The walks of one measurement: the caller's first walk, and the subfolders
-// handed off from any walk, waiting for a thread. Threads that run out of
-// work wait here until a walk is handed off or all of them are idle.
+// The walks of one measurement: the caller's first walk, and the parts split
+// off any walk for a thread that has none, waiting for it. Threads that run
+// out of work wait here until a part is handed to them or all of them are
+// idle.
 class SharedWalks {
 public:
     explicit SharedWalks(unsigned helpers) : m_helpers(helpers) {}
 
-    // Whether a walk should hand off the folder it met at `depth`: a thread
-    // is idle and no other hand-off waits for it already.
-    bool wantsWork(std::size_t depth) const {
-        return depth <= maximumHandOffDepth && m_waitingWalks.load(std::memory_order_relaxed) <
-                                                   m_idleThreads.load(std::memory_order_relaxed);
+    // Whether a walk should give part of its work away: a thread is idle and
+    // no part given away waits for it already.
+    bool wantsWork() const {
+        return m_waitingWalks.load(std::memory_order_relaxed) <
+               m_idleThreads.load(std::memory_order_relaxed);
     }
 
     void handOff(FolderWalk&& walk) {
@@ -92,26 +88,22 @@ public:
             [&](const FolderWalk::Item& item) {
                 if (mayStartHelpers && ++tally.items == itemsBeforeHelpers)
                     startHelpers();
+                // Directories add nothing themselves: their contents are
+                // walked, here or by another thread.
                 const ItemProperties& properties = item.properties;
-                if (properties.isDirectory) {
-                    // Directories add nothing themselves: their contents are
-                    // walked, here or by another thread.
-                    return wantsWork(item.depth) ? FolderWalk::Step::handOff
-                                                 : FolderWalk::Step::descend;
-                }
-                if (properties.isRegularFile || properties.isSymbolicLink) {
-                    if (properties.totalAllocatedSize)
-                        tally.sum += *properties.totalAllocatedSize;
-                    else
-                        tally.failures.push_back(
-                            {item.path(), PlatformError::cocoa(PlatformError::fileReadUnknown)});
-                }
-                return FolderWalk::Step::descend;
+                if (!properties.isRegularFile && !properties.isSymbolicLink)
+                    return;
+                if (properties.totalAllocatedSize)
+                    tally.sum += *properties.totalAllocatedSize;
+                else
+                    tally.failures.push_back(
+                        {item.path(), PlatformError::cocoa(PlatformError::fileReadUnknown)});
             },
-            [this](FolderWalk&& handed) { handOff(std::move(handed)); },
             [&](const std::filesystem::path& path, const PlatformError& error) {
                 tally.failures.push_back({path, error});
-            });
+            },
+            {[this] { return wantsWork(); },
+             [this](FolderWalk&& part) { handOff(std::move(part)); }});
     }
 
     // The caller's first walk has ended: from now on the caller is one of the
@@ -155,8 +147,8 @@ private:
     const unsigned m_helpers;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::vector<FolderWalk> m_queue; // the newest first out: it is the smallest
-    unsigned m_walking = 1;          // the caller's first walk
+    std::vector<FolderWalk> m_queue;
+    unsigned m_walking = 1; // the caller's first walk
     std::atomic<std::size_t> m_waitingWalks{0};
     std::atomic<unsigned> m_idleThreads{0};
     std::vector<std::thread> m_threads;

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: MIT
+// The orphan scan on a large Library: 3,000 installed identities and 20,000
+// entries, half of them keyed by bundle identifiers (claimed exactly,
+// extending a claimant's identifier, of a claimant's vendor, of nobody's).
+// Without sizes the scan should cost little more than listing the roots it
+// reads; the "scan_over_listing" counter is that ratio, both timed in the
+// same iterations.
+#include "Platform/FileManager.h"
+#include "Scan/OrphanScanner.h"
+#include "Support/MacTree.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dustwick {
+namespace {
+
+constexpr int identityCount = 3000;
+constexpr int vendorCount = 300;
+constexpr int entryCount = 20000;
+
+// The folders the entries go into: the scanned user roots, launch agents
+// kept to a realistic few.
+const std::vector<std::string>& entryFolders() {
+    static const std::vector<std::string> folders{"~/Library/Application Support",
+                                                  "~/Library/Caches",
+                                                  "~/Library/Preferences",
+                                                  "~/Library/Preferences/ByHost",
+                                                  "~/Library/Containers",
+                                                  "~/Library/Saved Application State",
+                                                  "~/Library/HTTPStorages",
+                                                  "~/Library/WebKit",
+                                                  "~/Library/Logs",
+                                                  "~/Library/Cookies"};
+    return folders;
+}
+
+std::string identifier(int i) {
+    // Some identifiers carry capitals, as bundles declare them.
+    const std::string vendor = (i % 7 == 0 ? "Vendor" : "vendor") + std::to_string(i % vendorCount);
+    return "com." + vendor + ".product" + std::to_string(i);
+}
+
+struct Fixture {
+    test::MacTree mac;
+    std::vector<AppIdentity> installed;
+    OrphanScanner scanner;
+
+    Fixture() {
+        for (int i = 0; i < identityCount; ++i) {
+            installed.push_back({identifier(i),
+                                 "Product " + std::to_string(i),
+                                 {"Product " + std::to_string(i) + " Pro"}});
+        }
+        const auto& folders = entryFolders();
+        for (int i = 0; i < entryCount; ++i) {
+            const std::string folder = folders[static_cast<std::size_t>(i) % folders.size()];
+            const int identity = (i / 8) % identityCount;
+            std::string name;
+            switch (i % 8) {
+            case 0: // claimed exactly
+                name = identifier(identity) + ".plist";
+                break;
+            case 1: // extending a claimant's identifier
+                name = identifier(identity) + ".helper.cache";
+                break;
+            case 2: // of a claimant's vendor
+                name = "com.vendor" + std::to_string(identity % vendorCount) + ".retired" +
+                       std::to_string(i) + ".plist";
+                break;
+            case 3: // of nobody's
+                name = "org.gone" + std::to_string(i) + ".app" + std::to_string(i);
+                break;
+            case 4:
+                name = "Product " + std::to_string(identity);
+                break;
+            case 5:
+                name = "Cache " + std::to_string(i) + ".db";
+                break;
+            case 6:
+                name = "Notes" + std::to_string(i) + ".plist";
+                break;
+            default:
+                name = "com.vendor" + std::to_string(i) + " backup";
+                break;
+            }
+            mac.file(folder + "/" + name);
+        }
+        // A few launch agents: half of them still have their program.
+        for (int i = 0; i < 60; ++i) {
+            const std::string program = "/opt/agents/agent" + std::to_string(i);
+            if (i % 2 == 0)
+                mac.file(program, 4096);
+            mac.launchAgent("~/Library/LaunchAgents/org.gone" + std::to_string(i) + ".agent.plist",
+                            {.label = "org.gone" + std::to_string(i) + ".agent",
+                             .program = mac.real(program).string()});
+        }
+        scanner = OrphanScanner::forCurrentUser();
+    }
+
+    std::size_t listRoots() const {
+        std::size_t listed = 0;
+        for (const SearchRoot& root : scanner.roots) {
+            if (const auto children = FileManager::contentsOfDirectory(root.url))
+                listed += children->size();
+        }
+        return listed;
+    }
+};
+
+const Fixture& fixture() {
+    static const Fixture shared;
+    return shared;
+}
+
+void BM_ListRoots(benchmark::State& state) {
+    const Fixture& f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.listRoots());
+}
+BENCHMARK(BM_ListRoots)->Unit(benchmark::kMillisecond);
+
+double seconds(std::chrono::steady_clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+void BM_OrphanScanWithoutSizes(benchmark::State& state) {
+    const Fixture& f = fixture();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration scanning{};
+    Clock::duration listing{};
+    std::size_t orphans = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const auto items = f.scanner.scan(f.installed, false);
+        scanning += Clock::now() - start;
+        orphans = items.size();
+        benchmark::DoNotOptimize(items.data());
+
+        // The listing alone, under the same conditions, outside the timing.
+        state.PauseTiming();
+        const auto listingStart = Clock::now();
+        benchmark::DoNotOptimize(f.listRoots());
+        listing += Clock::now() - listingStart;
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = static_cast<double>(f.listRoots());
+    state.counters["orphans"] = static_cast<double>(orphans);
+    state.counters["scan_over_listing"] = seconds(scanning) / seconds(listing);
+}
+BENCHMARK(BM_OrphanScanWithoutSizes)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace dustwick
+
+BENCHMARK_MAIN();

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Model/DevCacheLocation.h"
+#include "Model/DevCacheStatus.h"
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+// The fixed catalogue of the caches developer tools keep in the home folder,
+// all of which their tools download again or rebuild on demand, and the
+// check of which of them exist. No state; any thread.
+namespace dustwick::DevCaches {
+
+// The thirteen catalogue entries in their fixed order (Xcode DerivedData,
+// Simulator caches, Swift Package Manager, npm, pnpm, Yarn, pip, uv, Cargo,
+// Go build, Homebrew, CocoaPods, Playwright), each `url` being `home` with
+// the entry's relative path appended. Never touches the disk.
+std::vector<DevCacheLocation> catalog(const std::filesystem::path& home);
+
+// The catalogue entries of `home` (default: the current user's home folder)
+// at whose path anything exists (links followed: a dangling link does not
+// count), in catalogue order. With `computeSizes`, each carries
+// `FileSize::allocatedSize` of its path, which is absent when the path
+// cannot be measured; without, no size. Nothing is reported.
+std::vector<DevCacheStatus> present(const std::optional<std::filesystem::path>& home,
+                                    bool computeSizes);
+
+} // namespace dustwick::DevCaches

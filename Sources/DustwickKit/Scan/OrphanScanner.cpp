@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: MIT
+#include "Scan/OrphanScanner.h"
+
+#include "Platform/Environment.h"
+#include "Platform/FileManager.h"
+#include "Scan/FileSize.h"
+#include "Scan/LaunchAgents.h"
+#include "Scan/LeftoverCatalog.h"
+#include "Scan/Matcher.h"
+#include "Scan/NameText.h"
+#include "Scan/PreparedIdentity.h"
+#include "Scan/PreparedName.h"
+#include "Scan/SubstringSearch.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace dustwick {
+namespace {
+
+constexpr std::string_view applePrefix = "com.apple.";
+
+// Strings looked up by view, without a copy.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
+// What the installed identities claim, gathered once per scan so that an
+// entry is tested against all of them with a few lookups instead of a pass
+// over every identity (thousands of them, for each of thousands of entries).
+class Claims {
+public:
+    explicit Claims(const std::vector<AppIdentity>& installed)
+        : m_identifierSearch(loweredIdentifiers(installed)) {
+        m_identifiers.reserve(installed.size());
+        m_names.reserve(2 * installed.size());
+        m_vendorPrefixes.reserve(2 * installed.size());
+        for (const AppIdentity& identity : installed) {
+            const PreparedIdentity prepared(identity);
+            const std::string& identifier = prepared.loweredBundleID();
+            for (const auto& rule : prepared.nameRules())
+                m_names.insert(rule.normalized);
+            // Every prefix that ends with a full stop is a vendor prefix the
+            // identifier starts with.
+            for (std::size_t stop = identifier.find('.'); stop != std::string::npos;
+                 stop = identifier.find('.', stop + 1)) {
+                if (NameText::isBoundary(identifier, stop + 1))
+                    m_vendorPrefixes.insert(identifier.substr(0, stop + 1));
+            }
+            m_identifiers.insert(identifier);
+        }
+    }
+
+    // Whether the stem contains a lower-cased identifier (on character
+    // boundaries).
+    bool containedIn(std::string_view stem) const { return m_identifierSearch.occursIn(stem); }
+
+    // Whether `Matcher::match` of an entry gives a confidence for some
+    // identity, for an entry whose stem contains no identifier
+    // (`containedIn` is false). The match is by identifier when the
+    // lower-cased name is an identifier, or an identifier, a full stop and
+    // more. The stem is the start of that name and its every "." is a full
+    // stop, so an identifier no longer than the stem would lie inside it:
+    // only longer ones, reaching into the endings the stem lost, are left to
+    // look up. Otherwise the match is by a name that matching by name may use.
+    bool matchesOutsideStem(const PreparedName& entry, std::size_t stemSize) const {
+        const std::string_view name = entry.lowered();
+        if (name.size() > stemSize && m_identifiers.contains(name))
+            return true;
+        for (std::size_t stop = name.find('.', stemSize + 1); stop != std::string_view::npos;
+             stop = name.find('.', stop + 1)) {
+            if (NameText::isBoundary(name, stop + 1) &&
+                m_identifiers.contains(name.substr(0, stop)))
+                return true;
+        }
+        return m_names.contains(entry.normalized());
+    }
+
+    // Whether some lower-cased identifier starts with `prefix`, which ends
+    // with a full stop.
+    bool vendorInstalled(std::string_view prefix) const {
+        return m_vendorPrefixes.contains(prefix);
+    }
+
+private:
+    static std::vector<std::string> loweredIdentifiers(const std::vector<AppIdentity>& installed) {
+        std::vector<std::string> identifiers;
+        identifiers.reserve(installed.size());
+        for (const AppIdentity& identity : installed)
+            identifiers.push_back(NameText::lowered(identity.bundleID));
+        return identifiers;
+    }
+
+    TextSet m_identifiers;
+    TextSet m_names;
+    TextSet m_vendorPrefixes;
+    SubstringSearch m_identifierSearch;
+};
+
+// The first two pieces of the unwrapped stem (or its only one), joined by a
+// full stop, and a final full stop. (Pieces are found one by one: this runs
+// for every orphan.)
+std::string vendorPrefix(std::string_view unwrappedStem) {
+    std::string prefix;
+    int pieces = 0;
+    std::size_t start = 0;
+    for (std::size_t end = 0; end <= unwrappedStem.size() && pieces < 2; ++end) {
+        if (end < unwrappedStem.size() && !NameText::isFullStop(unwrappedStem, end))
+            continue;
+        if (end > start) {
+            prefix.append(unwrappedStem.substr(start, end - start)).push_back('.');
+            ++pieces;
+        }
+        start = end + 1;
+    }
+    return prefix;
+}
+
+bool isFrameworkService(std::string_view stem) {
+    return std::any_of(OrphanScanner::frameworkServicePrefixes.begin(),
+                       OrphanScanner::frameworkServicePrefixes.end(),
+                       [&](std::string_view prefix) { return NameText::hasPrefix(stem, prefix); });
+}
+
+// The last component of a listed child, without the copies that taking a
+// path apart costs.
+std::string_view lastComponent(const std::filesystem::path& child) {
+    const std::string_view text = child.native();
+    return text.substr(text.rfind('/') + 1);
+}
+
+// A launch job whose program is still there is in use, whoever installed it.
+bool programExists(const std::filesystem::path& plist) {
+    const auto program = LaunchAgents::program(plist);
+    return program && FileManager::fileExists(*program);
+}
+
+} // namespace
+
+OrphanScanner OrphanScanner::forCurrentUser() {
+    OrphanScanner scanner;
+    for (SearchRoot& root : LeftoverCatalog::userRoots(Environment::homeDirectory())) {
+        if (root.kind != LeftoverKind::groupContainers &&
+            root.kind != LeftoverKind::applicationScripts)
+            scanner.roots.push_back(std::move(root));
+    }
+    return scanner;
+}
+
+std::vector<LeftoverItem> OrphanScanner::scan(const std::vector<AppIdentity>& installed,
+                                              bool computeSizes) const {
+    const Claims claims(installed);
+    std::vector<LeftoverItem> orphans;
+    for (const SearchRoot& root : roots) {
+        auto children = FileManager::contentsOfDirectory(root.url);
+        if (!children)
+            continue;
+        for (std::filesystem::path& child : *children) {
+            const std::string_view name = lastComponent(child);
+            // A stem has at least three pieces between full stops; most names
+            // in a Library folder have fewer full stops than that.
+            if (std::count(name.begin(), name.end(), '.') < 2)
+                continue;
+            const auto stem = Matcher::bundleIDStem(name);
+            if (!stem || NameText::hasPrefix(*stem, applePrefix) || claims.containedIn(*stem))
+                continue;
+            const std::string unwrapped = Matcher::unwrapContainerName(*stem);
+            if (NameText::hasPrefix(unwrapped, applePrefix) ||
+                claims.matchesOutsideStem(PreparedName(name), stem->size()))
+                continue;
+            if (root.kind == LeftoverKind::launchAgents && programExists(child))
+                continue;
+            const bool isShared =
+                claims.vendorInstalled(vendorPrefix(unwrapped)) || isFrameworkService(*stem);
+            std::optional<std::int64_t> size;
+            if (computeSizes)
+                size = FileSize::allocatedSize(child);
+            // Moved, not copied: a path copy rebuilds its list of components.
+            orphans.push_back({std::move(child), root.kind,
+                               isShared ? Confidence::low : Confidence::medium, size,
+                               std::nullopt});
+        }
+    }
+    // Without sizes every item counts as 0 and the stable sort keeps
+    // discovery order: nothing to do.
+    if (!computeSizes)
+        return orphans;
+    std::stable_sort(orphans.begin(), orphans.end(), [](const auto& a, const auto& b) {
+        return a.sizeBytes.value_or(0) > b.sizeBytes.value_or(0);
+    });
+    return orphans;
+}
+
+} // namespace dustwick
