@@ -10,7 +10,9 @@ CommandRegistry CommandRegistry::standard() {
     std::vector<std::unique_ptr<Command>> commands;
     commands.push_back(makeAppsCommand());
     commands.push_back(makeScanCommand());
+    commands.push_back(makeOrphansCommand());
     commands.push_back(makeClaimantsCommand());
+    commands.push_back(makeCachesCommand());
     commands.push_back(makeStartupCommand());
     commands.push_back(makeTrashCommand());
     return CommandRegistry(std::move(commands));

@@ -28,7 +28,9 @@ private:
 // One factory per command; each lives in the command's own file.
 std::unique_ptr<Command> makeAppsCommand();
 std::unique_ptr<Command> makeScanCommand();
+std::unique_ptr<Command> makeOrphansCommand();
 std::unique_ptr<Command> makeClaimantsCommand();
+std::unique_ptr<Command> makeCachesCommand();
 std::unique_ptr<Command> makeStartupCommand();
 std::unique_ptr<Command> makeTrashCommand();
 

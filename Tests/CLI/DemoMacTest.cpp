@@ -61,6 +61,25 @@ TEST_F(DemoMacTest, theScanOfTheDemoShowsEveryGroupAndALoadedAgent) {
     EXPECT_TRUE(loadedAgent);
 }
 
+TEST_F(DemoMacTest, leavesOrphansOfSeveralRemovedApplicationsAndDeveloperCaches) {
+    const auto orphans = runCli({"--json", "orphans"});
+    ASSERT_EQ(orphans.exitStatus, 0) << orphans.err;
+    const auto orphanList = orphans.json();
+    std::set<std::string> confidences;
+    for (const auto& item : orphanList) {
+        EXPECT_GE(item.at("sizeBytes").get<std::int64_t>(), 1'000'000);
+        confidences.insert(item.at("confidence").get<std::string>());
+    }
+    EXPECT_GE(orphanList.size(), 4u);
+    EXPECT_EQ(confidences, (std::set<std::string>{"medium", "low"}));
+
+    const auto caches = runCli({"--json", "caches"});
+    ASSERT_EQ(caches.exitStatus, 0) << caches.err;
+    const auto cacheList = caches.json();
+    EXPECT_GE(cacheList.size(), 8u);
+    EXPECT_LT(cacheList.size(), 13u); // some tools are not used on this Mac
+}
+
 TEST_F(DemoMacTest, itsStartupDumpHoldsStaleItemsOfBothReasons) {
     const auto result = runCli({"--json", "startup", "--dump", DemoMac::dumpPath(mac).string(),
                                 "--uid", std::to_string(DemoMac::userID)});
