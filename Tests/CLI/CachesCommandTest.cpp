@@ -44,7 +44,7 @@ TEST(CachesCommand, jsonListsTheCachesPresentLargestFirst) {
     for (const auto& entry : document) {
         const auto status =
             std::find_if(present.begin(), present.end(), [&](const DevCacheStatus& candidate) {
-                return candidate.location.id == entry.at("id");
+                return candidate.location.id == entry.at("id").get<std::string>();
             });
         ASSERT_NE(status, present.end());
         EXPECT_EQ(entry.size(), 5u);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The program's own arguments, help and error messages, run end to end.
+#include "CLI/CommandRegistry.h"
 #include "CliProcess.h"
 #include "Support/MacTree.h"
 
@@ -74,6 +75,19 @@ TEST(CommandLine, programHelpListsEveryCommandAndExitsWithZero) {
         EXPECT_THAT(result.out, HasSubstr("\n  apps "));
         EXPECT_THAT(result.out, HasSubstr("\n  claimants "));
         EXPECT_THAT(result.err, IsEmpty());
+    }
+}
+
+TEST(CommandLine, everyCommandHasItsHelp) {
+    const auto registry = cli::CommandRegistry::standard();
+    ASSERT_EQ(registry.commands().size(), 7u);
+    for (const auto& command : registry.commands()) {
+        const std::string name(command->name());
+        const auto result = runCli({name, "-h"});
+        EXPECT_EQ(result.exitStatus, 0) << name;
+        EXPECT_THAT(result.out, StartsWith("Usage: dustwick-cli [--json] " + name)) << name;
+        EXPECT_THAT(result.err, IsEmpty()) << name;
+        EXPECT_THAT(runCli({"--help"}).out, HasSubstr("\n  " + name + " ")) << name;
     }
 }
 
