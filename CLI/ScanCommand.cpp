@@ -172,11 +172,11 @@ private:
         };
         if (footprint.isIncomplete())
             note(Tone::caution, "Some locations couldn\u2019t be read. Sizes shown are a minimum.");
-        for (const auto& url : footprint.unreadableURLs())
-            out << "  "
-                << style.apply(Tone::secondary,
-                               DisplayText::printable(PathDisplay::abbreviated(url, home)))
+        for (const auto& url : footprint.unreadableURLs()) {
+            const auto shown = DisplayText::printable(PathDisplay::abbreviated(url, home));
+            out << "  " << style.apply(Tone::secondary, DisplayText::elidedInMiddle(shown, 78))
                 << '\n';
+        }
         if (result.holdsChatHistory)
             note(Tone::danger,
                  "This app keeps chat history on this Mac. Its data folders start unselected "

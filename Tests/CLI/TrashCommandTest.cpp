@@ -135,6 +135,25 @@ TEST_F(TrashCommandTest, textSaysWhatMovedAndWhatDidNot) {
     EXPECT_THAT(result.out, HasSubstr("1 of 2 items moved to the Trash.\n"));
 }
 
+TEST_F(TrashCommandTest, namesThatAreNoTextStayOnOneLineAndInTheDocument) {
+    // Any bytes but "/" and NUL make a file name: not UTF-8, control characters.
+    const auto broken = mac.file("~/Library/Caches/bad\xff"
+                                 "name",
+                                 4096);
+    const auto escaping = mac.file("~/Library/Caches/two\nlines\x1b[31m", 4096);
+    const auto result = trash({broken.string(), escaping.string()});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    const auto document = result.json();
+    ASSERT_EQ(document.size(), 2u);
+    EXPECT_EQ(document[0].at("path"), mac.real("~/Library/Caches/bad\uFFFDname").string());
+    EXPECT_EQ(document[1].at("path"), escaping.string()); // valid UTF-8 stays as it is
+
+    mac.file("~/Library/Caches/two\nlines\x1b[31m", 4096);
+    const auto text = runCli({"trash", escaping.string()});
+    EXPECT_THAT(text.out,
+                HasSubstr("~/Library/Caches/two?lines?[31m  → ~/.Trash/two?lines?[31m 2\n"));
+}
+
 TEST_F(TrashCommandTest, withoutPathsItIsAUsageError) {
     const auto result = runCli({"trash"});
     EXPECT_EQ(result.exitStatus, 2);
