@@ -204,6 +204,25 @@ TEST_F(TrasherTest, AHomeOrSystemRootReachedThroughALinkIsStillProtected) {
     EXPECT_EQ(readFile(home() / ".Trash/Caches/com.example.App/cache.db"), "cache");
 }
 
+TEST_F(TrasherTest, ADotDotAfterALinkNeverReachesAFolderTheCheckDidNotSee) {
+    // "Deep/../.." climbs out of the link's target in the kernel's reading,
+    // to the system root, but lexically only to `work`'s parent. The item
+    // checked and the item moved must be the same one: the lexical one.
+    fs::create_directories(system() / "System/Library/Deep");
+    fs::create_directory_symlink(system() / "System/Library/Deep", work() / "Deep");
+    const fs::path path = work() / "Deep/../../../Applications";
+    ASSERT_TRUE(fs::exists(path / "marker")); // the kernel's reading: the protected folder
+    const Snapshot before = snapshot(system() / "Applications");
+
+    const auto result = Trasher::trash(path);
+
+    ASSERT_FALSE(result) << "moved to " << result->value_or("(nothing)");
+    const auto* error = std::get_if<PlatformError>(&result.error());
+    ASSERT_NE(error, nullptr) << describe(result.error());
+    EXPECT_TRUE(error->isCocoa(PlatformError::fileNoSuchFile)) << describe(result.error());
+    EXPECT_EQ(snapshot(system() / "Applications"), before);
+}
+
 TEST_F(TrasherTest, ATakenNameInTheTrashGivesTheNextFreeNameAndKeepsTheEntryThere) {
     writeFile(trashFolder() / "Foo.app/Contents/Info.plist", "older info");
     writeFile(trashFolder() / "Foo 2.app", "an older file");

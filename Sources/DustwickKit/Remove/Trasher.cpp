@@ -61,9 +61,11 @@ bool isProtected(const fs::path& url) {
 }
 
 tl::expected<std::optional<fs::path>, TrashFailure> trash(const fs::path& url) {
-    // The same absolute path is tested and moved, so that a change of the
-    // working folder in between cannot make them differ.
-    const fs::path item = againstWorkingFolder(url);
+    // The same absolute, standardized path is tested and moved. Tested and
+    // moved as given, "link/.." would be climbed lexically by the test but
+    // through the link's target by the move, which could then reach a
+    // protected folder the test never saw.
+    const fs::path item = FilePath::standardized(againstWorkingFolder(url));
     if (isProtected(item))
         return tl::unexpected(TrashFailure(TrashError::protectedPath(url.native())));
     auto moved = FileManager::trashItem(item);
