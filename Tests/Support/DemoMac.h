@@ -10,22 +10,22 @@
 // invented.
 //
 // What it holds:
-// - thirty-one applications of twenty-six vendors: most in /Applications,
-//   two in a vendor's folder there, one in /Applications/Utilities, four in
-//   ~/Applications (one of them in a subfolder); one of Apple's in
-//   /Applications and two in /System/Applications; helpers, login items and
-//   XPC services inside some bundles; a beta channel installed beside its
-//   application;
+// - thirty applications of twenty-seven vendors: most in /Applications, two
+//   in a vendor's folder there, one in /Applications/Utilities, four in
+//   ~/Applications (one of them in a subfolder); a beta channel installed
+//   beside its application; helpers, login items and an XPC service inside
+//   some bundles; besides them one of Apple's in /Applications and two in
+//   /System/Applications;
 // - their leftovers in every Library folder of the user (vendor folders,
 //   containers, group containers, ByHost preferences, saved state, web data,
 //   logs, launch agents with labels, recent-document lists) and of the system
 //   (support folders, caches, preferences, launch agents and daemons, a
 //   privileged helper tool);
-// - the leftovers of four applications that were removed without them,
-//   several of them over a megabyte, one of a vendor that still has an
-//   application installed, and one of them still in the Trash;
+// - the leftovers of five applications that were removed without them,
+//   several of them over a megabyte, two of vendors that still have an
+//   application installed, one of an application still in the Trash;
 // - developer caches of ten of the thirteen known tools;
-// - two Homebrew Caskrooms with three casks;
+// - two Homebrew Caskrooms with four casks, three of them of applications;
 // - a launchctl that says which launch agents are loaded;
 // - a dump of the startup-item database (as "sfltool dumpbtm" prints it) in
 //   which entries of the removed applications point at the Trash or at
