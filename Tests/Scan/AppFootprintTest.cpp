@@ -61,6 +61,13 @@ TEST(AppFootprint, TotalsCountEveryItemAndMarkWhatMayBeTooSmall) {
 TEST(AppFootprint, UnreadableLocationsAreKeptOnceInPathOrder) {
     const AppFootprint footprint(0, {}, {"/b", "/a", "/b", "/B", "/a/x"}, false);
     EXPECT_THAT(footprint.unreadableURLs(), ElementsAre("/B", "/a", "/a/x", "/b"));
+    // Paths order by their NFC forms: a decomposed name sorts where its
+    // composed spelling does. Only identical paths are duplicates; two
+    // spellings of one path keep both, in byte order.
+    const AppFootprint accents(
+        0, {}, {"/\u00e9t\u00e9", "/e\u0301a", "/\u00e9b", "/e\u0301a", "/\u00e9a"}, false);
+    EXPECT_THAT(accents.unreadableURLs(),
+                ElementsAre("/e\u0301a", "/\u00e9a", "/\u00e9b", "/\u00e9t\u00e9"));
 }
 
 TEST(AppFootprint, ScanMeasuresTheBundleAndTheLeftovers) {

@@ -133,10 +133,11 @@ struct ReferenceScan {
                 }
             }
         }
-        // 7. Highest confidence first, then by path.
+        // 7. Highest confidence first, then by path, compared in NFC.
         std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
-            return a.confidence != b.confidence ? a.confidence > b.confidence
-                                                : a.url.native() < b.url.native();
+            return a.confidence != b.confidence
+                       ? a.confidence > b.confidence
+                       : Unicode::nfc(a.url.native()) < Unicode::nfc(b.url.native());
         });
         return items;
     }

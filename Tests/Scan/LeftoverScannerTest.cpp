@@ -145,6 +145,22 @@ TEST(LeftoverScanner, ItemsAreOrderedByConfidenceThenPath) {
                                 "low root/Users/a/Library/Logs/com.acme.editor.beta\n");
 }
 
+// Paths order as the platform's strings do, by code point after NFC: a name
+// written decomposed sorts where its composed spelling would, not by its
+// bytes ("e" before every non-ASCII byte).
+TEST(LeftoverScanner, PathsOrderByTheirComposedForms) {
+    MacTree mac;
+    const AppIdentity editeur{"com.acme.\u00e9diteur", "Acme \u00c9diteur", {}};
+    mac.folder("~/Library/Caches/com.acme.e\u0301diteur.helper");
+    mac.folder("~/Library/Caches/com.acme.\u00e9diteur.agent");
+    mac.folder("~/Library/Caches/com.acme.\u00e9diteur.web");
+
+    EXPECT_EQ(scan(mac, editeur, {editeur}).text(mac),
+              "high home/Library/Caches/com.acme.\u00e9diteur.agent\n"
+              "high home/Library/Caches/com.acme.e\u0301diteur.helper\n"
+              "high home/Library/Caches/com.acme.\u00e9diteur.web\n");
+}
+
 TEST(LeftoverScanner, RivalsClaimWhatTheirLongerIdentifierOrTheirNameOwns) {
     MacTree mac;
     mac.file("~/Library/Preferences/com.acme.editor.helper.plist", 4096);

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/AppFootprint.h"
 
+#include "Platform/Unicode.h"
 #include "Scan/FileSize.h"
 #include "Scan/LeftoverScanner.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace dustwick {
@@ -13,15 +15,26 @@ AppFootprint::AppFootprint(std::optional<std::int64_t> bundleSize, std::vector<L
                            std::vector<std::filesystem::path> unreadableURLs, bool isBundleOnly)
     : m_bundleSize(bundleSize), m_items(std::move(items)),
       m_unreadableURLs(std::move(unreadableURLs)), m_isBundleOnly(isBundleOnly) {
-    const auto byPath = [](const std::filesystem::path& a, const std::filesystem::path& b) {
-        return a.native() < b.native();
-    };
-    const auto samePath = [](const std::filesystem::path& a, const std::filesystem::path& b) {
-        return a.native() == b.native();
-    };
-    std::sort(m_unreadableURLs.begin(), m_unreadableURLs.end(), byPath);
-    m_unreadableURLs.erase(std::unique(m_unreadableURLs.begin(), m_unreadableURLs.end(), samePath),
-                           m_unreadableURLs.end());
+    // Paths order as the platform's strings do, by code point after NFC;
+    // two spellings of one path stay apart (only identical paths are the
+    // same location) and follow each other in byte order, which also keeps
+    // identical ones together for the de-duplication.
+    std::vector<std::pair<std::string, std::filesystem::path>> keyed;
+    keyed.reserve(m_unreadableURLs.size());
+    for (std::filesystem::path& url : m_unreadableURLs) {
+        std::string key = Unicode::nfc(url.native());
+        keyed.emplace_back(std::move(key), std::move(url));
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return a.second.native() < b.second.native();
+    });
+    m_unreadableURLs.clear();
+    for (auto& [key, url] : keyed) {
+        if (m_unreadableURLs.empty() || m_unreadableURLs.back().native() != url.native())
+            m_unreadableURLs.push_back(std::move(url));
+    }
 }
 
 AppFootprint AppFootprint::scan(const InstalledApp& app, const std::vector<AppIdentity>& installed,

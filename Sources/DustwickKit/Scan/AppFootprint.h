@@ -20,8 +20,9 @@ class LeftoverScanner;
 // compared nor hashed.
 class AppFootprint {
 public:
-    // `unreadableURLs` are kept without duplicates, sorted by path (byte
-    // order, letter case significant); the rest is taken as given.
+    // `unreadableURLs` are kept without duplicates (identical paths), sorted
+    // by path: by code point after NFC, letter case significant, two
+    // spellings of one path in byte order. The rest is taken as given.
     AppFootprint(std::optional<std::int64_t> bundleSize, std::vector<LeftoverItem> items,
                  std::vector<std::filesystem::path> unreadableURLs, bool isBundleOnly);
 

@@ -2,6 +2,7 @@
 #include "Scan/LeftoverScanner.h"
 
 #include "Platform/Environment.h"
+#include "Platform/Unicode.h"
 #include "Scan/FileSize.h"
 #include "Scan/LeftoverCatalog.h"
 #include "Scan/Matcher.h"
@@ -10,6 +11,8 @@
 #include "Scan/PreparedName.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -119,6 +122,29 @@ std::vector<std::filesystem::path> vendorEntries(const std::filesystem::path& fo
     return {};
 }
 
+// Highest confidence first, then by path. Paths compare as the platform's
+// strings do, by code point after NFC, so that a name written decomposed
+// sorts where its composed spelling does rather than by its bytes. Each
+// path is composed once.
+std::vector<LeftoverItem> sortedByConfidenceThenPath(std::vector<LeftoverItem> items) {
+    std::vector<std::string> keys;
+    keys.reserve(items.size());
+    for (const LeftoverItem& item : items)
+        keys.push_back(Unicode::nfc(item.url.native()));
+    std::vector<std::size_t> order(items.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (items[a].confidence != items[b].confidence)
+            return items[a].confidence > items[b].confidence;
+        return keys[a] < keys[b];
+    });
+    std::vector<LeftoverItem> sorted;
+    sorted.reserve(items.size());
+    for (std::size_t index : order)
+        sorted.push_back(std::move(items[index]));
+    return sorted;
+}
+
 } // namespace
 
 LeftoverScanner::LeftoverScanner(std::vector<SearchRoot> roots, std::filesystem::path launchctlTool)
@@ -204,12 +230,7 @@ std::vector<LeftoverItem> LeftoverScanner::scan(const AppIdentity& target,
         }
     }
 
-    std::stable_sort(items.begin(), items.end(), [](const LeftoverItem& a, const LeftoverItem& b) {
-        if (a.confidence != b.confidence)
-            return a.confidence > b.confidence;
-        return a.url.native() < b.url.native();
-    });
-    return items;
+    return sortedByConfidenceThenPath(std::move(items));
 }
 
 } // namespace dustwick

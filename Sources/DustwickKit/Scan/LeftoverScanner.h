@@ -57,7 +57,8 @@ public:
     // Each item carries the root's kind, its size when `computeSizes` (absent
     // when it cannot be measured), and for a root of kind `launchAgents` the
     // job's label and loaded state when the file names a label. Sorted by
-    // confidence, highest first, then by path; nothing is de-duplicated.
+    // confidence, highest first, then by path (compared in NFC); nothing is
+    // de-duplicated.
     //
     // A missing root is skipped silently. A root or vendor folder that
     // cannot be listed, and whatever the size measurement cannot read, goes
