@@ -9,6 +9,7 @@
 #include "Remove/HelperFrame.h"
 #include "Remove/HelperProtocol.h"
 #include "Remove/HelperTransport.h"
+#include "Support/FileContents.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -258,8 +259,7 @@ TEST_F(HelperDaemonTest, PermittedClientGetsTheVersionAndItsItemMovedAndHandedOv
 
     const fs::path moved = m_root / "Users/alice/.Trash/Item";
     EXPECT_FALSE(fs::exists(m_item));
-    std::ifstream in(moved);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "item");
+    EXPECT_EQ(test::readFile(moved), "item");
     struct stat status {};
     ASSERT_EQ(::lstat(moved.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, administrator);
