@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -156,11 +157,11 @@ protected:
         std::ofstream(m_root / "Library/Caches/Item") << "item";
     }
 
+    // The daemon's own Library roots, placed under the fixture.
     std::vector<std::string> libraryRoots() const {
         std::vector<std::string> roots;
-        for (const char* name : {"Application Support", "Caches", "Preferences", "LaunchAgents",
-                                 "LaunchDaemons", "PrivilegedHelperTools"})
-            roots.push_back((m_root / "Library" / name).string());
+        for (const std::string_view allowed : HelperConstants::allowedLibraryRoots)
+            roots.push_back((m_root / fs::path(allowed).relative_path()).string());
         return roots;
     }
 

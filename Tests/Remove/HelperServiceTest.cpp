@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <linux/capability.h>
+#include <string_view>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -83,11 +84,11 @@ protected:
         fs::permissions(m_trash, fs::perms::owner_all);
     }
 
+    // The daemon's own Library roots, placed under the fixture.
     std::vector<std::string> libraryRoots() const {
         std::vector<std::string> roots;
-        for (const char* name : {"Application Support", "Caches", "Preferences", "LaunchAgents",
-                                 "LaunchDaemons", "PrivilegedHelperTools"})
-            roots.push_back((m_root / "Library" / name).string());
+        for (const std::string_view allowed : HelperConstants::allowedLibraryRoots)
+            roots.push_back((m_root / fs::path(allowed).relative_path()).string());
         return roots;
     }
 
