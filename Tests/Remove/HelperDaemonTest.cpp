@@ -3,12 +3,12 @@
 // clients and accounts from its arguments) runs as a separate process on a
 // socket in the test's folder, and clients talk to it as the application
 // would, from forked children that run as other users.
-#include "ChildProcess.h"
 #include "Helper/HelperListener.h"
 #include "Remove/HelperCalls.h"
 #include "Remove/HelperFrame.h"
 #include "Remove/HelperProtocol.h"
 #include "Remove/HelperTransport.h"
+#include "Support/ChildProcess.h"
 #include "Support/FileContents.h"
 #include "Support/TemporaryFolder.h"
 

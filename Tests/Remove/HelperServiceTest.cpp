@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Helper/HelperService.h"
 
-#include "ChildProcess.h"
 #include "Remove/HelperProtocol.h"
+#include "Support/ChildProcess.h"
 #include "Support/FileContents.h"
 #include "Support/TemporaryFolder.h"
 
