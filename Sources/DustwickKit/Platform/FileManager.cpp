@@ -36,13 +36,7 @@ int renameWithoutReplacing(const char* from, int toFolder, const char* to) {
 
 // The trash name for the `attempt`-th try: "Name.ext", "Name 2.ext", ...
 std::string trashName(const std::string& name, int attempt) {
-    if (attempt == 1)
-        return name;
-    const std::string extension = FilePath::pathExtension(name);
-    const std::string suffix = " " + std::to_string(attempt);
-    if (extension.empty())
-        return name + suffix;
-    return FilePath::deletingPathExtension(name).native() + suffix + "." + extension;
+    return attempt == 1 ? name : FilePath::numberedName(name, static_cast<std::uint64_t>(attempt));
 }
 
 // The entries of `folder` whose names do not start with a dot, each made by
