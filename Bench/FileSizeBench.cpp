@@ -20,6 +20,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -123,13 +125,7 @@ BENCHMARK(duSummary)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(
 } // namespace
 
 int main(int argc, char** argv) {
-    // The two benchmarks are compared: their repetitions are interleaved, so
-    // that a change in the machine's load weighs on both alike.
-    std::vector<char*> arguments = dustwick::bench::withInterleaving(argc, argv);
-    argc = static_cast<int>(arguments.size()) - 1;
-    argv = arguments.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!dustwick::bench::initializeInterleaved(argc, argv))
         return 1;
 
     std::printf("building a tree of %lld items...\n", static_cast<long long>(wantedItems));

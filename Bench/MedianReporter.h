@@ -41,10 +41,13 @@ private:
     std::map<std::string, double> m_seconds;
 };
 
-// The program's arguments (ending with a null pointer, as argv does) with
-// "--benchmark_enable_random_interleaving=true" added unless the caller
-// chose otherwise.
-inline std::vector<char*> withInterleaving(int argc, char** argv) {
+// Initializes Google Benchmark with the program's arguments, adding
+// "--benchmark_enable_random_interleaving=true" unless the caller chose
+// otherwise: two benchmarks that a program compares then have their
+// repetitions interleaved, so that a change in the machine's load weighs on
+// both alike. False when an argument was not understood (it has been
+// reported).
+inline bool initializeInterleaved(int argc, char** argv) {
     static char interleaving[] = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> arguments(argv, argv + argc);
     const bool chosen = std::any_of(arguments.begin(), arguments.end(), [](const char* argument) {
@@ -52,8 +55,10 @@ inline std::vector<char*> withInterleaving(int argc, char** argv) {
     });
     if (!chosen)
         arguments.insert(arguments.begin() + 1, interleaving);
+    int count = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
-    return arguments;
+    benchmark::Initialize(&count, arguments.data());
+    return !benchmark::ReportUnrecognizedArguments(count, arguments.data());
 }
 
 } // namespace dustwick::bench

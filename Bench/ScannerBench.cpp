@@ -220,13 +220,7 @@ BENCHMARK(listRoots)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(
 } // namespace
 
 int main(int argc, char** argv) {
-    // The two benchmarks are compared: their repetitions are interleaved, so
-    // that a change in the machine's load weighs on both alike.
-    std::vector<char*> arguments = dustwick::bench::withInterleaving(argc, argv);
-    argc = static_cast<int>(arguments.size()) - 1;
-    argv = arguments.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!dustwick::bench::initializeInterleaved(argc, argv))
         return 1;
     const Library& lib = library();
     std::printf("%zu entries (vendor folders not counted) in twenty roots, %zu installed "

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Platform/FileDescriptor.h"
 #include "Helper/HelperServiceConfiguration.h"
 #include "Helper/ListenerDelegate.h"
 #include "Helper/ListeningSocket.h"
+#include "Platform/FileDescriptor.h"
 
 #include <chrono>
 #include <cstddef>

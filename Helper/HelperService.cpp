@@ -182,12 +182,8 @@ HelperService::availableName(int in, const std::string& preferred, std::uint64_t
             return {preferred, 1};
         from = 2;
     }
-    const std::string extension = FilePath::pathExtension(preferred);
-    const std::string stem = FilePath::deletingPathExtension(preferred).native();
     for (std::uint64_t number = from;; ++number) {
-        std::string candidate = stem + " " + std::to_string(number);
-        if (!extension.empty())
-            candidate += "." + extension;
+        std::string candidate = FilePath::numberedName(preferred, number);
         if (!entryExists(in, candidate))
             return {std::move(candidate), number};
     }

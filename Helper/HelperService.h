@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Platform/FileDescriptor.h"
 #include "Helper/HelperServiceConfiguration.h"
+#include "Platform/FileDescriptor.h"
 #include "Remove/HelperReply.h"
 #include "Remove/HelperRequest.h"
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/FileManager.h"
 
+#include "Support/FileContents.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Unprivileged.h"
@@ -12,11 +13,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,20 +25,9 @@ namespace dustwick {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
+using test::writeFile;
 using ::testing::UnorderedElementsAreArray;
-
-void writeFile(const fs::path& path, const std::string& contents) {
-    std::ofstream stream(path, std::ios::binary);
-    stream << contents;
-    ASSERT_TRUE(stream.good()) << path;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::stringstream contents;
-    contents << stream.rdbuf();
-    return contents.str();
-}
 
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;

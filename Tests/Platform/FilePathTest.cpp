@@ -55,6 +55,21 @@ TEST(FilePathTest, NamesAndExtensionsFollowTheFileURLRules) {
     }
 }
 
+TEST(FilePathTest, TheNumberGoesBeforeTheExtensionOnlyWhenThereIsOne) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Report.pdf", "Report 2.pdf"},
+        {"archive.tar.gz", "archive.tar 2.gz"},
+        {"Notes", "Notes 2"},
+        {".hidden", ".hidden 2"},
+        {"Foo.", "Foo. 2"},
+        {"notes.my ext", "notes.my ext 2"},
+        {"My App.app", "My App 2.app"},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(FilePath::numberedName(name, 2), expected) << name;
+    EXPECT_EQ(FilePath::numberedName("Report.pdf", 10000), "Report 10000.pdf");
+}
+
 TEST(FilePathTest, DeletingTheLastComponentKeepsTheRoot) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"/a/b", "/a"},   {"/a/b/", "/a"}, {"/a", "/"}, {"/", "/"},

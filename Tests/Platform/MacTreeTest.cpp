@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "Support/MacTree.h"
 
+#include "Support/FileContents.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,11 +19,6 @@ namespace dustwick::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 std::optional<std::string> environment(const char* name) {
     const char* value = std::getenv(name);
@@ -64,10 +60,10 @@ TEST(MacTree, WritesPropertyListsInTheAskedFormat) {
     const auto missing =
         mac.app("/Applications/M.app", {.bundleID = "com.acme.m", .format = PlistFormat::missing});
 
-    const std::string xmlText = contents(xml / "Contents/Info.plist");
+    const std::string xmlText = readFile(xml / "Contents/Info.plist");
     EXPECT_TRUE(xmlText.starts_with("<?xml")) << xmlText;
     EXPECT_NE(xmlText.find("<string>com.acme.x</string>"), std::string::npos) << xmlText;
-    EXPECT_TRUE(contents(binary / "Contents/Info.plist").starts_with("bplist00"));
+    EXPECT_TRUE(readFile(binary / "Contents/Info.plist").starts_with("bplist00"));
     EXPECT_TRUE(fs::is_directory(missing / "Contents"));
     EXPECT_FALSE(fs::exists(missing / "Contents/Info.plist"));
 }
@@ -77,7 +73,7 @@ TEST(MacTree, ExtraKeysReplaceTheNamedOnes) {
     const auto app =
         mac.app("/Applications/X.app",
                 {.bundleID = "com.acme.x", .name = "X", .extra = {{"CFBundleName", 42}}});
-    const std::string text = contents(app / "Contents/Info.plist");
+    const std::string text = readFile(app / "Contents/Info.plist");
     EXPECT_NE(text.find("<integer>42</integer>"), std::string::npos) << text;
     EXPECT_EQ(text.find("<string>X</string>"), std::string::npos) << text;
 }
@@ -121,7 +117,7 @@ TEST(MacTree, NeverWritesThroughALink) {
     const auto target = mac.file("~/target", "kept");
     mac.link("~/Library/Caches/link", "~/target");
     EXPECT_THROW(mac.file("~/Library/Caches/link", 4096), std::runtime_error);
-    EXPECT_EQ(contents(target), "kept");
+    EXPECT_EQ(readFile(target), "kept");
 }
 
 TEST(MacTree, MissingInfoPlistReplacesAnEarlierOne) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/PropertyList.h"
 
+#include "Support/FileContents.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,6 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <sys/stat.h>
@@ -23,11 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path dataFolder = fs::path(DUSTWICK_TEST_DATA) / "plist";
-
-std::string fileContents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void expectCorrupt(const tl::expected<PropertyValue, PlatformError>& result) {
     ASSERT_FALSE(result.has_value());
@@ -183,13 +177,13 @@ TEST(PropertyListTest, brokenFilesAreCorrupt) {
 }
 
 TEST(PropertyListTest, everyProperPrefixOfAValidListIsCorrupt) {
-    const std::string xml = fileContents(dataFolder / "info-xml.plist");
+    const std::string xml = test::readFile(dataFolder / "info-xml.plist");
     const std::size_t xmlEnd = xml.rfind("</plist>") + std::string_view("</plist>").size();
     for (std::size_t length = 0; length < xmlEnd; ++length) {
         SCOPED_TRACE(length);
         expectCorrupt(PropertyList::parse(std::string_view(xml).substr(0, length)));
     }
-    const std::string binary = fileContents(dataFolder / "info-binary.plist");
+    const std::string binary = test::readFile(dataFolder / "info-binary.plist");
     for (std::size_t length = 0; length < binary.size(); ++length) {
         SCOPED_TRACE(length);
         expectCorrupt(PropertyList::parse(std::string_view(binary).substr(0, length)));

@@ -3,12 +3,13 @@
 // clients and accounts from its arguments) runs as a separate process on a
 // socket in the test's folder, and clients talk to it as the application
 // would, from forked children that run as other users.
-#include "ChildProcess.h"
 #include "Helper/HelperListener.h"
 #include "Remove/HelperCalls.h"
 #include "Remove/HelperFrame.h"
 #include "Remove/HelperProtocol.h"
 #include "Remove/HelperTransport.h"
+#include "Support/ChildProcess.h"
+#include "Support/FileContents.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -155,11 +157,11 @@ protected:
         std::ofstream(m_root / "Library/Caches/Item") << "item";
     }
 
+    // The daemon's own Library roots, placed under the fixture.
     std::vector<std::string> libraryRoots() const {
         std::vector<std::string> roots;
-        for (const char* name : {"Application Support", "Caches", "Preferences", "LaunchAgents",
-                                 "LaunchDaemons", "PrivilegedHelperTools"})
-            roots.push_back((m_root / "Library" / name).string());
+        for (const std::string_view allowed : HelperConstants::allowedLibraryRoots)
+            roots.push_back((m_root / fs::path(allowed).relative_path()).string());
         return roots;
     }
 
@@ -258,8 +260,7 @@ TEST_F(HelperDaemonTest, PermittedClientGetsTheVersionAndItsItemMovedAndHandedOv
 
     const fs::path moved = m_root / "Users/alice/.Trash/Item";
     EXPECT_FALSE(fs::exists(m_item));
-    std::ifstream in(moved);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "item");
+    EXPECT_EQ(test::readFile(moved), "item");
     struct stat status {};
     ASSERT_EQ(::lstat(moved.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, administrator);

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "Helper/HelperService.h"
 
-#include "ChildProcess.h"
 #include "Remove/HelperProtocol.h"
+#include "Support/ChildProcess.h"
+#include "Support/FileContents.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <linux/capability.h>
+#include <string_view>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -20,6 +22,8 @@ namespace dustwick {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
+using test::writeFile;
 using Dictionary = HelperService::Dictionary;
 using namespace std::string_literals;
 
@@ -39,16 +43,6 @@ std::optional<Owner> ownerOf(const fs::path& path) {
     if (::lstat(path.c_str(), &status) != 0)
         return std::nullopt;
     return Owner{status.st_uid, status.st_gid};
-}
-
-void writeFile(const fs::path& path, const std::string& text = "contents") {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Every entry of the tree at `path`, itself included, with the owner it has.
@@ -90,11 +84,11 @@ protected:
         fs::permissions(m_trash, fs::perms::owner_all);
     }
 
+    // The daemon's own Library roots, placed under the fixture.
     std::vector<std::string> libraryRoots() const {
         std::vector<std::string> roots;
-        for (const char* name : {"Application Support", "Caches", "Preferences", "LaunchAgents",
-                                 "LaunchDaemons", "PrivilegedHelperTools"})
-            roots.push_back((m_root / "Library" / name).string());
+        for (const std::string_view allowed : HelperConstants::allowedLibraryRoots)
+            roots.push_back((m_root / fs::path(allowed).relative_path()).string());
         return roots;
     }
 
@@ -209,9 +203,9 @@ TEST_F(HelperServiceTest, OnlyDirectChildrenOfTheAllowedFoldersMayMove) {
 }
 
 TEST_F(HelperServiceTest, MovesItemsIntoTheTrashAndHandsThemOver) {
-    writeFile(under("/Library/Application Support/Vendor/sub/data.db"));
-    writeFile(under("/Library/Application Support/Vendor/settings"));
-    writeFile(m_applications / "Example.app/Contents/Info.plist");
+    writeFile(under("/Library/Application Support/Vendor/sub/data.db"), "contents");
+    writeFile(under("/Library/Application Support/Vendor/settings"), "contents");
+    writeFile(m_applications / "Example.app/Contents/Info.plist", "contents");
     writeFile(under("/Library/LaunchDaemons/com.vendor.daemon.plist"), "plist");
 
     const Dictionary messages =
@@ -233,7 +227,7 @@ TEST_F(HelperServiceTest, MovesItemsIntoTheTrashAndHandsThemOver) {
 }
 
 TEST_F(HelperServiceTest, RefusedPathsAreLeftAlone) {
-    writeFile(under("/Library/Application Support/Vendor/file"));
+    writeFile(under("/Library/Application Support/Vendor/file"), "contents");
     fs::create_directories(m_applications / "Tool");
     writeFile(m_root / "target.plist", "target");
     fs::create_symlink(m_root / "target.plist", under("/Library/LaunchDaemons/link.plist"));
@@ -261,7 +255,7 @@ TEST_F(HelperServiceTest, RefusedPathsAreLeftAlone) {
 }
 
 TEST_F(HelperServiceTest, DotDotPathsMoveUnderTheirStandardParentAndKeepTheirKey) {
-    writeFile(under("/Library/Caches/Item/data"));
+    writeFile(under("/Library/Caches/Item/data"), "contents");
     fs::create_symlink(m_root / "elsewhere", under("/Library/LaunchAgents/link.plist"));
     const std::string moved = under("/Library/Caches/sub/../Item").string();
     const std::string refused = under("/Library/LaunchAgents/x/../link.plist").string();
@@ -274,7 +268,7 @@ TEST_F(HelperServiceTest, DotDotPathsMoveUnderTheirStandardParentAndKeepTheirKey
 TEST_F(HelperServiceTest, AllowedFolderReplacedByALinkIsNotOpened) {
     const fs::path preferences = under("/Library/Preferences");
     fs::remove(preferences);
-    writeFile(m_root / "elsewhere" / "com.vendor.plist");
+    writeFile(m_root / "elsewhere" / "com.vendor.plist", "contents");
     fs::create_directory_symlink(m_root / "elsewhere", preferences);
 
     const std::string path = (preferences / "com.vendor.plist").string();
@@ -285,7 +279,7 @@ TEST_F(HelperServiceTest, AllowedFolderReplacedByALinkIsNotOpened) {
 
 TEST_F(HelperServiceTest, LinksInsideAMovedTreeAreReOwnedButNotTheirTargets) {
     writeFile(m_root / "secret", "secret");
-    writeFile(m_root / "outside" / "file");
+    writeFile(m_root / "outside" / "file", "contents");
     const fs::path vendor = under("/Library/Application Support/Vendor");
     fs::create_directories(vendor);
     fs::create_symlink(m_root / "secret", vendor / "to-file");
@@ -304,7 +298,7 @@ TEST_F(HelperServiceTest, LinksInsideAMovedTreeAreReOwnedButNotTheirTargets) {
 
 TEST_F(HelperServiceTest, TakenNamesInTheTrashGetTheNextNumber) {
     fs::create_directories(m_trash / "Example.app");
-    writeFile(m_trash / "Example.app" / "old");
+    writeFile(m_trash / "Example.app" / "old", "contents");
     // A dangling link takes its name too: the test does not follow links.
     fs::create_symlink(m_root / "nowhere", m_trash / "Example 2.app");
     writeFile(m_trash / "Notes", "old notes");
@@ -339,7 +333,7 @@ TEST_F(HelperServiceTest, EmptyRequestGetsAnEmptyReplyAndStillEndsTheProcess) {
 }
 
 TEST_F(HelperServiceTest, WithoutAUsableTrashEveryPathIsRefused) {
-    writeFile(under("/Library/Caches/Item"));
+    writeFile(under("/Library/Caches/Item"), "contents");
     const std::string item = under("/Library/Caches/Item").string();
     const std::string outside = "/etc/passwd";
     const std::vector<std::pair<std::string, std::function<void()>>> setups = {
@@ -349,7 +343,7 @@ TEST_F(HelperServiceTest, WithoutAUsableTrashEveryPathIsRefused) {
         {".Trash is a file",
          [&] {
              fs::remove_all(m_trash);
-             writeFile(m_trash);
+             writeFile(m_trash, "contents");
          }},
         {".Trash is a link to a folder",
          [&] {
@@ -372,7 +366,7 @@ TEST_F(HelperServiceTest, WithoutAUsableTrashEveryPathIsRefused) {
 
 TEST_F(HelperServiceTest, NonAdministratorIsRefusedBeforeAnythingIsTouched) {
     m_administrator = false;
-    writeFile(under("/Library/Caches/Item"));
+    writeFile(under("/Library/Caches/Item"), "contents");
     writeTool("printf dump\n");
     const std::string item = under("/Library/Caches/Item").string();
     const std::string outside = "relative";
@@ -430,9 +424,9 @@ TEST_F(HelperServiceTest, SubfolderThatCannotBeOpenedCountsOnce) {
     // but is held to permission bits, so that a folder of mode 0000 fails to
     // open as it would for a daemon confined by a security module.
     const fs::path vendor = under("/Library/Application Support/Vendor");
-    writeFile(vendor / "plain");
-    writeFile(vendor / "Locked" / "inside");
-    writeFile(vendor / "Locked" / "deeper" / "more");
+    writeFile(vendor / "plain", "contents");
+    writeFile(vendor / "Locked" / "inside", "contents");
+    writeFile(vendor / "Locked" / "deeper" / "more", "contents");
     fs::permissions(vendor / "Locked", fs::perms::none);
     // A Trash that root may write without overriding permissions.
     ASSERT_EQ(::chown(m_trash.c_str(), 0, 0), 0);
@@ -456,7 +450,7 @@ TEST_F(HelperServiceTest, TreeDeeperThanTheOpenFolderBoundCountsOneFailure) {
     fs::path deepest = vendor;
     for (std::size_t depth = 1; depth <= HelperService::maximumOpenFolders + 2; ++depth)
         deepest /= "d";
-    writeFile(deepest / "file");
+    writeFile(deepest / "file", "contents");
 
     EXPECT_EQ(trash({vendor.string()}),
               (Dictionary{{vendor.string(), "moved to the Trash; 1 items still owned by root"}}));
@@ -479,7 +473,9 @@ TEST_F(HelperServiceTest, MoveAcrossVolumesFailsWithTheSystemsTextAndLeavesTheIt
             return "cannot mount: "s + std::strerror(errno);
         writeFile(caches / "Item", "item");
         const std::string messages = encoded(trash({(caches / "Item").string()}));
-        return messages + (readFile(caches / "Item") == "item" ? " (stayed)" : " (gone)");
+        return messages + (fs::exists(caches / "Item") && readFile(caches / "Item") == "item"
+                               ? " (stayed)"
+                               : " (gone)");
     });
     EXPECT_EQ(reply, encoded({{(caches / "Item").string(), std::strerror(EXDEV)}}) + " (stayed)");
     EXPECT_TRUE(fs::is_empty(m_trash));

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "Remove/HelperTransport.h"
 
-#include "ChildProcess.h"
 #include "Remove/HelperCalls.h"
 #include "Remove/HelperFrame.h"
 #include "Remove/HelperProtocol.h"
+#include "Support/ChildProcess.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

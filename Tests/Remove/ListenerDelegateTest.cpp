@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Helper/ListenerDelegate.h"
 
-#include "ChildProcess.h"
+#include "Support/ChildProcess.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Remove/Trasher.h"
 
+#include "Support/FileContents.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Unprivileged.h"
@@ -9,11 +10,9 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,20 +21,8 @@ namespace dustwick {
 namespace {
 
 namespace fs = std::filesystem;
-
-void writeFile(const fs::path& path, const std::string& contents) {
-    fs::create_directories(path.parent_path());
-    std::ofstream stream(path, std::ios::binary);
-    stream << contents;
-    ASSERT_TRUE(stream.good()) << path;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::stringstream contents;
-    contents << stream.rdbuf();
-    return contents.str();
-}
+using test::readFile;
+using test::writeFile;
 
 // Everything below `folder`, hidden entries included, links not followed:
 // relative path → contents, "(folder)" or the link's target. Two equal

@@ -3,6 +3,7 @@
 
 #include "Platform/FilePath.h"
 #include "Platform/Unicode.h"
+#include "Support/FileContents.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/TemporaryFolder.h"
 
@@ -40,15 +41,9 @@ void PrintTo(const StaleBackgroundItem& stale, std::ostream* out) {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
 using Items = std::vector<BackgroundItem>;
 using Identifiers = std::vector<std::string>;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::stringstream contents;
-    contents << stream.rdbuf();
-    return contents.str();
-}
 
 std::string fixture() {
     return readFile(fs::path(DUSTWICK_TEST_DATA) / "btm/several-users.txt");

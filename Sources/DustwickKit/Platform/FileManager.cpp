@@ -36,50 +36,43 @@ int renameWithoutReplacing(const char* from, int toFolder, const char* to) {
 
 // The trash name for the `attempt`-th try: "Name.ext", "Name 2.ext", ...
 std::string trashName(const std::string& name, int attempt) {
-    if (attempt == 1)
-        return name;
-    const std::string extension = FilePath::pathExtension(name);
-    const std::string suffix = " " + std::to_string(attempt);
-    if (extension.empty())
-        return name + suffix;
-    return FilePath::deletingPathExtension(name).native() + suffix + "." + extension;
+    return attempt == 1 ? name : FilePath::numberedName(name, static_cast<std::uint64_t>(attempt));
+}
+
+// The entries of `folder` whose names do not start with a dot, each made by
+// `make(descriptor of the open folder, entry)`.
+template <typename Entry, typename Make>
+tl::expected<std::vector<Entry>, PlatformError> visibleEntries(const std::filesystem::path& folder,
+                                                               const Make& make) {
+    const FileDescriptor descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!descriptor.isValid())
+        return tl::unexpected(PlatformError::reading(folder, errno));
+    auto entries = PosixFiles::readEntries(descriptor.get());
+    if (!entries)
+        return tl::unexpected(PlatformError::reading(folder, entries.error()));
+    std::vector<Entry> contents;
+    contents.reserve(entries->size());
+    for (const PosixFiles::RawEntry& entry : *entries) {
+        if (entry.name.front() != '.')
+            contents.push_back(make(descriptor.get(), entry));
+    }
+    return contents;
 }
 
 } // namespace
 
 tl::expected<std::vector<std::filesystem::path>, PlatformError>
 contentsOfDirectory(const std::filesystem::path& folder) {
-    const FileDescriptor descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!descriptor.isValid())
-        return tl::unexpected(PlatformError::reading(folder, errno));
-    auto entries = PosixFiles::readEntries(descriptor.get());
-    if (!entries)
-        return tl::unexpected(PlatformError::reading(folder, entries.error()));
-    std::vector<std::filesystem::path> contents;
-    contents.reserve(entries->size());
-    for (const auto& entry : *entries) {
-        if (entry.name.front() != '.')
-            contents.push_back(folder / entry.name);
-    }
-    return contents;
+    return visibleEntries<std::filesystem::path>(
+        folder, [&](int, const PosixFiles::RawEntry& entry) { return folder / entry.name; });
 }
 
 tl::expected<std::vector<DirectoryEntry>, PlatformError>
 contentsOfDirectoryWithFolderProperty(const std::filesystem::path& folder) {
-    const FileDescriptor descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!descriptor.isValid())
-        return tl::unexpected(PlatformError::reading(folder, errno));
-    auto entries = PosixFiles::readEntries(descriptor.get());
-    if (!entries)
-        return tl::unexpected(PlatformError::reading(folder, entries.error()));
-    std::vector<DirectoryEntry> contents;
-    contents.reserve(entries->size());
-    for (const auto& entry : *entries) {
-        if (entry.name.front() != '.')
-            contents.push_back(
-                {folder / entry.name, PosixFiles::isDirectory(descriptor.get(), entry)});
-    }
-    return contents;
+    return visibleEntries<DirectoryEntry>(
+        folder, [&](int descriptor, const PosixFiles::RawEntry& entry) {
+            return DirectoryEntry{folder / entry.name, PosixFiles::isDirectory(descriptor, entry)};
+        });
 }
 
 tl::expected<void, PlatformError> walk(const std::filesystem::path& root, const WalkVisitor& visit,

@@ -152,6 +152,14 @@ std::filesystem::path deletingPathExtension(const std::filesystem::path& path) {
     return text;
 }
 
+std::string numberedName(const std::string& name, std::uint64_t number) {
+    const std::string extension = pathExtension(name);
+    std::string numbered = deletingPathExtension(name).native() + " " + std::to_string(number);
+    if (!extension.empty())
+        numbered += "." + extension;
+    return numbered;
+}
+
 std::filesystem::path deletingLastPathComponent(const std::filesystem::path& path) {
     const std::string text = withoutExtraSlashes(path.native());
     if (text == "/")

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +24,11 @@ std::string pathExtension(const std::filesystem::path& path);
 // trailing slashes dropped as for `lastPathComponent` ("scratch///" →
 // "scratch"); otherwise unchanged when it has none.
 std::filesystem::path deletingPathExtension(const std::filesystem::path& path);
+
+// `name` with " N" put before its extension, as the Trash names the second
+// and later items of one name: ("Notes.txt", 2) → "Notes 2.txt",
+// ("archive.tar.gz", 3) → "archive.tar 3.gz", ("Notes", 2) → "Notes 2".
+std::string numberedName(const std::string& name, std::uint64_t number);
 
 // `path` without its last component ("/a/b" → "/a", "/a" → "/", "/" → "/").
 std::filesystem::path deletingLastPathComponent(const std::filesystem::path& path);

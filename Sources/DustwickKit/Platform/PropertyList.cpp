@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/PropertyList.h"
 
+#include "Platform/FileDescriptor.h"
+
 #include <plist/plist.h>
 
 #include <algorithm>
@@ -564,18 +566,13 @@ bool convert(plist_t node, std::size_t level, PropertyValue& out) {
     return false;
 }
 
-struct FileCloser {
-    int descriptor;
-    ~FileCloser() { ::close(descriptor); }
-};
-
 tl::expected<std::string, PlatformError> readFile(const std::filesystem::path& path) {
     // Non-blocking so that a FIFO in a bundle cannot hang the open; regular
     // files ignore the flag.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0)
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.isValid())
         return tl::unexpected(PlatformError::reading(path, errno));
-    const FileCloser closer{descriptor};
+    const int descriptor = file.get();
     struct stat status {};
     if (::fstat(descriptor, &status) != 0)
         return tl::unexpected(PlatformError::reading(path, errno));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Remove/HelperTransport.h"
 
+#include "Platform/FileDescriptor.h"
 #include "Remove/HelperFrame.h"
 
 #include <cerrno>
@@ -8,28 +9,12 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <unistd.h>
 
 namespace dustwick {
 
 namespace {
 
 using Failure = tl::unexpected<std::string>;
-
-class Socket {
-public:
-    explicit Socket(int descriptor) : m_descriptor(descriptor) {}
-    ~Socket() {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
 
 // Only root can have put a socket into a folder that only root may write, so
 // whoever answers there was set up by root. The peer check after connecting
@@ -65,8 +50,8 @@ HelperTransport::call(const HelperRequest& request, const std::filesystem::path&
         return Failure("the socket path is too long: " + pathText);
     std::memcpy(address.sun_path, pathText.c_str(), pathText.size() + 1);
 
-    const Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (socket.get() < 0)
+    const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket.isValid())
         return Failure(std::string("cannot create a socket: ") + std::strerror(errno));
     int connected;
     do {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ChildProcess.h"
+#include "Support/ChildProcess.h"
 
 #include <cerrno>
 #include <fcntl.h>
