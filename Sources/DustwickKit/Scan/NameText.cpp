@@ -41,16 +41,6 @@ std::size_t sequenceLength(std::string_view text, std::size_t offset) {
     return 0;
 }
 
-bool isValidUTF8(std::string_view text) {
-    for (std::size_t offset = 0; offset < text.size();) {
-        const std::size_t length = sequenceLength(text, offset);
-        if (length == 0)
-            return false;
-        offset += length;
-    }
-    return true;
-}
-
 } // namespace
 
 bool isASCII(std::string_view text) {
@@ -72,9 +62,7 @@ std::string lowered(std::string_view text) {
 }
 
 std::string repaired(std::string_view text) {
-    if (isValidUTF8(text))
-        return std::string(text);
-    return Unicode::utf8(Unicode::codePoints(text));
+    return Unicode::validUTF8(text);
 }
 
 std::size_t length(std::string_view text) {
