@@ -31,13 +31,9 @@ public:
     }
 
     int run(const Invocation& invocation, std::ostream& out, std::ostream& err) const override {
-        const auto parsed = parseArguments(invocation.arguments, {});
+        const auto parsed = parseOptions(invocation.arguments);
         if (!parsed)
             return Diagnostics::usageError(err, name(), parsed.error());
-        if (!parsed->positionals.empty())
-            return Diagnostics::usageError(err, name(),
-                                           "unexpected argument " +
-                                               Diagnostics::quoted(parsed->positionals.front()));
 
         std::vector<InstalledApp> apps;
         {

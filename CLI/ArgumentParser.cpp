@@ -54,4 +54,13 @@ tl::expected<ParsedArguments, std::string> parseArguments(const std::vector<std:
     return parsed;
 }
 
+tl::expected<ParsedArguments, std::string> parseOptions(const std::vector<std::string>& arguments,
+                                                        std::span<const OptionSpec> specs) {
+    auto parsed = parseArguments(arguments, specs);
+    if (parsed && !parsed->positionals.empty())
+        return tl::unexpected("unexpected argument " +
+                              Diagnostics::quoted(parsed->positionals.front()));
+    return parsed;
+}
+
 } // namespace dustwick::cli

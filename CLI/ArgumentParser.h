@@ -37,4 +37,9 @@ struct ParsedArguments {
 tl::expected<ParsedArguments, std::string> parseArguments(const std::vector<std::string>& arguments,
                                                           std::span<const OptionSpec> specs);
 
+// `parseArguments` for a command that takes options only: a positional
+// argument fails too, with "unexpected argument 'X'".
+tl::expected<ParsedArguments, std::string> parseOptions(const std::vector<std::string>& arguments,
+                                                        std::span<const OptionSpec> specs = {});
+
 } // namespace dustwick::cli

@@ -112,13 +112,9 @@ public:
     }
 
     int run(const Invocation& invocation, std::ostream& out, std::ostream& err) const override {
-        const auto parsed = parseArguments(invocation.arguments, options);
+        const auto parsed = parseOptions(invocation.arguments, options);
         if (!parsed)
             return Diagnostics::usageError(err, name(), parsed.error());
-        if (!parsed->positionals.empty())
-            return Diagnostics::usageError(err, name(),
-                                           "unexpected argument " +
-                                               Diagnostics::quoted(parsed->positionals.front()));
         std::int64_t uid = getuid();
         if (const auto text = parsed->value("--uid")) {
             const auto number = decimal(*text);
