@@ -3,8 +3,8 @@
 // socket: the frame, the daemon's request decoding and the client's reply
 // decoding. A request that decodes must encode back to a request equal to
 // it; anything else must be refused without a crash.
-#include "Remove/HelperFrame.h"
-#include "Remove/HelperProtocol.h"
+#include "Protocol/HelperFrame.h"
+#include "Protocol/HelperProtocol.h"
 
 #include <cstdint>
 #include <cstdlib>

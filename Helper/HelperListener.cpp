@@ -2,8 +2,8 @@
 #include "Helper/HelperListener.h"
 
 #include "Helper/HelperService.h"
-#include "Remove/HelperFrame.h"
-#include "Remove/HelperProtocol.h"
+#include "Protocol/HelperFrame.h"
+#include "Protocol/HelperProtocol.h"
 
 #include <array>
 #include <cerrno>

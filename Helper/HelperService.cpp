@@ -3,7 +3,7 @@
 
 #include "Platform/FilePath.h"
 #include "Platform/ProcessRunner.h"
-#include "Remove/HelperProtocol.h"
+#include "Protocol/HelperProtocol.h"
 
 #include <algorithm>
 #include <cerrno>

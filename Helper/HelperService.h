@@ -3,8 +3,8 @@
 
 #include "Helper/HelperServiceConfiguration.h"
 #include "Platform/FileDescriptor.h"
-#include "Remove/HelperReply.h"
-#include "Remove/HelperRequest.h"
+#include "Protocol/HelperReply.h"
+#include "Protocol/HelperRequest.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "Helper/HelperServiceConfiguration.h"
 
 #include "Helper/SystemAccounts.h"
-#include "Remove/HelperProtocol.h"
+#include "Protocol/HelperProtocol.h"
 
 namespace dustwick {
 

@@ -29,7 +29,7 @@
 #include "Helper/HelperListener.h"
 #include "Helper/HelperServiceConfiguration.h"
 #include "Helper/ListenerDelegate.h"
-#include "Remove/HelperProtocol.h"
+#include "Protocol/HelperProtocol.h"
 
 #include <filesystem>
 #include <utility>

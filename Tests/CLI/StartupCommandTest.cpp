@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // `startup`, run end to end on dumps and compared with the library.
 #include "CliProcess.h"
-#include "Remove/HelperProtocol.h"
+#include "Protocol/HelperProtocol.h"
 #include "Scan/BackgroundItems.h"
 #include "Support/MacTree.h"
 

@@ -4,9 +4,9 @@
 // socket in the test's folder, and clients talk to it as the application
 // would, from forked children that run as other users.
 #include "Helper/HelperListener.h"
+#include "Protocol/HelperFrame.h"
+#include "Protocol/HelperProtocol.h"
 #include "Remove/HelperCalls.h"
-#include "Remove/HelperFrame.h"
-#include "Remove/HelperProtocol.h"
 #include "Remove/HelperTransport.h"
 #include "Support/ChildProcess.h"
 #include "Support/FileContents.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "Remove/HelperProtocol.h"
+#include "Protocol/HelperProtocol.h"
 
-#include "Remove/HelperFrame.h"
+#include "Protocol/HelperFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Helper/HelperService.h"
 
-#include "Remove/HelperProtocol.h"
+#include "Protocol/HelperProtocol.h"
 #include "Support/ChildProcess.h"
 #include "Support/FileContents.h"
 #include "Support/TemporaryFolder.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Remove/HelperTransport.h"
 
+#include "Protocol/HelperFrame.h"
+#include "Protocol/HelperProtocol.h"
 #include "Remove/HelperCalls.h"
-#include "Remove/HelperFrame.h"
-#include "Remove/HelperProtocol.h"
 #include "Support/ChildProcess.h"
 #include "Support/TemporaryFolder.h"
 

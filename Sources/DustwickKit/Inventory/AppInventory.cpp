@@ -5,10 +5,10 @@
 #include "Platform/Environment.h"
 #include "Platform/FileManager.h"
 #include "Platform/FilePath.h"
+#include "Platform/LaunchJob.h"
 #include "Platform/LocalizedCollator.h"
 #include "Platform/PropertyValue.h"
 #include "Platform/Unicode.h"
-#include "Scan/LaunchAgents.h"
 
 #include <algorithm>
 #include <array>
@@ -205,7 +205,7 @@ std::vector<AppIdentity> launchAgentIdentities(const std::optional<Folders>& fol
                 continue;
             // The program path is data: it is taken as the job names it,
             // never placed under the system root.
-            const auto program = LaunchAgents::program(entry);
+            const auto program = LaunchJob::program(entry);
             if (!program || !FileManager::fileExists(*program))
                 continue;
             // Every application bundle around the program, innermost first.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Remove/HelperProtocol.h"
-#include "Remove/HelperReply.h"
-#include "Remove/HelperRequest.h"
+#include "Protocol/HelperProtocol.h"
+#include "Protocol/HelperReply.h"
+#include "Protocol/HelperRequest.h"
 #include "Remove/HelperTransport.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include "Remove/HelperTransport.h"
 
 #include "Platform/FileDescriptor.h"
-#include "Remove/HelperFrame.h"
+#include "Protocol/HelperFrame.h"
 
 #include <cerrno>
 #include <cstring>

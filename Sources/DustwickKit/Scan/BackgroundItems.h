@@ -3,7 +3,7 @@
 
 #include "Model/BackgroundItem.h"
 #include "Model/StaleBackgroundItem.h"
-#include "Remove/HelperProtocol.h"
+#include "Platform/SystemTools.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -55,7 +55,7 @@ stale(const std::vector<BackgroundItem>& items,
 // The database is readable only with the daemon's rights; the application
 // asks the daemon instead.
 std::optional<std::string>
-readDatabase(const std::filesystem::path& tool = HelperConstants::backgroundTaskTool);
+readDatabase(const std::filesystem::path& tool = std::filesystem::path(SystemTools::sfltool));
 
 // The user on whose behalf the process runs under sudo: the "SUDO_UID" entry
 // of `environment` when it is a decimal integer (an optional leading sign

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Remove/HelperFrame.h"
+#include "Protocol/HelperFrame.h"
 
 #include <cerrno>
 #include <sys/socket.h>

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Remove/HelperReply.h"
-#include "Remove/HelperRequest.h"
+#include "Platform/SystemTools.h"
+#include "Protocol/HelperReply.h"
+#include "Protocol/HelperRequest.h"
 
 #include <array>
 #include <cstddef>
@@ -34,7 +35,7 @@ inline constexpr std::array<std::string_view, 6> allowedLibraryRoots = {
 inline constexpr std::string_view socketPath = "/run/dev.fenmoor.dustwick.helper.socket";
 
 // The system tool whose output is the background-task database dump.
-inline constexpr std::string_view backgroundTaskTool = "/usr/bin/sfltool";
+inline constexpr std::string_view backgroundTaskTool = SystemTools::sfltool;
 
 // Where the package installs the two programs the daemon serves. Build
 // settings (DUSTWICK_INSTALLED_APP and DUSTWICK_INSTALLED_CLI in CMake).

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Remove/HelperRequest.h"
+#include "Protocol/HelperRequest.h"
 
 #include <array>
 #include <utility>

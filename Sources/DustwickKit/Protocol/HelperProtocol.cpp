@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Remove/HelperProtocol.h"
+#include "Protocol/HelperProtocol.h"
 
 #include <nlohmann/json.hpp>
 
