@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // FileSize::allocatedSize against GNU `du -s` over the same tree of more than
-// 200,000 files and folders, warm cache, in the same run. Both answers are
-// printed with what separates them: du counts the folders' own blocks and
-// each hard-linked file once; allocatedSize counts no folder and every name
-// of a file.
+// 200,000 files and folders, warm cache, in the same run: allowed every core,
+// as the command line runs it, and on the caller's thread alone, as a pool
+// task of the application does by default. Both answers are printed with
+// what separates them: du counts the folders' own blocks and each
+// hard-linked file once; allocatedSize counts no folder and every name of a
+// file.
 #include "MedianReporter.h"
 #include "Platform/FileManager.h"
 #include "Platform/ProcessRunner.h"
@@ -19,6 +21,7 @@
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -100,12 +103,22 @@ std::optional<std::int64_t> runDu(const fs::path& root) {
     return std::stoll(result->output);
 }
 
-void allocatedSize(benchmark::State& state) {
+const ScanOptions everyCore{.threads = std::thread::hardware_concurrency()};
+
+void measure(benchmark::State& state, const ScanOptions& options) {
     std::optional<std::int64_t> size;
     for (auto _ : state)
-        benchmark::DoNotOptimize(size = FileSize::allocatedSize(tree().root));
+        benchmark::DoNotOptimize(size = FileSize::allocatedSize(tree().root, {}, options).value());
     state.counters["bytes"] = static_cast<double>(size.value_or(-1));
     state.counters["items"] = static_cast<double>(tree().items);
+}
+
+void allocatedSize(benchmark::State& state) {
+    measure(state, everyCore);
+}
+
+void allocatedSizeOneThread(benchmark::State& state) {
+    measure(state, {});
 }
 
 void duSummary(benchmark::State& state) {
@@ -120,6 +133,7 @@ void duSummary(benchmark::State& state) {
 }
 
 BENCHMARK(allocatedSize)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
+BENCHMARK(allocatedSizeOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 BENCHMARK(duSummary)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 
 } // namespace
@@ -131,7 +145,7 @@ int main(int argc, char** argv) {
     std::printf("building a tree of %lld items...\n", static_cast<long long>(wantedItems));
     const Tree& built = tree();
     // Warm the cache for both, then measure them in the same run.
-    const auto ours = FileSize::allocatedSize(built.root);
+    const auto ours = FileSize::allocatedSize(built.root, {}, everyCore).value();
     const auto theirs = runDu(built.root);
 
     dustwick::bench::MedianReporter reporter;
@@ -155,10 +169,14 @@ int main(int argc, char** argv) {
                     ? "yes"
                     : "NO");
     const auto ourTime = reporter.seconds("allocatedSize");
+    const auto oneThreadTime = reporter.seconds("allocatedSizeOneThread");
     const auto duTime = reporter.seconds("duSummary");
     if (ourTime && duTime)
         std::printf("median time: allocatedSize %.1f ms, du -s %.1f ms, ratio %.2f (target <= 1.0, "
                     "aim 0.7)\n",
                     *ourTime * 1e3, *duTime * 1e3, *ourTime / *duTime);
+    if (oneThreadTime && duTime)
+        std::printf("median time on one thread: allocatedSize %.1f ms, ratio to du -s %.2f\n",
+                    *oneThreadTime * 1e3, *oneThreadTime / *duTime);
     return 0;
 }

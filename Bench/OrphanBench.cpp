@@ -136,7 +136,7 @@ void BM_OrphanScanWithoutSizes(benchmark::State& state) {
     std::size_t orphans = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        const auto items = f.scanner.scan(f.installed, false);
+        const auto items = f.scanner.scan(f.installed, false).value().items;
         scanning += Clock::now() - start;
         orphans = items.size();
         benchmark::DoNotOptimize(items.data());

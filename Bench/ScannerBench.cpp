@@ -188,7 +188,7 @@ void scanWithoutSizes(benchmark::State& state) {
     const Library& lib = library();
     std::size_t found = 0;
     for (auto _ : state) {
-        const auto items = lib.scanner.scan(lib.target, lib.installed, false);
+        const auto items = lib.scanner.scan(lib.target, lib.installed, false).value();
         found = items.size();
         benchmark::DoNotOptimize(items.data());
     }

@@ -8,6 +8,7 @@
 #include "CLI/PathDisplay.h"
 #include "CLI/ProgressIndicator.h"
 #include "CLI/TextTable.h"
+#include "CLI/UnreadableNote.h"
 #include "Platform/Environment.h"
 
 namespace dustwick::cli {
@@ -35,11 +36,12 @@ public:
         if (!parsed)
             return Diagnostics::usageError(err, name(), parsed.error());
 
-        std::vector<InstalledApp> apps;
+        Findings<InstalledApp> listed;
         {
             ProgressIndicator progress(err, invocation.terminal.progress, "Reading applications…");
-            apps = listedApps();
+            listed = listedApps();
         }
+        const auto& apps = listed.items;
 
         if (invocation.json) {
             auto document = JsonShapes::Json::array();
@@ -50,6 +52,8 @@ public:
         }
 
         const TextStyle style(invocation.terminal.colour);
+        const auto home = Environment::homeDirectory();
+        UnreadableNote::print(out, style, listed.unreadableURLs, home);
         if (apps.empty()) {
             out << style.apply(Tone::secondary, "No applications.") << '\n';
             return ExitStatus::success;
@@ -57,7 +61,6 @@ public:
         // The name stands for the bundle (it is the bundle's file name without
         // ".app"), so the folder it lies in is what is left to show, as the
         // application's own lists do.
-        const auto home = Environment::homeDirectory();
         TextTable table(
             {{"Name", TextTable::Align::left, TextTable::Shorten::atEnd, 12},
              {"Version", TextTable::Align::left, TextTable::Shorten::atEnd, 7},

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "CLI/ArgumentParser.h"
 #include "CLI/CommandRegistry.h"
+#include "CLI/CommandScanOptions.h"
 #include "CLI/Diagnostics.h"
 #include "CLI/ExitStatus.h"
 #include "CLI/JsonShapes.h"
 #include "CLI/PathDisplay.h"
 #include "CLI/ProgressIndicator.h"
 #include "CLI/TextTable.h"
+#include "CLI/UnreadableNote.h"
 #include "Platform/Environment.h"
 #include "Scan/DevCaches.h"
 #include "Scan/FileSize.h"
@@ -38,11 +40,13 @@ public:
         if (!parsed)
             return Diagnostics::usageError(err, name(), parsed.error());
 
-        std::vector<DevCacheStatus> caches;
+        Findings<DevCacheStatus> present;
         {
             ProgressIndicator progress(err, invocation.terminal.progress, "Measuring caches…");
-            caches = DevCaches::present(std::nullopt, true);
+            // Never stopped: no stop token.
+            present = DevCaches::present(std::nullopt, true, commandScanOptions()).value();
         }
+        auto& caches = present.items;
         // The screen's order: largest first, the catalogue's among equals.
         std::stable_sort(caches.begin(), caches.end(),
                          [](const DevCacheStatus& a, const DevCacheStatus& b) {
@@ -67,11 +71,12 @@ public:
             << style.apply(Tone::secondary, "Everything here is re-downloaded or rebuilt on "
                                             "demand. Nothing is selected for you.")
             << '\n';
+        const auto home = Environment::homeDirectory();
+        UnreadableNote::print(out, style, present.unreadableURLs, home);
         if (caches.empty()) {
             out << "\nNo developer caches.\n";
             return ExitStatus::success;
         }
-        const auto home = Environment::homeDirectory();
         TextTable table({{"", TextTable::Align::right},
                          {"", TextTable::Align::left, TextTable::Shorten::atEnd, 16},
                          {"", TextTable::Align::left, TextTable::Shorten::inMiddle, 16}},

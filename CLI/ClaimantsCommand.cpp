@@ -6,7 +6,9 @@
 #include "CLI/JsonShapes.h"
 #include "CLI/ProgressIndicator.h"
 #include "CLI/TextTable.h"
+#include "CLI/UnreadableNote.h"
 #include "Inventory/AppInventory.h"
+#include "Platform/Environment.h"
 
 namespace dustwick::cli {
 
@@ -45,12 +47,14 @@ public:
         if (!parsed)
             return Diagnostics::usageError(err, name(), parsed.error());
 
-        std::vector<AppIdentity> claimants;
+        Findings<AppIdentity> found;
         {
             ProgressIndicator progress(err, invocation.terminal.progress,
                                        "Reading installed bundles…");
-            claimants = AppInventory::orphanClaimants();
+            // Never stopped: no stop token.
+            found = AppInventory::orphanClaimants().value();
         }
+        const auto& claimants = found.items;
 
         if (invocation.json) {
             auto document = JsonShapes::Json::array();
@@ -61,6 +65,7 @@ public:
         }
 
         const TextStyle style(invocation.terminal.colour);
+        UnreadableNote::print(out, style, found.unreadableURLs, Environment::homeDirectory());
         if (claimants.empty()) {
             out << style.apply(Tone::secondary, "No installed identities.") << '\n';
             return ExitStatus::success;

@@ -5,9 +5,10 @@
 
 namespace dustwick::cli {
 
-std::vector<InstalledApp> listedApps() {
-    auto apps = AppInventory::discoverApps();
-    std::erase_if(apps, [](const InstalledApp& app) { return app.isAppleApp(); });
+Findings<InstalledApp> listedApps() {
+    // Never stopped: no stop token.
+    auto apps = AppInventory::discoverApps().value();
+    std::erase_if(apps.items, [](const InstalledApp& app) { return app.isAppleApp(); });
     return apps;
 }
 

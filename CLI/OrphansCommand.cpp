@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CLI/ArgumentParser.h"
 #include "CLI/CommandRegistry.h"
+#include "CLI/CommandScanOptions.h"
 #include "CLI/Diagnostics.h"
 #include "CLI/DisplayText.h"
 #include "CLI/ExitStatus.h"
@@ -8,8 +9,10 @@
 #include "CLI/PathDisplay.h"
 #include "CLI/ProgressIndicator.h"
 #include "CLI/TextTable.h"
+#include "CLI/UnreadableNote.h"
 #include "Inventory/AppInventory.h"
 #include "Platform/Environment.h"
+#include "Platform/PathOrder.h"
 #include "Scan/FileSize.h"
 #include "Scan/OrphanScanner.h"
 
@@ -65,12 +68,23 @@ public:
         const bool listAll = parsed->has("--all");
 
         std::vector<LeftoverItem> orphans;
+        // Where the installed bundles or the leftovers could not be read:
+        // either may change what is listed.
+        std::vector<std::filesystem::path> unreadable;
         {
             ProgressIndicator progress(err, invocation.terminal.progress,
                                        "Reading installed bundles…");
-            const auto claimants = AppInventory::orphanClaimants();
+            // Never stopped: no stop token.
+            auto claimants = AppInventory::orphanClaimants().value();
             progress.setLabel("Looking for orphaned leftovers…");
-            orphans = OrphanScanner::forCurrentUser().scan(claimants, true);
+            auto found = OrphanScanner::forCurrentUser()
+                             .scan(claimants.items, true, commandScanOptions())
+                             .value();
+            orphans = std::move(found.items);
+            unreadable = std::move(claimants.unreadableURLs);
+            unreadable.insert(unreadable.end(), found.unreadableURLs.begin(),
+                              found.unreadableURLs.end());
+            unreadable = PathOrder::sortedUnique(std::move(unreadable));
         }
         if (!listAll) {
             std::erase_if(orphans, [](const LeftoverItem& item) {
@@ -95,6 +109,8 @@ public:
             explanation += " Entries under 1 MB are left out (--all lists them).";
         for (const auto& line : DisplayText::wrapped(explanation, 80))
             out << style.apply(Tone::secondary, line) << '\n';
+        const auto home = Environment::homeDirectory();
+        UnreadableNote::print(out, style, unreadable, home);
         if (orphans.empty()) {
             out << '\n'
                 << style.apply(Tone::good, "No orphaned leftovers.")
@@ -102,7 +118,6 @@ public:
             return ExitStatus::success;
         }
 
-        const auto home = Environment::homeDirectory();
         TextTable table({{"", TextTable::Align::right},
                          {"", TextTable::Align::left, TextTable::Shorten::inMiddle, 20}},
                         false, 2);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CLI/ArgumentParser.h"
 #include "CLI/CommandRegistry.h"
+#include "CLI/CommandScanOptions.h"
 #include "CLI/Diagnostics.h"
 #include "CLI/DisplayText.h"
 #include "CLI/ExitStatus.h"
@@ -9,6 +10,7 @@
 #include "CLI/PathDisplay.h"
 #include "CLI/ProgressIndicator.h"
 #include "CLI/TextTable.h"
+#include "CLI/UnreadableNote.h"
 #include "Inventory/AppInventory.h"
 #include "Inventory/Homebrew.h"
 #include "Platform/Environment.h"
@@ -97,7 +99,7 @@ public:
         std::optional<ScanResult> result;
         {
             ProgressIndicator progress(err, invocation.terminal.progress, "Reading applications…");
-            const auto apps = listedApps();
+            const auto apps = listedApps().items;
             const auto app = findTarget(target, apps);
             if (!app) {
                 progress.stop();
@@ -117,8 +119,12 @@ public:
                 installed.push_back(app->identity());
 
             progress.setLabel("Scanning the Library folders for " + app->name + "…");
-            const auto footprint = AppFootprint::scan(
-                *app, installed, LeftoverScanner::forCurrentUser(invocation.launchctlTool));
+            // Never stopped: no stop token.
+            const auto footprint =
+                AppFootprint::scan(*app, installed,
+                                   LeftoverScanner::forCurrentUser(invocation.launchctlTool),
+                                   commandScanOptions())
+                    .value();
             const auto token = Homebrew::caskToken(FilePath::lastPathComponent(app->bundleURL),
                                                    Homebrew::installedCasks());
             // Running applications are the window's concern; the command line
@@ -172,11 +178,7 @@ private:
         };
         if (footprint.isIncomplete())
             note(Tone::caution, "Some locations couldn\u2019t be read. Sizes shown are a minimum.");
-        for (const auto& url : footprint.unreadableURLs()) {
-            const auto shown = DisplayText::printable(PathDisplay::abbreviated(url, home));
-            out << "  " << style.apply(Tone::secondary, DisplayText::elidedInMiddle(shown, 78))
-                << '\n';
-        }
+        UnreadableNote::printLocations(out, style, footprint.unreadableURLs(), home);
         if (result.holdsChatHistory)
             note(Tone::danger,
                  "This app keeps chat history on this Mac. Its data folders start unselected "

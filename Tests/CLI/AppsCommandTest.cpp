@@ -3,10 +3,12 @@
 #include "CliProcess.h"
 #include "Inventory/AppInventory.h"
 #include "Support/MacTree.h"
+#include "Support/Unprivileged.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace dustwick {
@@ -75,7 +77,7 @@ TEST_F(AppsCommandTest, jsonIsTheLibrarysListWithoutApplesApplications) {
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_THAT(result.err, IsEmpty());
 
-    auto expected = AppInventory::discoverApps();
+    auto expected = AppInventory::discoverApps().value().items;
     std::erase_if(expected, [](const InstalledApp& app) { return app.isAppleApp(); });
     ASSERT_EQ(expected.size(), 3u); // the fixture is what the test thinks it is
     const auto document = result.json();
@@ -106,6 +108,22 @@ TEST_F(AppsCommandTest, textFitsEightyColumnsAndShowsTheHomeFolderAsTilde) {
     EXPECT_EQ(output.front().substr(0, 4), "Name");
 }
 
+// A folder that cannot be read is named before the list, so that a missing
+// application is not taken for one that is not installed.
+TEST_F(AppsCommandTest, textNamesTheFoldersItCouldNotRead) {
+    test::makeReachable(mac.fixtureFolder());
+    std::filesystem::permissions(mac.real("~/Applications"), std::filesystem::perms::owner_all);
+    const std::string answer = test::runAsUnprivilegedUser([] {
+        const auto result = runCli({"apps"});
+        return std::to_string(result.exitStatus) + "\n" + result.out;
+    });
+    EXPECT_THAT(answer, testing::StartsWith("0\nSome locations couldn\u2019t be read.\n"
+                                            "  ~/Applications\n"
+                                            "Name "));
+    EXPECT_THAT(answer, Not(HasSubstr("Snipjar")));
+    EXPECT_THAT(runCli({"apps"}).out, Not(HasSubstr("couldn\u2019t be read")));
+}
+
 TEST_F(AppsCommandTest, colourOnlyOnATerminalWithoutNoColor) {
     const auto coloured = runCliInTerminal({"apps"}, {{"NO_COLOR", std::nullopt}});
     EXPECT_THAT(coloured, HasSubstr("Quillmark"));
@@ -129,7 +147,7 @@ TEST(ClaimantsCommand, jsonIsTheLibrarysClaimantsInOrderWithDuplicates) {
 
     const auto result = runCli({"claimants", "--json"});
     ASSERT_EQ(result.exitStatus, 0) << result.err;
-    const auto expected = AppInventory::orphanClaimants();
+    const auto expected = AppInventory::orphanClaimants().value().items;
     ASSERT_GT(expected.size(), 4u); // the agent brings Tern and its helper a second time
     const auto document = result.json();
     ASSERT_EQ(document.size(), expected.size());

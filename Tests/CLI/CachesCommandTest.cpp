@@ -39,7 +39,7 @@ TEST(CachesCommand, jsonListsTheCachesPresentLargestFirst) {
     // Equal sizes keep the catalogue's order (pip before go-build).
     EXPECT_THAT(ids(document), ElementsAre("npm", "pip", "go-build", "yarn"));
 
-    const auto present = DevCaches::present(std::nullopt, true);
+    const auto present = DevCaches::present(std::nullopt, true).value().items;
     ASSERT_EQ(present.size(), 4u);
     for (const auto& entry : document) {
         const auto status =

@@ -48,7 +48,10 @@ protected:
     }
 
     static std::vector<LeftoverItem> libraryOrphans() {
-        return OrphanScanner::forCurrentUser().scan(AppInventory::orphanClaimants(), true);
+        return OrphanScanner::forCurrentUser()
+            .scan(AppInventory::orphanClaimants().value().items, true)
+            .value()
+            .items;
     }
 
     static void expectSameItems(const json& document, const std::vector<LeftoverItem>& items) {
@@ -125,6 +128,23 @@ TEST_F(OrphansCommandTest, textGroupsLikeTheOrphanScreen) {
     EXPECT_THAT(out.substr(low),
                 testing::ContainsRegex("3 MB  ~/Library/Caches/com.example.writer\n"));
     EXPECT_THAT(out, HasSubstr("\n2 items · 4 MB\n"));
+}
+
+// Nothing found where nothing could be read: the closed folder is named
+// before the list says there is nothing.
+TEST(OrphansCommand, namesTheLocationsItCouldNotRead) {
+    MacTree mac;
+    test::makeReachable(mac.fixtureFolder());
+    mac.file("~/Library/Caches/org.gone.reader/big", 4096);
+    ASSERT_EQ(chmod(mac.real("~/Library/Caches").c_str(), 0700), 0);
+    const std::string answer = test::runAsUnprivilegedUser([] {
+        const auto result = runCli({"orphans"});
+        return std::to_string(result.exitStatus) + "\n" + result.out;
+    });
+    EXPECT_THAT(answer, testing::StartsWith("0\n"));
+    EXPECT_THAT(answer, HasSubstr("Some locations couldn\u2019t be read.\n"
+                                  "  ~/Library/Caches\n"
+                                  "\nNo orphaned leftovers."));
 }
 
 TEST(OrphansCommand, saysSoWhenThereAreNone) {

@@ -71,7 +71,7 @@ protected:
     };
 
     Expected expectedScan(const InstalledApp& app) const {
-        auto apps = AppInventory::discoverApps();
+        auto apps = AppInventory::discoverApps().value().items;
         std::erase_if(apps, [](const InstalledApp& listed) { return listed.isAppleApp(); });
         std::vector<AppIdentity> installed;
         for (const auto& listed : apps)
@@ -80,9 +80,10 @@ protected:
                 return listed.bundleID == app.bundleID;
             }))
             installed.push_back(app.identity());
-        return {AppFootprint::scan(app, installed, LeftoverScanner::forCurrentUser(launchctl)),
-                Homebrew::caskToken(app.bundleURL.filename().string(), Homebrew::installedCasks()),
-                SensitiveApps::holdsChatHistory(app.bundleID)};
+        return {
+            AppFootprint::scan(app, installed, LeftoverScanner::forCurrentUser(launchctl)).value(),
+            Homebrew::caskToken(app.bundleURL.filename().string(), Homebrew::installedCasks()),
+            SensitiveApps::holdsChatHistory(app.bundleID)};
     }
 
     static void expectSameScan(const json& document, const InstalledApp& app,

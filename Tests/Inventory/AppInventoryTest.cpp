@@ -3,12 +3,15 @@
 
 #include "Support/MacTree.h"
 #include "Support/RecordPrinters.h"
+#include "Support/Unprivileged.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -183,7 +186,7 @@ TEST(AppInventory, DiscoversAppsOfBothFoldersSortedByNameIgnoringCase) {
     mac.app("/Applications/alpha.app", {.bundleID = "com.acme.alpha"});
     mac.app("/Applications/Delta.app", {.bundleID = "com.acme.delta"});
 
-    EXPECT_THAT(names(AppInventory::discoverApps()),
+    EXPECT_THAT(names(AppInventory::discoverApps().value().items),
                 ElementsAre("alpha", "beta", "Delta", "Gamma"));
 }
 
@@ -194,7 +197,7 @@ TEST(AppInventory, FirstCopyOfAnIdentifierWins) {
     // Identifiers are compared exactly: another case is another application.
     mac.app("~/Applications/Acme Old.app", {.bundleID = "com.Acme"});
 
-    const auto apps = AppInventory::discoverApps();
+    const auto apps = AppInventory::discoverApps().value().items;
 
     ASSERT_THAT(bundleIDs(apps), ElementsAre("com.acme", "com.Acme"));
     EXPECT_EQ(apps[0].bundleURL, system);
@@ -215,7 +218,7 @@ TEST(AppInventory, LooksOneFolderDeepForExactlyTheAppExtension) {
     mac.file("/Applications/Utilities/notes.txt", "x");
     mac.file("/Applications/readme.txt", "x");
 
-    EXPECT_THAT(bundleIDs(AppInventory::discoverApps()),
+    EXPECT_THAT(bundleIDs(AppInventory::discoverApps().value().items),
                 UnorderedElementsAre("com.acme.top", "com.acme.tool"));
 }
 
@@ -224,24 +227,91 @@ TEST(AppInventory, FollowsALinkedAppButKeepsTheLinksPath) {
     mac.app("/opt/Linked.app", {.bundleID = "com.acme.linked"});
     const auto link = mac.link("/Applications/Linked.app", "/opt/Linked.app");
 
-    const auto apps = AppInventory::discoverApps();
+    const auto apps = AppInventory::discoverApps().value().items;
 
     ASSERT_THAT(bundleIDs(apps), ElementsAre("com.acme.linked"));
     EXPECT_EQ(apps[0].bundleURL, link);
 }
 
+// A folder that cannot be listed gives nothing; unless it is missing, it is
+// said to be unreadable.
 TEST(AppInventory, FoldersThatCannotBeListedGiveNothing) {
     MacTree mac;
     mac.app("/Applications/Acme.app", {.bundleID = "com.acme"});
     const auto file = mac.file("/not-a-folder", "x");
 
-    EXPECT_THAT(AppInventory::discoverApps(
-                    AppInventory::Folders{mac.real("/missing"), file, mac.real("/Applications")}),
-                ElementsAre(testing::Field(&InstalledApp::bundleID, "com.acme")));
-    EXPECT_THAT(AppInventory::discoverApps(AppInventory::Folders{}), IsEmpty());
+    const auto found = AppInventory::discoverApps(AppInventory::Folders{mac.real("/missing"), file,
+                                                                        mac.real("/Applications")})
+                           .value();
+    EXPECT_THAT(found.items, ElementsAre(testing::Field(&InstalledApp::bundleID, "com.acme")));
+    EXPECT_THAT(found.unreadableURLs, ElementsAre(file));
+    EXPECT_EQ(AppInventory::discoverApps(AppInventory::Folders{}).value(),
+              Findings<InstalledApp>{});
     // The defaults with neither Applications folder present.
     MacTree empty;
-    EXPECT_THAT(AppInventory::discoverApps(), IsEmpty());
+    EXPECT_EQ(AppInventory::discoverApps().value(), Findings<InstalledApp>{});
+}
+
+// As the unprivileged user, the closed folders of every search are said to
+// be unreadable, in path order, beside what could be read.
+TEST(AppInventory, AsAnotherUserClosedFoldersAreSaidToBeUnreadable) {
+    MacTree mac;
+    test::makeReachable(mac.fixtureFolder());
+    mac.app("/Applications/Acme.app", {.bundleID = "com.acme"});
+    mac.bundle("/Applications/Acme.app/Contents/PlugIns/Share.appex", {.bundleID = "com.acme.s"});
+    mac.app("/Applications/Utilities/Tool.app", {.bundleID = "com.acme.tool"});
+    mac.app("~/Applications/Beta.app", {.bundleID = "com.beta"});
+    mac.bundle("~/Library/QuickLook/Viewer.qlgenerator", {.bundleID = "com.acme.viewer"});
+    mac.launchAgent("/Library/LaunchAgents/com.acme.agent.plist",
+                    {.program = mac.file("/Applications/Acme.app/Contents/MacOS/agent", "#!")});
+    for (const char* closed :
+         {"/Applications/Utilities", "~/Applications", "/Applications/Acme.app/Contents/PlugIns",
+          "~/Library/QuickLook", "/Library/LaunchAgents"})
+        fs::permissions(mac.real(closed), fs::perms::owner_all);
+
+    const std::string answer = test::runAsUnprivilegedUser([&] {
+        std::string text;
+        const auto listFindings = [&](const auto& findings) {
+            for (const auto& item : findings.items)
+                text += item.bundleID + "\n";
+            for (const fs::path& url : findings.unreadableURLs)
+                text += "unreadable " + url.lexically_relative(mac.fixtureFolder()).string() + "\n";
+        };
+        listFindings(AppInventory::discoverApps().value());
+        text += "--\n";
+        listFindings(AppInventory::orphanClaimants().value());
+        return text;
+    });
+    EXPECT_EQ(answer, "com.acme\n"
+                      "unreadable home/Applications\n"
+                      "unreadable root/Applications/Utilities\n"
+                      "--\n"
+                      "com.acme\n"
+                      "unreadable home/Applications\n"
+                      "unreadable home/Library/QuickLook\n"
+                      "unreadable root/Applications/Acme.app/Contents/PlugIns\n"
+                      "unreadable root/Applications/Utilities\n"
+                      "unreadable root/Library/LaunchAgents\n");
+}
+
+// Asked to stop, a search answers that it was stopped; a token never stopped
+// changes nothing.
+TEST(AppInventory, AStoppedSearchAnswersStopped) {
+    MacTree mac;
+    mac.app("/Applications/Acme.app", {.bundleID = "com.acme"});
+    std::stop_source stopped;
+    stopped.request_stop();
+    const auto apps = AppInventory::discoverApps(std::nullopt, stopped.get_token());
+    ASSERT_FALSE(apps);
+    EXPECT_EQ(apps.error(), Stopped{});
+    const auto claimants = AppInventory::orphanClaimants(stopped.get_token());
+    ASSERT_FALSE(claimants);
+    EXPECT_EQ(claimants.error(), Stopped{});
+
+    const std::stop_source never;
+    EXPECT_EQ(AppInventory::discoverApps(std::nullopt, never.get_token()),
+              AppInventory::discoverApps());
+    EXPECT_EQ(AppInventory::orphanClaimants(never.get_token()), AppInventory::orphanClaimants());
 }
 
 TEST(AppInventory, NamesThatCompareEqualKeepTheOrderFound) {
@@ -265,7 +335,8 @@ TEST(AppInventory, NamesThatCompareEqualKeepTheOrderFound) {
     }
 
     std::vector<std::string> foundTwins;
-    for (const auto& app : AppInventory::discoverApps(folders)) {
+    const auto apps = AppInventory::discoverApps(folders).value().items;
+    for (const auto& app : apps) {
         if (app.bundleID.starts_with("com.acme.twin"))
             foundTwins.push_back(app.bundleID);
     }
@@ -298,7 +369,8 @@ TEST(AppInventory, EmbeddedIdentitiesFollowTheSubfolderOrderOneLevelDeep) {
     mac.app(foo + "/Contents/Resources/Resource.app", {.bundleID = "com.foo.resource"});
     const auto app = mac.app(foo, {.bundleID = "com.foo"});
 
-    const auto identities = AppInventory::embeddedIdentities({*AppInventory::readBundle(app)});
+    const auto identities =
+        AppInventory::embeddedIdentities({*AppInventory::readBundle(app)}).items;
 
     EXPECT_THAT(bundleIDs(identities),
                 ElementsAre("com.foo.1", "com.foo.2", "com.foo.3", "com.foo.4", "com.foo.5",
@@ -315,7 +387,7 @@ TEST(AppInventory, EmbeddedIdentitiesGoAppByAppWithDuplicatesKept) {
     const auto a = *AppInventory::readBundle(mac.app("/Applications/A.app", {.bundleID = "com.a"}));
     const auto b = *AppInventory::readBundle(mac.app("/Applications/B.app", {.bundleID = "com.b"}));
 
-    EXPECT_THAT(bundleIDs(AppInventory::embeddedIdentities({b, a, b})),
+    EXPECT_THAT(bundleIDs(AppInventory::embeddedIdentities({b, a, b}).items),
                 ElementsAre("com.b.service", "com.a.helper", "com.b.service"));
 }
 
@@ -343,7 +415,7 @@ TEST(AppInventory, AuxiliaryIdentitiesTakeEveryBundleWhateverItsExtension) {
     // Folders other than the ten are not looked at.
     mac.bundle("/Library/Extensions/Driver.kext", {.bundleID = "com.acme.driver"});
 
-    const auto identities = AppInventory::auxiliaryIdentities();
+    const auto identities = AppInventory::auxiliaryIdentities().items;
 
     EXPECT_THAT(bundleIDs(identities), ElementsAre("com.acme.typist", "com.acme.waves",
                                                    "com.acme.viewer", "com.acme.importer"));
@@ -355,9 +427,9 @@ TEST(AppInventory, AuxiliaryIdentitiesOfGivenFolders) {
     mac.bundle("/Plugins/One.bundle", {.bundleID = "com.acme.one"});
     mac.bundle("~/Library/QuickLook/Viewer.qlgenerator", {.bundleID = "com.acme.viewer"});
 
-    EXPECT_THAT(bundleIDs(AppInventory::auxiliaryIdentities(
-                    AppInventory::Folders{mac.real("/Plugins"), mac.real("/missing")})),
-                ElementsAre("com.acme.one"));
+    EXPECT_EQ(AppInventory::auxiliaryIdentities(
+                  AppInventory::Folders{mac.real("/Plugins"), mac.real("/missing")}),
+              (Findings<AppIdentity>{{{"com.acme.one", "One.bundle", {}}}, {}}));
 }
 
 // launchAgentIdentities ----------------------------------------------------
@@ -375,7 +447,7 @@ TEST(AppInventory, DaemonInsideALoginItemClaimsBothAppsAndAllNestedInTheOuter) {
                       .programArguments = {program, "--daemon"},
                       .format = PlistFormat::binary});
 
-    EXPECT_THAT(bundleIDs(AppInventory::launchAgentIdentities()),
+    EXPECT_THAT(bundleIDs(AppInventory::launchAgentIdentities().items),
                 ElementsAre("com.foo.helper", "com.foo", "com.foo.helper", "com.foo.renderer"));
 }
 
@@ -390,7 +462,7 @@ TEST(AppInventory, LaunchJobFoldersAreTheUsersAgentsThenTheSystemsAgentsThenDaem
     appWithAgent("system", "/Library/LaunchAgents/com.acme.system.plist");
     appWithAgent("user", "~/Library/LaunchAgents/com.acme.user.plist");
 
-    EXPECT_THAT(bundleIDs(AppInventory::launchAgentIdentities()),
+    EXPECT_THAT(bundleIDs(AppInventory::launchAgentIdentities().items),
                 ElementsAre("com.acme.user", "com.acme.system", "com.acme.daemon"));
 }
 
@@ -415,7 +487,7 @@ TEST(AppInventory, LaunchJobsWithoutAUsableProgramInAnAppClaimNothing) {
     mac.launchAgent(std::string(agents) + "saved.plist.bak", {.program = program});
     mac.launchAgent(std::string(agents) + "hidden.PLIST", {.program = program});
 
-    EXPECT_THAT(AppInventory::launchAgentIdentities(), IsEmpty());
+    EXPECT_EQ(AppInventory::launchAgentIdentities(), Findings<AppIdentity>{});
 }
 
 TEST(AppInventory, LaunchJobProgramInAnAppWithoutIdentifierClaimsOnlyTheAppAroundIt) {
@@ -426,7 +498,8 @@ TEST(AppInventory, LaunchJobProgramInAnAppWithoutIdentifierClaimsOnlyTheAppAroun
         mac.file("/Applications/Suite.app/Contents/Helpers/Bare.app/Contents/MacOS/bare", "#!");
     mac.launchAgent("/Library/LaunchAgents/com.acme.bare.plist", {.program = program});
 
-    EXPECT_THAT(bundleIDs(AppInventory::launchAgentIdentities()), ElementsAre("com.acme.suite"));
+    EXPECT_THAT(bundleIDs(AppInventory::launchAgentIdentities().items),
+                ElementsAre("com.acme.suite"));
 }
 
 TEST(AppInventory, LaunchAgentIdentitiesOfGivenFolders) {
@@ -437,7 +510,8 @@ TEST(AppInventory, LaunchAgentIdentitiesOfGivenFolders) {
     mac.launchAgent("~/Library/LaunchAgents/com.foo.plist", {.program = program});
 
     EXPECT_THAT(
-        bundleIDs(AppInventory::launchAgentIdentities(AppInventory::Folders{mac.real("/Jobs")})),
+        bundleIDs(
+            AppInventory::launchAgentIdentities(AppInventory::Folders{mac.real("/Jobs")}).items),
         ElementsAre("com.foo"));
 }
 
@@ -456,7 +530,7 @@ TEST(AppInventory, OrphanClaimantsIncludeSystemAppsInTheDocumentedOrder) {
     mac.launchAgent("~/Library/LaunchAgents/com.beta.agent.plist",
                     {.program = mac.file("~/Applications/Beta.app/Contents/MacOS/agent", "#!")});
 
-    EXPECT_THAT(AppInventory::orphanClaimants(),
+    EXPECT_THAT(AppInventory::orphanClaimants().value().items,
                 ElementsAre(AppIdentity{"com.acme", "Acme", {"Acme Editor"}},
                             AppIdentity{"com.beta", "Beta", {}},
                             AppIdentity{"com.apple.Notes", "Notes", {}},

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,7 @@ std::map<std::string, int> visits(const fs::path& root, const std::function<bool
         FolderWalk walk = std::move(pending.back());
         pending.pop_back();
         std::set<std::string> seenFolders;
-        walk.run(
+        const auto walked = walk.run(
             [&](const FolderWalk::Item& item) {
                 EXPECT_EQ(item.path(), item.folder / item.name);
                 // Each item comes after its folder, in this walk or, for the
@@ -62,6 +63,7 @@ std::map<std::string, int> visits(const fs::path& root, const std::function<bool
                      ++*parts;
                  pending.push_back(std::move(part));
              }});
+        EXPECT_TRUE(walked);
     }
     return counts;
 }
@@ -95,9 +97,10 @@ TEST(FolderWalk, APartGivenAwayKeepsItsFolderOpen) {
     std::vector<FolderWalk> parts;
     bool given = false;
     std::set<std::string> visited;
-    walk->run([&](const FolderWalk::Item& item) { visited.insert(item.path().string()); }, {},
-              {[&] { return !std::exchange(given, true); },
-               [&](FolderWalk&& part) { parts.push_back(std::move(part)); }});
+    EXPECT_TRUE(
+        walk->run([&](const FolderWalk::Item& item) { visited.insert(item.path().string()); }, {},
+                  {[&] { return !std::exchange(given, true); },
+                   [&](FolderWalk&& part) { parts.push_back(std::move(part)); }}));
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_EQ(parts[0].root(), root);
     EXPECT_EQ(visited.size(), 3u); // one folder and its two files
@@ -106,7 +109,8 @@ TEST(FolderWalk, APartGivenAwayKeepsItsFolderOpen) {
     // under the name it had.
     fs::rename(root, mac.real("/moved"));
     std::set<std::string> rest;
-    parts[0].run([&](const FolderWalk::Item& item) { rest.insert(item.path().string()); });
+    EXPECT_TRUE(
+        parts[0].run([&](const FolderWalk::Item& item) { rest.insert(item.path().string()); }));
     EXPECT_EQ(rest.size(), 3u);
     for (const std::string& path : rest) {
         EXPECT_TRUE(path.starts_with(root.string() + "/")) << path;
@@ -123,6 +127,38 @@ TEST(FolderWalk, NothingIsGivenAwayWhenNoFolderIsLeft) {
         mac.real("/t"), [] { return true; }, &parts);
     EXPECT_EQ(counts.size(), 3u);
     EXPECT_EQ(parts, 0);
+}
+
+// The walk checks its token before every item: a stop requested while an
+// item is visited is the last item visited, even the walk's very last one.
+TEST(FolderWalk, AStopEndsTheWalkBeforeTheNextItem) {
+    MacTree mac;
+    const fs::path root = makeTree(mac);
+    for (int stopAt : {0, 1, 7, 19}) {
+        std::stop_source source;
+        if (stopAt == 0)
+            source.request_stop();
+        auto walk = FolderWalk::open(root);
+        ASSERT_TRUE(walk);
+        int visited = 0;
+        const auto walked = walk->run(
+            [&](const FolderWalk::Item&) {
+                if (++visited == stopAt)
+                    source.request_stop();
+            },
+            {}, {}, source.get_token());
+        ASSERT_FALSE(walked) << stopAt;
+        EXPECT_EQ(walked.error(), Stopped{});
+        EXPECT_EQ(visited, stopAt);
+    }
+
+    // A token that is never stopped changes nothing.
+    std::stop_source never;
+    auto walk = FolderWalk::open(root);
+    ASSERT_TRUE(walk);
+    int visited = 0;
+    EXPECT_TRUE(walk->run([&](const FolderWalk::Item&) { ++visited; }, {}, {}, never.get_token()));
+    EXPECT_EQ(visited, 19);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,7 @@ TEST(AppFootprint, ScanMeasuresTheBundleAndTheLeftovers) {
 
     // As root everything is readable.
     const auto complete =
-        AppFootprint::scan(app, {app.identity()}, LeftoverScanner::forCurrentUser());
+        AppFootprint::scan(app, {app.identity()}, LeftoverScanner::forCurrentUser()).value();
     EXPECT_EQ(complete.bundleSize(), 8192 + 4096 + infoPlist);
     EXPECT_THAT(complete.unreadableURLs(), testing::IsEmpty());
     EXPECT_FALSE(complete.isBundleOnly());
@@ -97,7 +98,7 @@ TEST(AppFootprint, ScanMeasuresTheBundleAndTheLeftovers) {
     // The unprivileged user cannot read the two closed folders.
     const std::string answer = test::runAsUnprivilegedUser([&] {
         const auto footprint =
-            AppFootprint::scan(app, {app.identity()}, LeftoverScanner::forCurrentUser());
+            AppFootprint::scan(app, {app.identity()}, LeftoverScanner::forCurrentUser()).value();
         std::string text = footprint.formattedSize() + "\n";
         for (const LeftoverItem& leftover : footprint.items())
             text += leftover.url.lexically_relative(mac.fixtureFolder()).string() + " " +
@@ -115,6 +116,41 @@ TEST(AppFootprint, ScanMeasuresTheBundleAndTheLeftovers) {
               "unreadable root/Applications/Acme Editor.app/Contents/Resources/closed\n");
 }
 
+// Stopped while the leftovers are scanned, or while the bundle is measured
+// after them, the footprint answers that it was stopped.
+TEST(AppFootprint, AStoppedScanAnswersStopped) {
+    MacTree mac;
+    const fs::path bundle =
+        mac.app("/Applications/Acme Editor.app", {.bundleID = "com.acme.editor"});
+    for (int i = 0; i < 100; ++i)
+        mac.file("/Applications/Acme Editor.app/Contents/Resources/r" + std::to_string(i), 4096);
+    mac.file("~/Library/Preferences/com.acme.editor.plist", 4096);
+    const InstalledApp app{"com.acme.editor", "Acme Editor", {}, bundle, "1.0"};
+    const LeftoverScanner scanner = LeftoverScanner::forCurrentUser();
+
+    // The items the leftover scan visits; the bundle's measurement, which
+    // reports in steps of a few dozen items, follows.
+    std::int64_t leftovers = 0;
+    ASSERT_TRUE(scanner.scan(app.identity(), {app.identity()}, true, {},
+                             {.progress = [&](std::int64_t items) { leftovers += items; }}));
+    ASSERT_GT(leftovers, 0);
+
+    for (std::int64_t stopAfter : {std::int64_t{0}, std::int64_t{1}, leftovers + 1}) {
+        std::stop_source source;
+        if (stopAfter == 0)
+            source.request_stop();
+        std::int64_t visited = 0;
+        const auto footprint =
+            AppFootprint::scan(app, {app.identity()}, scanner,
+                               {.stop = source.get_token(), .progress = [&](std::int64_t items) {
+                                    if ((visited += items) >= stopAfter)
+                                        source.request_stop();
+                                }});
+        ASSERT_FALSE(footprint) << stopAfter;
+        EXPECT_EQ(footprint.error(), Stopped{});
+    }
+}
+
 // The cache of footprints and its tickets.
 
 AppFootprint footprintOfSize(std::int64_t size) {
@@ -123,7 +159,7 @@ AppFootprint footprintOfSize(std::int64_t size) {
 
 std::optional<std::int64_t> storedSize(const AppFootprintCache& cache,
                                        const std::string& bundleID) {
-    const AppFootprint* footprint = cache[bundleID];
+    const auto footprint = cache[bundleID];
     if (footprint == nullptr)
         return std::nullopt;
     return footprint->totalSize();
@@ -169,6 +205,28 @@ TEST(AppFootprintCache, ResetRefusesEveryEarlierTicketAndRevisionsGoOn) {
     EXPECT_EQ(next.revision, notes.revision + 1);
     EXPECT_TRUE(cache.publish(footprintOfSize(4), next));
     EXPECT_EQ(storedSize(cache, "com.acme.editor"), 4);
+}
+
+// What a lookup answered stays what it was while the cache changes, as it
+// does while a coroutine that holds it is suspended.
+TEST(AppFootprintCache, ALookedUpFootprintOutlivesLaterChanges) {
+    AppFootprintCache cache;
+    const auto ticket = cache.beginScan("com.acme.editor");
+    ASSERT_TRUE(cache.publish(
+        AppFootprint(100, {item("/a", 50), item("/b", 25)}, {"/closed"}, false), ticket));
+    const auto held = cache[std::string("com.acme.editor")];
+    ASSERT_NE(held, nullptr);
+
+    ASSERT_TRUE(cache.publish(footprintOfSize(1), ticket)); // replaces it
+    EXPECT_EQ(storedSize(cache, "com.acme.editor"), 1);
+    for (int i = 0; i < 100; ++i) // the map grows and rehashes
+        static_cast<void>(cache.beginScan("com.acme.app" + std::to_string(i)));
+    cache.reset();
+
+    EXPECT_EQ(held->totalSize(), 175);
+    EXPECT_EQ(held->items().size(), 2u);
+    EXPECT_THAT(held->unreadableURLs(), ElementsAre("/closed"));
+    EXPECT_EQ(cache[std::string("com.acme.editor")], nullptr);
 }
 
 } // namespace

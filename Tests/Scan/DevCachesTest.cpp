@@ -3,6 +3,7 @@
 
 #include "Scan/FileSize.h"
 #include "Support/MacTree.h"
+#include "Support/RecordPrinters.h"
 #include "Support/Unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <stop_token>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -59,21 +61,21 @@ TEST(DevCachesTest, AHomeWithoutCachesGivesNothing) {
     MacTree mac;
     mac.file("~/Library/Caches/com.acme.editor/cache.db", 4096);
     mac.file("~/.npm/other", 4096);
-    EXPECT_TRUE(DevCaches::present(std::nullopt, true).empty());
-    EXPECT_TRUE(DevCaches::present(mac.home(), false).empty());
+    EXPECT_EQ(DevCaches::present(std::nullopt, true).value(), Findings<DevCacheStatus>{});
+    EXPECT_EQ(DevCaches::present(mac.home(), false).value(), Findings<DevCacheStatus>{});
 }
 
 TEST(DevCachesTest, OnlyTheNpmCache) {
     MacTree mac;
     mac.file("~/.npm/_cacache/index-v5/0a/1b", 4096);
     mac.file("~/.npm/_cacache/content-v2/sha512/ff", 8192);
-    const auto unmeasured = DevCaches::present(std::nullopt, false);
+    const auto unmeasured = DevCaches::present(std::nullopt, false).value().items;
     ASSERT_EQ(unmeasured.size(), 1u);
     EXPECT_EQ(unmeasured[0].id(), "npm");
     EXPECT_EQ(unmeasured[0].location.url, mac.home() / ".npm/_cacache");
     EXPECT_EQ(unmeasured[0].sizeBytes, std::nullopt);
 
-    const auto measured = DevCaches::present(std::nullopt, true);
+    const auto measured = DevCaches::present(std::nullopt, true).value().items;
     ASSERT_EQ(measured.size(), 1u);
     EXPECT_EQ(measured[0].location, unmeasured[0].location);
     EXPECT_EQ(measured[0].sizeBytes, 12288);
@@ -87,7 +89,7 @@ TEST(DevCachesTest, EveryEntryOfAnotherHomeInCatalogueOrderWithItsSize) {
     for (std::size_t i = relativePaths.size(); i-- > 0;)
         mac.file(other / relativePaths[i].second / "blob", 4096 * static_cast<std::int64_t>(i + 1));
 
-    const auto found = DevCaches::present(other, true);
+    const auto found = DevCaches::present(other, true).value().items;
     ASSERT_EQ(found.size(), relativePaths.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
         SCOPED_TRACE(relativePaths[i].first);
@@ -95,7 +97,7 @@ TEST(DevCachesTest, EveryEntryOfAnotherHomeInCatalogueOrderWithItsSize) {
         EXPECT_EQ(found[i].location.url, other / relativePaths[i].second);
         EXPECT_EQ(found[i].sizeBytes, 4096 * static_cast<std::int64_t>(i + 1));
     }
-    EXPECT_TRUE(DevCaches::present(std::nullopt, true).empty());
+    EXPECT_TRUE(DevCaches::present(std::nullopt, true).value().items.empty());
 }
 
 TEST(DevCachesTest, AnyItemCountsAndLinksAreFollowedToSeeIfItExists) {
@@ -104,32 +106,67 @@ TEST(DevCachesTest, AnyItemCountsAndLinksAreFollowedToSeeIfItExists) {
     mac.file("~/elsewhere/uv/blob", 4096);
     mac.link("~/Library/Caches/uv", "~/elsewhere/uv");        // a link to a folder
     mac.link("~/Library/Caches/Yarn", "~/elsewhere/missing"); // a dangling link
-    const auto found = DevCaches::present(std::nullopt, true);
+    const auto found = DevCaches::present(std::nullopt, true).value().items;
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].id(), "pip");
     EXPECT_EQ(found[0].sizeBytes, 8192);
     EXPECT_EQ(found[1].id(), "uv");
     // Measured as the size measurement sees a link: itself, not its target.
-    EXPECT_EQ(found[1].sizeBytes, FileSize::allocatedSize(found[1].location.url));
+    EXPECT_EQ(found[1].sizeBytes, FileSize::allocatedSize(found[1].location.url).value());
     EXPECT_NE(found[1].sizeBytes, 4096);
 }
 
+// What cannot be measured is listed without a size; what cannot even be
+// seen is left out. Both are said to be unreadable, in path order.
 TEST(DevCachesTest, AsAnotherUserACacheThatCannotBeMeasuredIsListedWithoutSize) {
     MacTree mac;
     test::makeReachable(mac.fixtureFolder());
     mac.file("~/Library/Caches/pip/wheels/a", 8192);
     mac.file("~/.cargo/registry/cache/index/crate", 4096);
     ASSERT_EQ(::chmod(mac.real("~/.cargo/registry/cache").c_str(), 0700), 0);
+    // Whether anything lies below a closed folder cannot be told: the two
+    // entries in it are unreadable, there or not.
+    mac.file("~/Library/Developer/Xcode/DerivedData/index", 4096);
+    ASSERT_EQ(::chmod(mac.real("~/Library/Developer").c_str(), 0700), 0);
 
-    const std::string answer = test::runAsUnprivilegedUser([] {
+    const std::string answer = test::runAsUnprivilegedUser([&] {
         std::ostringstream out;
-        for (const DevCacheStatus& status : DevCaches::present(std::nullopt, true)) {
+        const auto present = DevCaches::present(std::nullopt, true).value();
+        for (const DevCacheStatus& status : present.items) {
             out << status.id() << ' '
                 << (status.sizeBytes ? std::to_string(*status.sizeBytes) : "unmeasured") << '\n';
         }
+        for (const fs::path& url : present.unreadableURLs)
+            out << "unreadable " << url.lexically_relative(mac.home()).string() << '\n';
         return out.str();
     });
-    EXPECT_EQ(answer, "pip 8192\ncargo unmeasured\n");
+    EXPECT_EQ(answer, "pip 8192\ncargo unmeasured\n"
+                      "unreadable .cargo/registry/cache\n"
+                      "unreadable Library/Developer/CoreSimulator/Caches\n"
+                      "unreadable Library/Developer/Xcode/DerivedData\n");
+}
+
+// Progress counts the thirteen entries checked and the items measured below
+// them; a stop, before the call or at its first entry, answers `Stopped`.
+TEST(DevCachesTest, ProgressCountsWhatIsVisitedAndAStopEndsTheCall) {
+    MacTree mac;
+    mac.file("~/.npm/_cacache/index-v5/0a/1b", 4096);
+    for (const bool computeSizes : {false, true}) {
+        std::int64_t total = 0;
+        ASSERT_TRUE(DevCaches::present(std::nullopt, computeSizes,
+                                       {.progress = [&](std::int64_t n) { total += n; }}));
+        EXPECT_EQ(total, computeSizes ? 13 + 3 : 13) << computeSizes;
+    }
+    for (const bool beforeItStarts : {true, false}) {
+        std::stop_source source;
+        if (beforeItStarts)
+            source.request_stop();
+        const auto present = DevCaches::present(
+            std::nullopt, true,
+            {.stop = source.get_token(), .progress = [&](std::int64_t) { source.request_stop(); }});
+        ASSERT_FALSE(present) << beforeItStarts;
+        EXPECT_EQ(present.error(), Stopped{});
+    }
 }
 
 } // namespace

@@ -7,9 +7,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <sstream>
+#include <stop_token>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -26,7 +29,7 @@ using test::MacTree;
 // "path code underlying-code" (paths relative to the fixture folder), then
 // the answer.
 struct Measurement {
-    std::optional<std::int64_t> size;
+    tl::expected<std::optional<std::int64_t>, Stopped> size;
     std::vector<std::string> reports;
     bool reportedOnTheCallersThread = true;
 
@@ -34,25 +37,58 @@ struct Measurement {
         std::ostringstream out;
         for (const std::string& report : reports)
             out << report << "\n";
-        out << (size ? std::to_string(*size) : "nothing");
+        if (!size)
+            out << "stopped";
+        else
+            out << (*size ? std::to_string(**size) : "nothing");
         return out.str();
     }
 };
 
-Measurement measure(const MacTree& mac, const fs::path& url) {
+Measurement measure(const MacTree& mac, const fs::path& url, const ScanOptions& options = {}) {
     Measurement measurement;
     const auto caller = std::this_thread::get_id();
-    measurement.size =
-        FileSize::allocatedSize(url, [&](const fs::path& path, const PlatformError& error) {
+    measurement.size = FileSize::allocatedSize(
+        url,
+        [&](const fs::path& path, const PlatformError& error) {
             measurement.reports.push_back(
                 path.lexically_relative(mac.fixtureFolder()).string() + " " +
                 std::to_string(error.code) + " " +
                 (error.underlying ? std::to_string(error.underlying->code) : "-"));
             if (std::this_thread::get_id() != caller)
                 measurement.reportedOnTheCallersThread = false;
-        });
+        },
+        options);
     return measurement;
 }
+
+// The threads of this process.
+std::ptrdiff_t threadCount() {
+    return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
+}
+
+// A tree of 40 folders of 8 folders of 20 files each (6,760 items below the
+// root), large enough for a measurement to spread over several threads. The
+// files whose number is a multiple of 7 have blocks; the rest are empty.
+struct LargeTree {
+    static constexpr std::int64_t items = 40 + 40 * 8 + 40 * 8 * 20;
+    fs::path root;
+    std::int64_t size = 0;
+
+    explicit LargeTree(MacTree& mac) : root(mac.real("/big")) {
+        for (int d = 0; d < 40; ++d) {
+            for (int e = 0; e < 8; ++e) {
+                for (int f = 0; f < 20; ++f) {
+                    const std::int64_t bytes = f % 7 == 0 ? 4096 * (1 + e) : 0;
+                    mac.file("/big/d" + std::to_string(d) + "/e" + std::to_string(e) + "/f" +
+                                 std::to_string(f),
+                             bytes);
+                    size += bytes;
+                }
+            }
+        }
+    }
+};
 
 // The space the link at `path` itself occupies: nothing for a short target,
 // a block for a long one.
@@ -101,7 +137,7 @@ TEST(FileSize, MeasuresTheSpaceFilesAndLinksOccupy) {
     };
     for (const Case& c : cases) {
         const Measurement measurement = measure(mac, mac.real(c.path));
-        EXPECT_EQ(measurement.size, c.size) << c.path;
+        EXPECT_EQ(measurement.size.value(), c.size) << c.path;
         EXPECT_THAT(measurement.reports, ::testing::IsEmpty()) << c.path;
     }
 }
@@ -153,43 +189,132 @@ TEST(FileSize, UnreadablePartsAreReportedAndLeftOutOfTheSum) {
     }
 }
 
-// Large enough for the measurement to spread over several threads: the sum
-// and the reports must be those of one thread walking alone.
+// Allowed several threads, the measurement spreads over them: the sum and
+// the reports must be those of one thread walking alone.
 TEST(FileSize, ALargeTreeWithUnreadablePartsGivesTheSumOfTheRest) {
     MacTree mac;
+    const LargeTree tree(mac);
     std::int64_t expected = 0;
-    for (int d = 0; d < 40; ++d) {
-        for (int e = 0; e < 8; ++e) {
-            for (int f = 0; f < 20; ++f) {
-                const std::string path = "/big/d" + std::to_string(d) + "/e" + std::to_string(e) +
-                                         "/f" + std::to_string(f);
-                const std::int64_t size = f % 7 == 0 ? 4096 * (1 + e) : 0;
-                mac.file(path, size);
-                const bool closed = (d == 7 && e == 3) || d == 31;
-                if (!closed)
-                    expected += size;
-            }
-        }
-    }
-    fs::permissions(mac.real("/big/d7/e3"), fs::perms::owner_all);
-    fs::permissions(mac.real("/big/d31"), fs::perms::owner_all);
-    const fs::path url = mac.real("/big");
-
-    const std::string answer = test::runAsUnprivilegedUser([&] {
-        const Measurement measurement = measure(mac, url);
-        return measurement.text() +
-               (measurement.reportedOnTheCallersThread ? "" : "\nwrong thread");
-    });
-    EXPECT_EQ(answer, "root/big/d31 257 13\nroot/big/d7/e3 257 13\n" + std::to_string(expected));
-
-    // As root nothing is closed; measured several times, the answer is the
-    // same every time.
-    std::int64_t all = 0;
     for (int d = 0; d < 40; ++d)
         for (int e = 0; e < 8; ++e)
-            all += 3 * 4096 * (1 + e);
-    for (int run = 0; run < 3; ++run)
-        EXPECT_EQ(measure(mac, url).text(), std::to_string(all));
+            if (d != 31 && !(d == 7 && e == 3))
+                expected += 3 * 4096 * (1 + e);
+    fs::permissions(mac.real("/big/d7/e3"), fs::perms::owner_all);
+    fs::permissions(mac.real("/big/d31"), fs::perms::owner_all);
+
+    for (unsigned threads : {1u, 4u}) {
+        const ScanOptions options{.threads = threads};
+        const std::string answer = test::runAsUnprivilegedUser([&] {
+            const Measurement measurement = measure(mac, tree.root, options);
+            return measurement.text() +
+                   (measurement.reportedOnTheCallersThread ? "" : "\nwrong thread");
+        });
+        EXPECT_EQ(answer, "root/big/d31 257 13\nroot/big/d7/e3 257 13\n" + std::to_string(expected))
+            << threads << " threads";
+
+        // As root nothing is closed; measured several times, the answer is
+        // the same every time.
+        for (int run = 0; run < 3; ++run)
+            EXPECT_EQ(measure(mac, tree.root, options).text(), std::to_string(tree.size))
+                << threads << " threads";
+    }
+}
+
+// The caller's budget bounds the threads: one thread is the caller's alone,
+// whatever the cores. The threads are counted while the measurement runs,
+// from its progress reports.
+TEST(FileSize, AMeasurementStartsNoMoreThreadsThanItMayUse) {
+    MacTree mac;
+    const LargeTree tree(mac);
+    for (unsigned threads : {1u, 2u, 4u}) {
+        const std::ptrdiff_t before = threadCount();
+        std::ptrdiff_t most = before;
+        int samples = 0;
+        const ScanOptions options{.threads = threads, .progress = [&](std::int64_t) {
+                                      most = std::max(most, threadCount());
+                                      ++samples;
+                                  }};
+        EXPECT_EQ(FileSize::allocatedSize(tree.root, {}, options).value(), tree.size);
+        EXPECT_LE(most - before, static_cast<std::ptrdiff_t>(threads) - 1) << threads << " threads";
+        EXPECT_GT(samples, 1) << threads << " threads";
+    }
+}
+
+// Progress comes on the caller's thread, in steps that add up to every item
+// below the measured one, however many threads share the walk.
+TEST(FileSize, ProgressAddsUpToTheItemsBelow) {
+    MacTree mac;
+    const LargeTree tree(mac);
+    mac.file("/small/a", 4096);
+    mac.file("/small/b/c", 4096);
+    struct Case {
+        fs::path url;
+        unsigned threads;
+        std::int64_t items;
+    };
+    const std::vector<Case> cases = {
+        {tree.root, 1, LargeTree::items},
+        {tree.root, 4, LargeTree::items},
+        {mac.real("/small"), 4, 3},
+        {mac.real("/small/a"), 1, 0}, // a file: nothing below it
+    };
+    for (const Case& c : cases) {
+        const auto caller = std::this_thread::get_id();
+        std::int64_t total = 0;
+        std::vector<std::int64_t> steps;
+        bool elsewhere = false;
+        const ScanOptions options{.threads = c.threads, .progress = [&](std::int64_t items) {
+                                      steps.push_back(items);
+                                      total += items;
+                                      elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                                  }};
+        ASSERT_TRUE(FileSize::allocatedSize(c.url, {}, options)) << c.url;
+        EXPECT_EQ(total, c.items) << c.url << ", " << c.threads << " threads";
+        EXPECT_FALSE(elsewhere) << c.url;
+        EXPECT_TRUE(std::all_of(steps.begin(), steps.end(), [](auto n) { return n > 0; })) << c.url;
+    }
+    // A large tree is reported in several steps, not only at the end.
+    std::int64_t reports = 0;
+    ASSERT_TRUE(
+        FileSize::allocatedSize(tree.root, {}, {.progress = [&](std::int64_t) { ++reports; }}));
+    EXPECT_GT(reports, 1);
+}
+
+// A stopped measurement answers that it was stopped, never the sum of what
+// it got through, and reports none of the failures it met. One folder in
+// eight is closed to the unprivileged user; the stop comes once more than
+// 4,096 items were visited, when the walk has met many of them and, allowed
+// several threads, has started its helpers.
+TEST(FileSize, AStoppedMeasurementAnswersStoppedAndReportsNothing) {
+    MacTree mac;
+    const LargeTree tree(mac);
+    for (int d = 0; d < 40; ++d)
+        fs::permissions(mac.real("/big/d" + std::to_string(d) + "/e3"), fs::perms::owner_all);
+    mac.file("/file", 4096);
+
+    for (unsigned threads : {1u, 4u}) {
+        const std::string answer = test::runAsUnprivilegedUser([&] {
+            std::stop_source source;
+            std::int64_t visited = 0;
+            const ScanOptions options{.threads = threads,
+                                      .stop = source.get_token(),
+                                      .progress = [&](std::int64_t items) {
+                                          if ((visited += items) > 4096)
+                                              source.request_stop();
+                                      }};
+            const Measurement stopped = measure(mac, tree.root, options);
+            // The same measurement, not stopped, reports every closed folder.
+            const Measurement whole = measure(mac, tree.root, {.threads = threads});
+            return stopped.text() + " " + std::to_string(whole.reports.size());
+        });
+        EXPECT_EQ(answer, "stopped 40") << threads << " threads";
+    }
+
+    // Asked to stop before it starts: whatever the item, even a missing one.
+    std::stop_source source;
+    source.request_stop();
+    for (const fs::path& url : {tree.root, mac.real("/file"), mac.real("/missing")})
+        EXPECT_EQ(measure(mac, url, {.stop = source.get_token()}).text(), "stopped") << url;
 }
 
 TEST(FileSize, FormatPassesEveryCountToTheByteCountText) {

@@ -80,10 +80,11 @@ struct ReferenceScan {
     }
 
     void add(const fs::path& url, LeftoverKind kind, Confidence confidence) {
-        items.push_back({url, kind, confidence,
-                         computeSizes ? FileSize::allocatedSize(url, onError) : std::nullopt,
-                         kind == LeftoverKind::launchAgents ? LaunchAgents::info(url, launchctl)
-                                                            : std::nullopt});
+        items.push_back(
+            {url, kind, confidence,
+             computeSizes ? FileSize::allocatedSize(url, onError).value() : std::nullopt,
+             kind == LeftoverKind::launchAgents ? LaunchAgents::info(url, launchctl)
+                                                : std::nullopt});
     }
 
     std::vector<LeftoverItem> run(const std::vector<SearchRoot>& roots,
@@ -401,7 +402,8 @@ TEST(LeftoverScannerReference, TheScannerFindsWhatThePlainRulesFindOnRandomTrees
             };
         };
         const ErrorHandler onReferenceError = recordInto(referenceReports);
-        const auto items = scanner.scan(target, installed, computeSizes, recordInto(reports));
+        const auto items =
+            scanner.scan(target, installed, computeSizes, recordInto(reports)).value();
         const auto expected =
             ReferenceScan{target, launchctl, computeSizes, onReferenceError, {}, {}}.run(
                 scanner.roots(), installed);

@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -66,11 +68,14 @@ struct Scan {
 Scan scan(const MacTree& mac, const AppIdentity& target, const std::vector<AppIdentity>& installed,
           bool computeSizes = false, const fs::path& launchctl = "/nonexistent/launchctl") {
     Scan result;
-    result.items = LeftoverScanner::forCurrentUser(launchctl).scan(
-        target, installed, computeSizes, [&](const fs::path& path, const PlatformError& error) {
-            result.reports.push_back(path.lexically_relative(mac.fixtureFolder()).string() + " " +
+    result.items = LeftoverScanner::forCurrentUser(launchctl)
+                       .scan(target, installed, computeSizes,
+                             [&](const fs::path& path, const PlatformError& error) {
+                                 result.reports.push_back(
+                                     path.lexically_relative(mac.fixtureFolder()).string() + " " +
                                      std::to_string(error.code));
-        });
+                             })
+                       .value();
     return result;
 }
 
@@ -315,6 +320,60 @@ TEST(LeftoverScanner, UnreadableRootsAndFoldersAreReportedOnceAndSkipped) {
                             "certain home/Library/Preferences/com.acme.editor.plist\n"
                             "error home/Library/Caches/Acme 257\n"
                             "error home/Library/WebKit 257\n");
+}
+
+// Progress counts every entry listed, a vendor folder's children included,
+// and every item below a measured one; a stop ends the scan at the next of
+// them, whether it comes while the roots are listed or while an item is
+// measured.
+TEST(LeftoverScanner, ProgressCountsWhatIsVisitedAndAStopEndsTheScan) {
+    MacTree mac;
+    mac.file("~/Library/Preferences/com.acme.editor.plist", 4096);
+    for (int i = 0; i < 100; ++i)
+        mac.file("~/Library/Caches/com.acme.editor/c" + std::to_string(i), 4096);
+    mac.folder("~/Library/Application Support/Acme/Editor");
+    mac.file("~/Library/Logs/unrelated.log", 4096);
+    const LeftoverScanner scanner = LeftoverScanner::forCurrentUser("/nonexistent/launchctl");
+
+    struct Case {
+        bool computeSizes;
+        std::int64_t items;
+    };
+    // Five entries: the plist, the cache, the vendor folder and its one
+    // child, the log; measuring the cache visits its hundred files.
+    for (const Case& c : {Case{false, 5}, Case{true, 105}}) {
+        std::int64_t total = 0;
+        const auto items = scanner.scan(editor, {editor}, c.computeSizes, {},
+                                        {.progress = [&](std::int64_t n) { total += n; }});
+        ASSERT_TRUE(items);
+        EXPECT_EQ(items->size(), 3u);
+        EXPECT_EQ(total, c.items) << c.computeSizes;
+    }
+
+    // Entries come one at a time; the cache's measurement reports in steps
+    // of a few dozen items while it walks.
+    struct Stop {
+        const char* when;
+        std::function<bool(std::int64_t step)> now; // none: before the scan starts
+    };
+    const std::vector<Stop> stops = {
+        {"before the scan starts", nullptr},
+        {"at the first entry", [](std::int64_t) { return true; }},
+        {"inside a measurement", [](std::int64_t step) { return step > 1; }},
+    };
+    for (const Stop& stop : stops) {
+        std::stop_source source;
+        if (!stop.now)
+            source.request_stop();
+        const auto items =
+            scanner.scan(editor, {editor}, true, {},
+                         {.stop = source.get_token(), .progress = [&](std::int64_t step) {
+                              if (stop.now && stop.now(step))
+                                  source.request_stop();
+                          }});
+        ASSERT_FALSE(items) << stop.when;
+        EXPECT_EQ(items.error(), Stopped{});
+    }
 }
 
 TEST(LeftoverScanner, ARootThatIsAFileIsReported) {

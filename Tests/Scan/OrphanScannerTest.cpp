@@ -14,12 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -90,8 +92,10 @@ TEST_P(OrphanScannerCase, GradesTheEntry) {
     MacTree mac;
     const fs::path entry = GetParam().make(mac);
     const OrphanScanner scanner = OrphanScanner::forCurrentUser();
-    EXPECT_EQ(confidenceOf(scanner.scan(GetParam().installed, false), entry), GetParam().expected);
-    EXPECT_EQ(confidenceOf(scanner.scan({}, false), entry), GetParam().withNothingInstalled);
+    EXPECT_EQ(confidenceOf(scanner.scan(GetParam().installed, false).value().items, entry),
+              GetParam().expected);
+    EXPECT_EQ(confidenceOf(scanner.scan({}, false).value().items, entry),
+              GetParam().withNothingInstalled);
 }
 
 constexpr std::optional<Confidence> absent = std::nullopt;
@@ -297,7 +301,7 @@ TEST(OrphanScannerTest, WithoutSizesEveryItemIsUnmeasuredAndInDiscoveryOrder) {
                 expected.push_back(child);
         }
     }
-    const auto items = scanner.scan({acmeEditor}, false);
+    const auto items = scanner.scan({acmeEditor}, false).value().items;
     EXPECT_EQ(urls(items), expected);
     for (const LeftoverItem& item : items) {
         EXPECT_EQ(item.sizeBytes, std::nullopt) << item.url;
@@ -329,9 +333,12 @@ TEST(OrphanScannerTest, WithSizesLargestFirstAndEqualSizesInDiscoveryOrder) {
          0, std::nullopt},
         {mac.real("~/Library/Logs/com.empty.folder"), LeftoverKind::logs, medium, 0, std::nullopt},
     };
-    EXPECT_EQ(OrphanScanner::forCurrentUser().scan({}, true), expected);
+    EXPECT_EQ(OrphanScanner::forCurrentUser().scan({}, true).value(),
+              (Findings<LeftoverItem>{expected, {}}));
 }
 
+// A root that exists but cannot be listed is skipped and said to be
+// unreadable; a missing root is simply empty.
 TEST(OrphanScannerTest, RootsThatCannotBeListedAreSkipped) {
     MacTree mac;
     mac.file("~/Library/Caches", 4096); // a file where the folder belongs
@@ -341,9 +348,13 @@ TEST(OrphanScannerTest, RootsThatCannotBeListedAreSkipped) {
         {LeftoverKind::preferences, mac.real("~/Library/Preferences")}, // missing
         {LeftoverKind::logs, mac.real("~/Library/Logs")},
     }};
-    EXPECT_EQ(urls(scanner.scan({}, true)), std::vector{mac.real("~/Library/Logs/com.gone.log")});
+    const auto found = scanner.scan({}, true).value();
+    EXPECT_EQ(urls(found.items), std::vector{mac.real("~/Library/Logs/com.gone.log")});
+    EXPECT_EQ(found.unreadableURLs, std::vector{mac.real("~/Library/Caches")});
 }
 
+// The unreadable root and the unmeasurable entry are both said to be
+// unreadable, in path order.
 TEST(OrphanScannerTest, AsAnotherUserUnreadableRootsAreSkippedAndUnmeasurableEntriesKept) {
     MacTree mac;
     test::makeReachable(mac.fixtureFolder());
@@ -353,15 +364,52 @@ TEST(OrphanScannerTest, AsAnotherUserUnreadableRootsAreSkippedAndUnmeasurableEnt
     ASSERT_EQ(::chmod(mac.real("~/Library/Caches").c_str(), 0700), 0);
     ASSERT_EQ(::chmod(mac.real("~/Library/Application Support/com.locked.app").c_str(), 0700), 0);
 
-    const std::string answer = test::runAsUnprivilegedUser([] {
+    const std::string answer = test::runAsUnprivilegedUser([&] {
         std::ostringstream out;
-        for (const LeftoverItem& item : OrphanScanner::forCurrentUser().scan({}, true)) {
+        const auto found = OrphanScanner::forCurrentUser().scan({}, true).value();
+        for (const LeftoverItem& item : found.items) {
             out << item.url.filename().string() << ' '
                 << (item.sizeBytes ? std::to_string(*item.sizeBytes) : "unmeasured") << '\n';
         }
+        for (const fs::path& url : found.unreadableURLs)
+            out << "unreadable " << url.lexically_relative(mac.home()).string() << '\n';
         return out.str();
     });
-    EXPECT_EQ(answer, "com.open.app.plist 8192\ncom.locked.app unmeasured\n");
+    EXPECT_EQ(answer, "com.open.app.plist 8192\ncom.locked.app unmeasured\n"
+                      "unreadable Library/Application Support/com.locked.app\n"
+                      "unreadable Library/Caches\n");
+}
+
+// Progress counts the entries listed and the items measured below them; a
+// stop, before the scan or at its first entry, answers `Stopped`.
+TEST(OrphanScannerTest, ProgressCountsWhatIsVisitedAndAStopEndsTheScan) {
+    MacTree mac;
+    mac.file("~/Library/Preferences/com.gone.app.plist", 4096);
+    mac.file("~/Library/Caches/com.gone.app/a", 4096);
+    mac.file("~/Library/Caches/com.gone.app/b/c", 4096);
+    mac.file("~/Library/Logs/unkeyed.log", 4096);
+    const OrphanScanner scanner = OrphanScanner::forCurrentUser();
+
+    for (const bool computeSizes : {false, true}) {
+        std::int64_t total = 0;
+        const auto found =
+            scanner.scan({}, computeSizes, {.progress = [&](std::int64_t n) { total += n; }});
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->items.size(), 2u);
+        // Three entries; the cache holds three items.
+        EXPECT_EQ(total, computeSizes ? 6 : 3) << computeSizes;
+    }
+
+    for (const bool beforeItStarts : {true, false}) {
+        std::stop_source source;
+        if (beforeItStarts)
+            source.request_stop();
+        const auto found = scanner.scan(
+            {}, true,
+            {.stop = source.get_token(), .progress = [&](std::int64_t) { source.request_stop(); }});
+        ASSERT_FALSE(found) << beforeItStarts;
+        EXPECT_EQ(found.error(), Stopped{});
+    }
 }
 
 // The scan as its rules read, every identity asked in turn: the reference
@@ -418,7 +466,7 @@ std::vector<LeftoverItem> plainScan(const OrphanScanner& scanner, const Identiti
             for (std::string_view service : OrphanScanner::frameworkServicePrefixes)
                 framework = framework || NameText::hasPrefix(*stem, service);
             const Confidence confidence = !vendorInstalled && !framework ? medium : low;
-            const auto size = computeSizes ? FileSize::allocatedSize(child) : std::nullopt;
+            const auto size = computeSizes ? FileSize::allocatedSize(child).value() : std::nullopt;
             result.push_back({child, root.kind, confidence, size, std::nullopt});
         }
     }
@@ -559,7 +607,7 @@ TEST(OrphanScannerTest, AgreesWithTheRulesAppliedOneIdentityAtATime) {
         const bool computeSizes = seed % 3 == 0;
         const OrphanScanner scanner = OrphanScanner::forCurrentUser();
         const auto expected = plainScan(scanner, installed, computeSizes);
-        ASSERT_EQ(scanner.scan(installed, computeSizes), expected)
+        ASSERT_EQ(scanner.scan(installed, computeSizes).value().items, expected)
             << "seed " << seed << ", installed " << testing::PrintToString(installed);
     }
 }

@@ -26,6 +26,10 @@ void PrintTo(Confidence confidence, std::ostream* out) {
         *out << "Confidence(" << raw << ')';
 }
 
+void PrintTo(const Stopped&, std::ostream* out) {
+    *out << "stopped";
+}
+
 void PrintTo(LeftoverKind kind, std::ostream* out) {
     *out << std::quoted(rawValue(kind));
 }

@@ -7,6 +7,7 @@
 #include "Platform/FilePath.h"
 #include "Platform/LaunchJob.h"
 #include "Platform/LocalizedCollator.h"
+#include "Platform/PathOrder.h"
 #include "Platform/PropertyValue.h"
 #include "Platform/Unicode.h"
 
@@ -53,12 +54,32 @@ bool isEmbeddedBundle(const fs::path& path) {
            embeddedBundleExtensions.end();
 }
 
-// A folder that cannot be listed (missing, unreadable, not a folder) counts
-// as empty: nothing here reports.
-std::vector<fs::path> entries(const fs::path& folder) {
-    auto listing = FileManager::contentsOfDirectory(folder);
-    return listing ? std::move(*listing) : std::vector<fs::path>{};
-}
+// One search of the inventory: where it could not look, and whether it is
+// to stop. Once a stop is requested every folder lists as empty, so the
+// search runs out quickly; the public operation then answers `Stopped`
+// rather than what was gathered.
+struct Search {
+    std::stop_token stop;
+    std::vector<fs::path> unreadable;
+
+    // The folder's entries. A folder that cannot be listed counts as empty,
+    // and unless it is missing, it is noted as unreadable.
+    std::vector<fs::path> entries(const fs::path& folder) {
+        if (stop.stop_requested())
+            return {};
+        auto listing = FileManager::contentsOfDirectory(folder);
+        if (listing)
+            return std::move(*listing);
+        if (!listing.error().isMissingItem())
+            unreadable.push_back(folder);
+        return {};
+    }
+
+    template <class Item>
+    Findings<Item> findings(std::vector<Item> items) && {
+        return {std::move(items), PathOrder::sortedUnique(std::move(unreadable))};
+    }
+};
 
 // `text` with every ".app" taken out in one left-to-right pass over the
 // original: "Q..appapp.app" gives "Q.app", because the text a removal brings
@@ -97,9 +118,10 @@ std::vector<std::string> alternativeNames(const PropertyDictionary& info, const 
     return names;
 }
 
-std::vector<AppIdentity> identitiesOfBundlesIn(const fs::path& folder, bool embeddedOnly) {
+std::vector<AppIdentity> identitiesOfBundlesIn(const fs::path& folder, bool embeddedOnly,
+                                               Search& search) {
     std::vector<AppIdentity> identities;
-    for (const fs::path& entry : entries(folder)) {
+    for (const fs::path& entry : search.entries(folder)) {
         if (embeddedOnly && !isEmbeddedBundle(entry))
             continue;
         if (auto app = readBundle(entry))
@@ -112,29 +134,7 @@ void append(std::vector<AppIdentity>& to, std::vector<AppIdentity>&& from) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
-} // namespace
-
-Folders defaultDirectories() {
-    return {Environment::systemPath("/Applications"),
-            Environment::homeDirectory() / "Applications"};
-}
-
-std::optional<InstalledApp> readBundle(const fs::path& url) {
-    const auto bundle = Bundle::open(url);
-    if (!bundle || !bundle->bundleIdentifier)
-        return std::nullopt;
-    const PropertyDictionary& info = bundle->infoDictionary;
-    std::string name = removingAppText(FileManager::displayName(url));
-    std::vector<std::string> altNames = alternativeNames(info, name);
-    std::optional<std::string> version;
-    if (const std::string* shortVersion = stringForKey(info, "CFBundleShortVersionString"))
-        version = *shortVersion;
-    return InstalledApp{*bundle->bundleIdentifier, std::move(name), std::move(altNames), url,
-                        std::move(version)};
-}
-
-std::vector<InstalledApp> discoverApps(const std::optional<Folders>& folders) {
-    const Folders searched = folders ? *folders : defaultDirectories();
+std::vector<InstalledApp> appsIn(const Folders& folders, Search& search) {
     std::vector<InstalledApp> apps;
     std::unordered_set<std::string> seenIdentifiers;
     // The first bundle of an identifier wins; a later copy is dropped.
@@ -143,8 +143,8 @@ std::vector<InstalledApp> discoverApps(const std::optional<Folders>& folders) {
         if (app && seenIdentifiers.insert(app->bundleID).second)
             apps.push_back(std::move(*app));
     };
-    for (const fs::path& folder : searched) {
-        for (const fs::path& entry : entries(folder)) {
+    for (const fs::path& folder : folders) {
+        for (const fs::path& entry : search.entries(folder)) {
             if (hasExtension(entry, "app")) {
                 consider(entry);
                 continue;
@@ -152,7 +152,7 @@ std::vector<InstalledApp> discoverApps(const std::optional<Folders>& folders) {
             // A plain folder such as "Utilities": one level down, no deeper.
             if (FileManager::isDirectory(entry) != true)
                 continue;
-            for (const fs::path& inner : entries(entry)) {
+            for (const fs::path& inner : search.entries(entry)) {
                 if (hasExtension(inner, "app"))
                     consider(inner);
             }
@@ -166,33 +166,23 @@ std::vector<InstalledApp> discoverApps(const std::optional<Folders>& folders) {
     return apps;
 }
 
-std::vector<AppIdentity> embeddedIdentities(const std::vector<InstalledApp>& apps) {
+std::vector<AppIdentity> embeddedIn(const std::vector<InstalledApp>& apps, Search& search) {
     std::vector<AppIdentity> identities;
     for (const InstalledApp& app : apps) {
         for (std::string_view subpath : embeddedBundleSubpaths)
-            append(identities, identitiesOfBundlesIn(app.bundleURL / subpath, true));
+            append(identities, identitiesOfBundlesIn(app.bundleURL / subpath, true, search));
     }
     return identities;
 }
 
-Folders auxiliaryBundleDirectories() {
-    const fs::path home = Environment::homeDirectory();
-    Folders folders;
-    for (std::string_view name : pluginFolderNames) {
-        folders.push_back(Environment::systemPath("/Library/" + std::string(name)));
-        folders.push_back(home / "Library" / name);
-    }
-    return folders;
-}
-
-std::vector<AppIdentity> auxiliaryIdentities(const std::optional<Folders>& folders) {
+std::vector<AppIdentity> auxiliaryIn(const Folders& folders, Search& search) {
     std::vector<AppIdentity> identities;
-    for (const fs::path& folder : folders ? *folders : auxiliaryBundleDirectories())
-        append(identities, identitiesOfBundlesIn(folder, false));
+    for (const fs::path& folder : folders)
+        append(identities, identitiesOfBundlesIn(folder, false, search));
     return identities;
 }
 
-std::vector<AppIdentity> launchAgentIdentities(const std::optional<Folders>& folders) {
+std::vector<AppIdentity> launchAgentsIn(const std::optional<Folders>& folders, Search& search) {
     const Folders searched =
         folders ? *folders
                 : Folders{Environment::homeDirectory() / "Library" / "LaunchAgents",
@@ -200,7 +190,7 @@ std::vector<AppIdentity> launchAgentIdentities(const std::optional<Folders>& fol
                           Environment::systemPath("/Library/LaunchDaemons")};
     std::vector<AppIdentity> identities;
     for (const fs::path& folder : searched) {
-        for (const fs::path& entry : entries(folder)) {
+        for (const fs::path& entry : search.entries(folder)) {
             if (!hasExtension(entry, "plist"))
                 continue;
             // The program path is data: it is taken as the job names it,
@@ -224,24 +214,85 @@ std::vector<AppIdentity> launchAgentIdentities(const std::optional<Folders>& fol
                 current = std::move(parent);
             }
             if (outermost)
-                append(identities, embeddedIdentities({*outermost}));
+                append(identities, embeddedIn({*outermost}, search));
         }
     }
     return identities;
 }
 
-std::vector<AppIdentity> orphanClaimants() {
+} // namespace
+
+Folders defaultDirectories() {
+    return {Environment::systemPath("/Applications"),
+            Environment::homeDirectory() / "Applications"};
+}
+
+std::optional<InstalledApp> readBundle(const fs::path& url) {
+    const auto bundle = Bundle::open(url);
+    if (!bundle || !bundle->bundleIdentifier)
+        return std::nullopt;
+    const PropertyDictionary& info = bundle->infoDictionary;
+    std::string name = removingAppText(FileManager::displayName(url));
+    std::vector<std::string> altNames = alternativeNames(info, name);
+    std::optional<std::string> version;
+    if (const std::string* shortVersion = stringForKey(info, "CFBundleShortVersionString"))
+        version = *shortVersion;
+    return InstalledApp{*bundle->bundleIdentifier, std::move(name), std::move(altNames), url,
+                        std::move(version)};
+}
+
+tl::expected<Findings<InstalledApp>, Stopped> discoverApps(const std::optional<Folders>& folders,
+                                                           const std::stop_token& stop) {
+    Search search{stop, {}};
+    auto apps = appsIn(folders ? *folders : defaultDirectories(), search);
+    if (stop.stop_requested())
+        return tl::unexpected(Stopped{});
+    return std::move(search).findings(std::move(apps));
+}
+
+Findings<AppIdentity> embeddedIdentities(const std::vector<InstalledApp>& apps) {
+    Search search;
+    auto identities = embeddedIn(apps, search);
+    return std::move(search).findings(std::move(identities));
+}
+
+Folders auxiliaryBundleDirectories() {
+    const fs::path home = Environment::homeDirectory();
+    Folders folders;
+    for (std::string_view name : pluginFolderNames) {
+        folders.push_back(Environment::systemPath("/Library/" + std::string(name)));
+        folders.push_back(home / "Library" / name);
+    }
+    return folders;
+}
+
+Findings<AppIdentity> auxiliaryIdentities(const std::optional<Folders>& folders) {
+    Search search;
+    auto identities = auxiliaryIn(folders ? *folders : auxiliaryBundleDirectories(), search);
+    return std::move(search).findings(std::move(identities));
+}
+
+Findings<AppIdentity> launchAgentIdentities(const std::optional<Folders>& folders) {
+    Search search;
+    auto identities = launchAgentsIn(folders, search);
+    return std::move(search).findings(std::move(identities));
+}
+
+tl::expected<Findings<AppIdentity>, Stopped> orphanClaimants(const std::stop_token& stop) {
     Folders folders = defaultDirectories();
     folders.push_back(Environment::systemPath("/System/Applications"));
-    const std::vector<InstalledApp> apps = discoverApps(folders);
+    Search search{stop, {}};
+    const std::vector<InstalledApp> apps = appsIn(folders, search);
 
     std::vector<AppIdentity> claimants;
     for (const InstalledApp& app : apps)
         claimants.push_back(app.identity());
-    append(claimants, embeddedIdentities(apps));
-    append(claimants, auxiliaryIdentities());
-    append(claimants, launchAgentIdentities());
-    return claimants;
+    append(claimants, embeddedIn(apps, search));
+    append(claimants, auxiliaryIn(auxiliaryBundleDirectories(), search));
+    append(claimants, launchAgentsIn(std::nullopt, search));
+    if (stop.stop_requested())
+        return tl::unexpected(Stopped{});
+    return std::move(search).findings(std::move(claimants));
 }
 
 } // namespace dustwick::AppInventory

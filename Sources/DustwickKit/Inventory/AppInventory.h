@@ -2,15 +2,22 @@
 #pragma once
 
 #include "Model/AppIdentity.h"
+#include "Model/Findings.h"
 #include "Model/InstalledApp.h"
+#include "Platform/Stopped.h"
+
+#include <tl/expected.hpp>
 
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 // Finds the applications installed on the Mac and every identity that may
-// own files in the Library folders. Reads the file system only, never writes,
-// reports nothing: whatever cannot be read is skipped. No state; any thread.
+// own files in the Library folders. Reads the file system only, never
+// writes. Each search answers, beside what it found, the folders it could
+// not list (a missing folder is simply empty); a bundle whose information
+// cannot be read is skipped. No state; any thread.
 namespace dustwick::AppInventory {
 
 using Folders = std::vector<std::filesystem::path>;
@@ -20,31 +27,39 @@ Folders defaultDirectories();
 
 // The applications directly in `folders` (default: `defaultDirectories()`)
 // and one folder level below them; the first bundle of each identifier wins.
-// Sorted by name, localised and case-insensitive; stable.
-std::vector<InstalledApp> discoverApps(const std::optional<Folders>& folders = std::nullopt);
+// Sorted by name, localised and case-insensitive; stable. `stop` is checked
+// before each folder is listed: a search stopped before its end answers
+// `Stopped`.
+[[nodiscard]] tl::expected<Findings<InstalledApp>, Stopped>
+discoverApps(const std::optional<Folders>& folders = std::nullopt,
+             const std::stop_token& stop = {});
 
 // The application bundle at `url`; nothing when it is not a bundle or has no
 // bundle identifier.
-std::optional<InstalledApp> readBundle(const std::filesystem::path& url);
+[[nodiscard]] std::optional<InstalledApp> readBundle(const std::filesystem::path& url);
 
 // The identities of the bundles nested one level deep in the embedded
 // subfolders of each app, in order, duplicates kept.
-std::vector<AppIdentity> embeddedIdentities(const std::vector<InstalledApp>& apps);
+[[nodiscard]] Findings<AppIdentity> embeddedIdentities(const std::vector<InstalledApp>& apps);
 
 // The ten plug-in folders, system before user for each name.
 Folders auxiliaryBundleDirectories();
 
 // The identities of every bundle in `folders` (default: the plug-in folders).
-std::vector<AppIdentity> auxiliaryIdentities(const std::optional<Folders>& folders = std::nullopt);
+[[nodiscard]] Findings<AppIdentity>
+auxiliaryIdentities(const std::optional<Folders>& folders = std::nullopt);
 
 // The identities of the application bundles that hold the programs of the
 // launch jobs in `folders` (default: the user's and the system's
 // LaunchAgents, then "/Library/LaunchDaemons"), innermost first, followed by
 // the bundles nested in the outermost one.
-std::vector<AppIdentity>
+[[nodiscard]] Findings<AppIdentity>
 launchAgentIdentities(const std::optional<Folders>& folders = std::nullopt);
 
 // Every identity the orphan scan treats as installed, duplicates kept.
-std::vector<AppIdentity> orphanClaimants();
+// `stop` is checked before each folder is listed: a search stopped before
+// its end answers `Stopped`.
+[[nodiscard]] tl::expected<Findings<AppIdentity>, Stopped>
+orphanClaimants(const std::stop_token& stop = {});
 
 } // namespace dustwick::AppInventory

@@ -80,12 +80,13 @@ tl::expected<void, PlatformError> walk(const std::filesystem::path& root, const 
     auto folderWalk = FolderWalk::open(root);
     if (!folderWalk)
         return tl::unexpected(folderWalk.error());
-    folderWalk->run(
+    // Without a stop token the walk always runs to its end.
+    static_cast<void>(folderWalk->run(
         [&](const FolderWalk::Item& item) {
             if (visit)
                 visit(item.path(), item.properties);
         },
-        onError);
+        onError));
     return {};
 }
 
@@ -99,6 +100,15 @@ tl::expected<ItemProperties, PlatformError> itemProperties(const std::filesystem
 bool fileExists(const std::filesystem::path& path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0;
+}
+
+tl::expected<bool, PlatformError> existence(const std::filesystem::path& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0)
+        return true;
+    if (errno == ENOENT || errno == ENOTDIR)
+        return false;
+    return tl::unexpected(PlatformError::reading(path, errno));
 }
 
 std::optional<bool> isDirectory(const std::filesystem::path& path) {

@@ -62,6 +62,12 @@ tl::expected<ItemProperties, PlatformError> itemProperties(const std::filesystem
 // exist.
 bool fileExists(const std::filesystem::path& path);
 
+// `fileExists`, telling a missing item from one that cannot be checked:
+// false when nothing is there (ENOENT, or ENOTDIR: a file on the way); fails
+// with the reading error when that cannot be told (no permission on the way,
+// a loop of links).
+[[nodiscard]] tl::expected<bool, PlatformError> existence(const std::filesystem::path& path);
+
 // Whether the folder at `path` exists (links followed); nothing when that
 // cannot be determined (missing item, no permission on the way).
 std::optional<bool> isDirectory(const std::filesystem::path& path);

@@ -167,7 +167,8 @@ std::optional<FolderWalk> FolderWalk::splitOff() {
     return std::nullopt;
 }
 
-void FolderWalk::run(const Visitor& visit, const ErrorHandler& onError, const Sharing& sharing) {
+tl::expected<void, Stopped> FolderWalk::run(const Visitor& visit, const ErrorHandler& onError,
+                                            const Sharing& sharing, const std::stop_token& stop) {
     const auto report = [&](const std::filesystem::path& path, int errnum) {
         if (onError)
             onError(path, PlatformError::reading(path, errnum));
@@ -178,6 +179,12 @@ void FolderWalk::run(const Visitor& visit, const ErrorHandler& onError, const Sh
     // descends, so closing a folder's descriptor loses nothing.
     std::vector<Frame>& frames = m_frames;
     while (!frames.empty()) {
+        if (stop.stop_requested()) {
+            // Spent: the folders still open are closed now, not when the
+            // value goes.
+            frames.clear();
+            return tl::unexpected(Stopped{});
+        }
         // Between two items nothing refers into the frames, so they may be
         // cut.
         if (sharing.wanted && sharing.receive && sharing.wanted()) {
@@ -250,6 +257,7 @@ void FolderWalk::run(const Visitor& visit, const ErrorHandler& onError, const Sh
         frames.push_back(std::move(*child));
         closeOuterFolders(frames);
     }
+    return {};
 }
 
 } // namespace dustwick

@@ -4,12 +4,14 @@
 #include "Platform/FileManager.h"
 #include "Platform/ItemProperties.h"
 #include "Platform/PlatformError.h"
+#include "Platform/Stopped.h"
 
 #include <tl/expected.hpp>
 
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
@@ -56,7 +58,8 @@ public:
     // Opens `root` and reads its listing. Fails when `root` cannot be opened
     // or listed as a folder: a missing item, no permission, a file or a
     // symbolic link (ENOTDIR).
-    static tl::expected<FolderWalk, PlatformError> open(const std::filesystem::path& root);
+    [[nodiscard]] static tl::expected<FolderWalk, PlatformError>
+    open(const std::filesystem::path& root);
 
     FolderWalk(FolderWalk&&) noexcept;
     FolderWalk& operator=(FolderWalk&&) noexcept;
@@ -69,7 +72,14 @@ public:
     // folder holding it. A descendant whose properties or contents cannot be
     // read goes to `onError` with a reading error (`PlatformError::reading`)
     // and the walk goes on. The walk is spent afterwards.
-    void run(const Visitor& visit, const ErrorHandler& onError = {}, const Sharing& sharing = {});
+    //
+    // `stop` is checked before each item (and before the first): once a stop
+    // is requested, the walk ends and answers `Stopped`, with the rest of its
+    // items unvisited. The visitor is where a caller counts its progress.
+    [[nodiscard]] tl::expected<void, Stopped> run(const Visitor& visit,
+                                                  const ErrorHandler& onError = {},
+                                                  const Sharing& sharing = {},
+                                                  const std::stop_token& stop = {});
 
 private:
     struct Frame;

@@ -52,6 +52,9 @@ struct PlatformError {
 
     bool isCocoa(int cocoaCode) const { return domain == Domain::cocoa && code == cocoaCode; }
     bool isPosix(int errnum) const { return domain == Domain::posix && code == errnum; }
+    // Whether the item was missing (Cocoa 260 or 4): the one failure after
+    // which a folder counts as empty rather than unreadable.
+    bool isMissingItem() const { return isCocoa(fileReadNoSuchFile) || isCocoa(fileNoSuchFile); }
 
     // Equality compares the whole chain by value.
     friend bool operator==(const PlatformError& a, const PlatformError& b);

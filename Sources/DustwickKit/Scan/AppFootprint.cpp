@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/AppFootprint.h"
 
-#include "Platform/Unicode.h"
+#include "Platform/PathOrder.h"
 #include "Scan/FileSize.h"
 #include "Scan/LeftoverScanner.h"
 
@@ -14,38 +14,24 @@ namespace dustwick {
 AppFootprint::AppFootprint(std::optional<std::int64_t> bundleSize, std::vector<LeftoverItem> items,
                            std::vector<std::filesystem::path> unreadableURLs, bool isBundleOnly)
     : m_bundleSize(bundleSize), m_items(std::move(items)),
-      m_unreadableURLs(std::move(unreadableURLs)), m_isBundleOnly(isBundleOnly) {
-    // Paths order as the platform's strings do, by code point after NFC;
-    // two spellings of one path stay apart (only identical paths are the
-    // same location) and follow each other in byte order, which also keeps
-    // identical ones together for the de-duplication.
-    std::vector<std::pair<std::string, std::filesystem::path>> keyed;
-    keyed.reserve(m_unreadableURLs.size());
-    for (std::filesystem::path& url : m_unreadableURLs) {
-        std::string key = Unicode::nfc(url.native());
-        keyed.emplace_back(std::move(key), std::move(url));
-    }
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        return a.second.native() < b.second.native();
-    });
-    m_unreadableURLs.clear();
-    for (auto& [key, url] : keyed) {
-        if (m_unreadableURLs.empty() || m_unreadableURLs.back().native() != url.native())
-            m_unreadableURLs.push_back(std::move(url));
-    }
-}
+      m_unreadableURLs(PathOrder::sortedUnique(std::move(unreadableURLs))),
+      m_isBundleOnly(isBundleOnly) {}
 
-AppFootprint AppFootprint::scan(const InstalledApp& app, const std::vector<AppIdentity>& installed,
-                                const LeftoverScanner& scanner) {
+tl::expected<AppFootprint, Stopped> AppFootprint::scan(const InstalledApp& app,
+                                                       const std::vector<AppIdentity>& installed,
+                                                       const LeftoverScanner& scanner,
+                                                       const ScanOptions& options) {
     std::vector<std::filesystem::path> unreadable;
     const ErrorHandler collect = [&](const std::filesystem::path& url, const PlatformError&) {
         unreadable.push_back(url);
     };
-    std::vector<LeftoverItem> items = scanner.scan(app.identity(), installed, true, collect);
-    const auto bundleSize = FileSize::allocatedSize(app.bundleURL, collect);
-    return AppFootprint(bundleSize, std::move(items), std::move(unreadable), false);
+    auto items = scanner.scan(app.identity(), installed, true, collect, options);
+    if (!items)
+        return tl::unexpected(items.error());
+    const auto bundleSize = FileSize::allocatedSize(app.bundleURL, collect, options);
+    if (!bundleSize)
+        return tl::unexpected(bundleSize.error());
+    return AppFootprint(*bundleSize, std::move(*items), std::move(unreadable), false);
 }
 
 std::int64_t AppFootprint::totalSize() const {

@@ -4,6 +4,10 @@
 #include "Model/AppIdentity.h"
 #include "Model/InstalledApp.h"
 #include "Model/LeftoverItem.h"
+#include "Platform/Stopped.h"
+#include "Scan/ScanOptions.h"
+
+#include <tl/expected.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -30,8 +34,11 @@ public:
     // `scanner` finds for its identity among `installed`, with sizes, and the
     // size of its bundle; every location reported unreadable on the way is
     // collected (the errors themselves are dropped). Synchronous and slow.
-    static AppFootprint scan(const InstalledApp& app, const std::vector<AppIdentity>& installed,
-                             const LeftoverScanner& scanner);
+    // `options` goes to the scan and the bundle's measurement in turn; a
+    // footprint stopped before its end answers `Stopped`.
+    [[nodiscard]] static tl::expected<AppFootprint, Stopped>
+    scan(const InstalledApp& app, const std::vector<AppIdentity>& installed,
+         const LeftoverScanner& scanner, const ScanOptions& options = {});
 
     // The bundle's allocated size; nothing when it could not be measured.
     const std::optional<std::int64_t>& bundleSize() const { return m_bundleSize; }
@@ -45,16 +52,16 @@ public:
 
     // The bundle size (0 when absent) plus the size of every item that has
     // one, whatever its confidence.
-    std::int64_t totalSize() const;
+    [[nodiscard]] std::int64_t totalSize() const;
 
     // Whether the total may be too small: the bundle size or an item's size
     // is absent, or a location was unreadable.
-    bool isIncomplete() const;
+    [[nodiscard]] bool isIncomplete() const;
 
     // The total as text: followed by "…" for a bundle-only footprint (the
     // leftovers are still being scanned), else after "≥ " when incomplete
     // (a minimum), else alone.
-    std::string formattedSize() const;
+    [[nodiscard]] std::string formattedSize() const;
 
 private:
     std::optional<std::int64_t> m_bundleSize;

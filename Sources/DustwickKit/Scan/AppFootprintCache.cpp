@@ -19,13 +19,15 @@ bool AppFootprintCache::isCurrent(const Request& request) const {
 bool AppFootprintCache::publish(AppFootprint footprint, const Request& request) {
     if (!isCurrent(request))
         return false;
-    m_snapshots.insert_or_assign(request.bundleID, std::move(footprint));
+    m_snapshots.insert_or_assign(request.bundleID,
+                                 std::make_shared<const AppFootprint>(std::move(footprint)));
     return true;
 }
 
-const AppFootprint* AppFootprintCache::operator[](const std::string& bundleID) const {
+std::shared_ptr<const AppFootprint>
+AppFootprintCache::operator[](const std::string& bundleID) const {
     const auto found = m_snapshots.find(bundleID);
-    return found == m_snapshots.end() ? nullptr : &found->second;
+    return found == m_snapshots.end() ? nullptr : found->second;
 }
 
 void AppFootprintCache::reset() {

@@ -4,6 +4,7 @@
 #include "Scan/AppFootprint.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -26,19 +27,21 @@ public:
 
     // A new ticket for `bundleID`, replacing its older one. Revisions count
     // up by one per ticket, over all applications, for the cache's lifetime.
-    Request beginScan(const std::string& bundleID);
+    [[nodiscard]] Request beginScan(const std::string& bundleID);
 
     // Whether `request` is the newest ticket of its application.
-    bool isCurrent(const Request& request) const;
+    [[nodiscard]] bool isCurrent(const Request& request) const;
 
     // Stores `footprint` for the request's application when the request is
     // current, replacing the footprint stored before, and answers whether it
     // did. The ticket stays current: it may publish again.
     bool publish(AppFootprint footprint, const Request& request);
 
-    // The stored footprint of `bundleID`; null when there is none. Valid
-    // until the cache next changes.
-    const AppFootprint* operator[](const std::string& bundleID) const;
+    // The stored footprint of `bundleID`; null when there is none. The
+    // footprint is shared, never copied, and immutable: it stays valid and
+    // unchanged however the cache changes later (across a coroutine's
+    // suspension, say), for as long as the answer is kept.
+    [[nodiscard]] std::shared_ptr<const AppFootprint> operator[](const std::string& bundleID) const;
 
     // Forgets every ticket and footprint. Revisions go on counting, so no
     // ticket issued before can ever be current again.
@@ -47,7 +50,7 @@ public:
 private:
     std::uint64_t m_revision = 0;
     std::unordered_map<std::string, Request> m_requests;
-    std::unordered_map<std::string, AppFootprint> m_snapshots;
+    std::unordered_map<std::string, std::shared_ptr<const AppFootprint>> m_snapshots;
 };
 
 } // namespace dustwick

@@ -3,6 +3,7 @@
 
 #include "Platform/Environment.h"
 #include "Platform/FileManager.h"
+#include "Platform/PathOrder.h"
 #include "Scan/FileSize.h"
 
 #include <cstdint>
@@ -63,20 +64,38 @@ std::vector<DevCacheLocation> catalog(const std::filesystem::path& home) {
     return locations;
 }
 
-std::vector<DevCacheStatus> present(const std::optional<std::filesystem::path>& home,
-                                    bool computeSizes) {
+tl::expected<Findings<DevCacheStatus>, Stopped>
+present(const std::optional<std::filesystem::path>& home, bool computeSizes,
+        const ScanOptions& options) {
     std::vector<DevCacheStatus> found;
+    std::vector<std::filesystem::path> unreadable;
+    const ErrorHandler collect = [&](const std::filesystem::path& url, const PlatformError&) {
+        unreadable.push_back(url);
+    };
     for (DevCacheLocation& location : catalog(home ? *home : Environment::homeDirectory())) {
-        if (!FileManager::fileExists(location.url))
+        if (options.stop.stop_requested())
+            return tl::unexpected(Stopped{});
+        if (options.progress)
+            options.progress(1);
+        const auto exists = FileManager::existence(location.url);
+        if (!exists)
+            unreadable.push_back(location.url);
+        if (!exists || !*exists)
             continue;
         // Measured only when asked: walking a cache folder is the expensive
-        // part, and only entries that exist are walked.
+        // part, and only entries that exist are walked. A stopped
+        // measurement leaves no size; the call then answers nothing but
+        // `Stopped` anyway.
         std::optional<std::int64_t> size;
         if (computeSizes)
-            size = FileSize::allocatedSize(location.url);
+            size = FileSize::allocatedSize(location.url, collect, options).value_or(std::nullopt);
         found.push_back({std::move(location), size});
     }
-    return found;
+    // The last measurement may have been the one stopped.
+    if (options.stop.stop_requested())
+        return tl::unexpected(Stopped{});
+    return Findings<DevCacheStatus>{std::move(found),
+                                    PathOrder::sortedUnique(std::move(unreadable))};
 }
 
 } // namespace dustwick::DevCaches

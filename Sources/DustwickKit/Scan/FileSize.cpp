@@ -22,8 +22,14 @@ namespace {
 // only once it has met this many items.
 constexpr std::int64_t itemsBeforeHelpers = 4096;
 
-// The most threads one measurement uses, the caller's included.
+// The most threads one measurement uses, the caller's included, however
+// many it is allowed: beyond this the disk, not the threads, sets the pace.
 constexpr unsigned maximumThreads = 4;
+
+// With progress asked for, a thread adds to the shared count of visited
+// items once per this many, so that threads seldom meet on the counter; the
+// caller's thread reports as often.
+constexpr std::int64_t itemsPerProgressStep = 64;
 
 struct Failure {
     std::filesystem::path path;
@@ -32,8 +38,10 @@ struct Failure {
 
 // What one thread gathered.
 struct Tally {
+    bool isCallers = false; // the tally of the thread that called
     std::int64_t sum = 0;
-    std::int64_t items = 0;
+    std::int64_t items = 0;        // visited by this thread
+    std::int64_t itemsCounted = 0; // of those, added to the shared count
     std::vector<Failure> failures;
 };
 
@@ -43,7 +51,8 @@ struct Tally {
 // idle.
 class SharedWalks {
 public:
-    explicit SharedWalks(unsigned helpers) : m_helpers(helpers) {}
+    SharedWalks(unsigned helpers, const ScanOptions& options)
+        : m_helpers(helpers), m_stop(options.stop), m_progress(options.progress) {}
 
     // Whether a walk should give part of its work away: a thread is idle and
     // no part given away waits for it already.
@@ -75,7 +84,7 @@ public:
             m_waitingWalks.store(m_queue.size(), std::memory_order_relaxed);
             ++m_walking;
             lock.unlock();
-            measure(walk, tally, false);
+            measure(walk, tally);
             lock.lock();
             if (--m_walking == 0 && m_queue.empty())
                 m_changed.notify_all();
@@ -83,12 +92,16 @@ public:
     }
 
     // Runs `walk` in this thread, adding to `tally`. The caller's first walk
-    // starts the helpers once it has met enough items.
-    void measure(FolderWalk& walk, Tally& tally, bool mayStartHelpers) {
-        walk.run(
+    // starts the helpers once it has met enough items: until then the caller
+    // has no other walk.
+    void measure(FolderWalk& walk, Tally& tally) {
+        const auto walked = walk.run(
             [&](const FolderWalk::Item& item) {
-                if (mayStartHelpers && ++tally.items == itemsBeforeHelpers)
+                ++tally.items;
+                if (tally.isCallers && tally.items == itemsBeforeHelpers)
                     startHelpers();
+                if (m_progress && tally.items - tally.itemsCounted == itemsPerProgressStep)
+                    count(tally);
                 // Directories add nothing themselves: their contents are
                 // walked, here or by another thread.
                 const ItemProperties& properties = item.properties;
@@ -104,7 +117,26 @@ public:
                 tally.failures.push_back({path, error});
             },
             {[this] { return wantsWork(); },
-             [this](FolderWalk&& part) { handOff(std::move(part)); }});
+             [this](FolderWalk&& part) { handOff(std::move(part)); }},
+            m_stop);
+        if (!walked)
+            m_stopped.store(true, std::memory_order_relaxed);
+        if (m_progress)
+            count(tally);
+    }
+
+    // Whether a walk of the measurement was stopped before its end; read
+    // once the helpers are joined.
+    bool wasStopped() const { return m_stopped.load(std::memory_order_relaxed); }
+
+    // Reports to the progress handler what every thread has added to the
+    // shared count since the last report. On the caller's thread only.
+    void reportProgress() {
+        const std::int64_t visited = m_itemsVisited.load(std::memory_order_relaxed);
+        if (visited == m_itemsReported)
+            return;
+        m_progress(visited - m_itemsReported);
+        m_itemsReported = visited;
     }
 
     // The caller's first walk has ended: from now on the caller is one of the
@@ -130,6 +162,14 @@ public:
     }
 
 private:
+    // Adds what `tally` visited since its last count to the shared count.
+    void count(Tally& tally) {
+        m_itemsVisited.fetch_add(tally.items - tally.itemsCounted, std::memory_order_relaxed);
+        tally.itemsCounted = tally.items;
+        if (tally.isCallers)
+            reportProgress();
+    }
+
     void startHelpers() {
         // Each helper's tally is made before any thread starts, so that the
         // vector never moves under a running thread.
@@ -146,6 +186,11 @@ private:
     }
 
     const unsigned m_helpers;
+    const std::stop_token& m_stop;
+    const ProgressHandler& m_progress;
+    std::atomic<bool> m_stopped{false};
+    std::atomic<std::int64_t> m_itemsVisited{0};
+    std::int64_t m_itemsReported = 0; // on the caller's thread
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<FolderWalk> m_queue;
@@ -156,15 +201,19 @@ private:
     std::vector<Tally> m_tallies;
 };
 
-unsigned helperCount() {
+// The helper threads a measurement allowed `threads` may start.
+unsigned helperCount(unsigned threads) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::min(cores, maximumThreads) - 1;
+    return std::min({std::max(1u, threads), cores, maximumThreads}) - 1;
 }
 
 } // namespace
 
-std::optional<std::int64_t> allocatedSize(const std::filesystem::path& url,
-                                          const ErrorHandler& onError) {
+tl::expected<std::optional<std::int64_t>, Stopped> allocatedSize(const std::filesystem::path& url,
+                                                                 const ErrorHandler& onError,
+                                                                 const ScanOptions& options) {
+    if (options.stop.stop_requested())
+        return tl::unexpected(Stopped{});
     const auto properties = FileManager::itemProperties(url);
     if (!properties) {
         if (onError)
@@ -185,11 +234,16 @@ std::optional<std::int64_t> allocatedSize(const std::filesystem::path& url,
     }
 
     Tally total;
-    SharedWalks walks(helperCount());
-    walks.measure(*walk, total, true);
+    total.isCallers = true;
+    SharedWalks walks(helperCount(options.threads), options);
+    walks.measure(*walk, total);
     walks.finishFirstWalk();
     walks.work(total);
     walks.joinHelpers(total);
+    if (walks.wasStopped())
+        return tl::unexpected(Stopped{});
+    if (options.progress)
+        walks.reportProgress();
 
     if (onError) {
         // The threads met the failures in no particular order; path order

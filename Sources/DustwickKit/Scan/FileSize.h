@@ -2,6 +2,10 @@
 #pragma once
 
 #include "Platform/FileManager.h"
+#include "Platform/Stopped.h"
+#include "Scan/ScanOptions.h"
+
+#include <tl/expected.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -27,15 +31,19 @@ namespace dustwick::FileSize {
 //   counted twice. A descendant that cannot be read or listed is reported
 //   with its own error and left out: the answer is then the sum of the rest.
 //
-// Synchronous. A large folder may be measured by a few threads at once (at
-// most the number of cores); `onError` is called only on the caller's
-// thread, after the walk, in path order.
-std::optional<std::int64_t> allocatedSize(const std::filesystem::path& url,
-                                          const ErrorHandler& onError = {});
+// Synchronous. A large folder may be measured by as many threads as
+// `options.threads` allows (helpers started for this call and ended before
+// it returns); `onError` is called only on the caller's thread, after the
+// walk, in path order. `options.progress` hears the items below `url` as
+// they are visited, now and then rather than for each one. A measurement
+// asked to stop answers `Stopped` and reports nothing to `onError`.
+[[nodiscard]] tl::expected<std::optional<std::int64_t>, Stopped>
+allocatedSize(const std::filesystem::path& url, const ErrorHandler& onError = {},
+              const ScanOptions& options = {});
 
 // The Finder's text for a byte count (file style): "Zero KB", "1 byte",
 // "999 bytes", "1 KB", "12.3 MB", "1.23 GB", ... Every value is formatted as
 // it is, 0 and negative ones included.
-std::string format(std::int64_t bytes);
+[[nodiscard]] std::string format(std::int64_t bytes);
 
 } // namespace dustwick::FileSize

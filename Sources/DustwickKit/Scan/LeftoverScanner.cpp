@@ -102,11 +102,8 @@ std::vector<DirectoryEntry> rootEntries(const std::filesystem::path& folder,
     auto entries = FileManager::contentsOfDirectoryWithFolderProperty(folder);
     if (entries)
         return std::move(*entries);
-    const PlatformError& error = entries.error();
-    const bool missing = error.isCocoa(PlatformError::fileReadNoSuchFile) ||
-                         error.isCocoa(PlatformError::fileNoSuchFile);
-    if (!missing && onError)
-        onError(folder, error);
+    if (!entries.error().isMissingItem() && onError)
+        onError(folder, entries.error());
     return {};
 }
 
@@ -163,10 +160,10 @@ const std::unordered_set<LeftoverKind>& LeftoverScanner::vendorNestedKinds() {
     return kinds;
 }
 
-std::vector<LeftoverItem> LeftoverScanner::scan(const AppIdentity& target,
-                                                const std::vector<AppIdentity>& installed,
-                                                bool computeSizes,
-                                                const ErrorHandler& onError) const {
+tl::expected<std::vector<LeftoverItem>, Stopped>
+LeftoverScanner::scan(const AppIdentity& target, const std::vector<AppIdentity>& installed,
+                      bool computeSizes, const ErrorHandler& onError,
+                      const ScanOptions& options) const {
     // Everything about the target and its rivals is lower-cased and
     // normalised once here; each entry is then prepared once and compared.
     const PreparedIdentity identity(target);
@@ -180,17 +177,30 @@ std::vector<LeftoverItem> LeftoverScanner::scan(const AppIdentity& target,
     std::vector<LeftoverItem> items;
     const auto add = [&](std::filesystem::path url, LeftoverKind kind, Confidence confidence) {
         LeftoverItem item{std::move(url), kind, confidence, std::nullopt, std::nullopt};
+        // A stopped measurement leaves no size; the scan then answers
+        // nothing but `Stopped` anyway.
         if (computeSizes)
-            item.sizeBytes = FileSize::allocatedSize(item.url, onError);
+            item.sizeBytes =
+                FileSize::allocatedSize(item.url, onError, options).value_or(std::nullopt);
         // Launch daemons are not asked about: launchctl is asked only about
         // the user's GUI domain, where no daemon runs.
         if (kind == LeftoverKind::launchAgents)
             item.launchAgent = LaunchAgents::info(item.url, m_launchctlTool);
         items.push_back(std::move(item));
     };
+    // Before each entry: whether to stop, else one more entry for progress.
+    const auto stopping = [&] {
+        if (options.stop.stop_requested())
+            return true;
+        if (options.progress)
+            options.progress(1);
+        return false;
+    };
 
     for (const SearchRoot& root : m_roots) {
         for (DirectoryEntry& entry : rootEntries(root.url, onError)) {
+            if (stopping())
+                return tl::unexpected(Stopped{});
             const PreparedName name(nameOf(entry.url));
 
             if (root.kind == LeftoverKind::groupContainers) {
@@ -220,6 +230,8 @@ std::vector<LeftoverItem> LeftoverScanner::scan(const AppIdentity& target,
             if (!vendor || *vendor != name.normalized() || entry.isDirectory != true)
                 continue;
             for (std::filesystem::path& child : vendorEntries(entry.url, onError)) {
+                if (stopping())
+                    return tl::unexpected(Stopped{});
                 const PreparedName childName(nameOf(child));
                 const auto confidence = Matcher::matchVendorChild(name, childName, identity);
                 if (!confidence || rivals().claimsByIdentifier(childName.lowered()) ||
@@ -229,6 +241,9 @@ std::vector<LeftoverItem> LeftoverScanner::scan(const AppIdentity& target,
             }
         }
     }
+    // The last measurement may have been the one stopped.
+    if (options.stop.stop_requested())
+        return tl::unexpected(Stopped{});
 
     return sortedByConfidenceThenPath(std::move(items));
 }

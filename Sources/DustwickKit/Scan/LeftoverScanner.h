@@ -6,7 +6,11 @@
 #include "Model/LeftoverKind.h"
 #include "Model/SearchRoot.h"
 #include "Platform/FileManager.h"
+#include "Platform/Stopped.h"
 #include "Scan/LaunchAgents.h"
+#include "Scan/ScanOptions.h"
+
+#include <tl/expected.hpp>
 
 #include <filesystem>
 #include <unordered_set>
@@ -63,9 +67,14 @@ public:
     // A missing root is skipped silently. A root or vendor folder that
     // cannot be listed, and whatever the size measurement cannot read, goes
     // to `onError` (on the caller's thread) and is skipped. Never throws.
-    std::vector<LeftoverItem> scan(const AppIdentity& target,
-                                   const std::vector<AppIdentity>& installed, bool computeSizes,
-                                   const ErrorHandler& onError = {}) const;
+    //
+    // `options` sets the threads the measurements may use and the stop
+    // token, checked before each entry; progress counts the entries listed
+    // and the items measured. A scan stopped before its end answers
+    // `Stopped`.
+    [[nodiscard]] tl::expected<std::vector<LeftoverItem>, Stopped>
+    scan(const AppIdentity& target, const std::vector<AppIdentity>& installed, bool computeSizes,
+         const ErrorHandler& onError = {}, const ScanOptions& options = {}) const;
 
     friend bool operator==(const LeftoverScanner&, const LeftoverScanner&) = default;
 

@@ -3,6 +3,7 @@
 
 #include "Platform/Environment.h"
 #include "Platform/FileManager.h"
+#include "Platform/PathOrder.h"
 #include "Scan/FileSize.h"
 #include "Scan/LaunchAgents.h"
 #include "Scan/LeftoverCatalog.h"
@@ -159,15 +160,27 @@ OrphanScanner OrphanScanner::forCurrentUser() {
     return scanner;
 }
 
-std::vector<LeftoverItem> OrphanScanner::scan(const std::vector<AppIdentity>& installed,
-                                              bool computeSizes) const {
+tl::expected<Findings<LeftoverItem>, Stopped>
+OrphanScanner::scan(const std::vector<AppIdentity>& installed, bool computeSizes,
+                    const ScanOptions& options) const {
     const Claims claims(installed);
     std::vector<LeftoverItem> orphans;
+    std::vector<std::filesystem::path> unreadable;
+    const ErrorHandler collect = [&](const std::filesystem::path& url, const PlatformError&) {
+        unreadable.push_back(url);
+    };
     for (const SearchRoot& root : roots) {
         auto children = FileManager::contentsOfDirectory(root.url);
-        if (!children)
+        if (!children) {
+            if (!children.error().isMissingItem())
+                unreadable.push_back(root.url);
             continue;
+        }
         for (std::filesystem::path& child : *children) {
+            if (options.stop.stop_requested())
+                return tl::unexpected(Stopped{});
+            if (options.progress)
+                options.progress(1);
             const std::string_view name = lastComponent(child);
             // A stem has at least three pieces between full stops; most names
             // in a Library folder have fewer full stops than that.
@@ -184,23 +197,29 @@ std::vector<LeftoverItem> OrphanScanner::scan(const std::vector<AppIdentity>& in
                 continue;
             const bool isShared =
                 claims.vendorInstalled(vendorPrefix(unwrapped)) || isFrameworkService(*stem);
+            // A stopped measurement leaves no size; the scan then answers
+            // nothing but `Stopped` anyway.
             std::optional<std::int64_t> size;
             if (computeSizes)
-                size = FileSize::allocatedSize(child);
+                size = FileSize::allocatedSize(child, collect, options).value_or(std::nullopt);
             // Moved, not copied: a path copy rebuilds its list of components.
             orphans.push_back({std::move(child), root.kind,
                                isShared ? Confidence::low : Confidence::medium, size,
                                std::nullopt});
         }
     }
+    // The last measurement may have been the one stopped.
+    if (options.stop.stop_requested())
+        return tl::unexpected(Stopped{});
     // Without sizes every item counts as 0 and the stable sort keeps
     // discovery order: nothing to do.
-    if (!computeSizes)
-        return orphans;
-    std::stable_sort(orphans.begin(), orphans.end(), [](const auto& a, const auto& b) {
-        return a.sizeBytes.value_or(0) > b.sizeBytes.value_or(0);
-    });
-    return orphans;
+    if (computeSizes) {
+        std::stable_sort(orphans.begin(), orphans.end(), [](const auto& a, const auto& b) {
+            return a.sizeBytes.value_or(0) > b.sizeBytes.value_or(0);
+        });
+    }
+    return Findings<LeftoverItem>{std::move(orphans),
+                                  PathOrder::sortedUnique(std::move(unreadable))};
 }
 
 } // namespace dustwick

@@ -2,8 +2,13 @@
 #pragma once
 
 #include "Model/AppIdentity.h"
+#include "Model/Findings.h"
 #include "Model/LeftoverItem.h"
 #include "Model/SearchRoot.h"
+#include "Platform/Stopped.h"
+#include "Scan/ScanOptions.h"
+
+#include <tl/expected.hpp>
 
 #include <array>
 #include <string_view>
@@ -32,8 +37,9 @@ struct OrphanScanner {
     static OrphanScanner forCurrentUser();
 
     // The orphans among the direct children of each root (in root order,
-    // hidden entries skipped; a root that cannot be listed is skipped
-    // silently), largest first.
+    // hidden entries skipped), largest first, and the locations that could
+    // not be read: the roots that exist but cannot be listed, and whatever
+    // the size measurement could not read.
     //
     // An entry is a candidate when `Matcher::bundleIDStem` gives its name a
     // stem. It is left out when the stem or its `Matcher::unwrapContainerName`
@@ -55,9 +61,15 @@ struct OrphanScanner {
     //
     // Sorted by size, largest first, an absent size counting as 0; the sort
     // is stable, so equal sizes (and every item without `computeSizes`) keep
-    // root order, then listing order. Nothing is reported. Synchronous.
-    std::vector<LeftoverItem> scan(const std::vector<AppIdentity>& installed,
-                                   bool computeSizes) const;
+    // root order, then listing order. Synchronous.
+    //
+    // `options` sets the threads the measurements may use and the stop
+    // token, checked before each entry; progress counts the entries listed
+    // and the items measured. A scan stopped before its end answers
+    // `Stopped`.
+    [[nodiscard]] tl::expected<Findings<LeftoverItem>, Stopped>
+    scan(const std::vector<AppIdentity>& installed, bool computeSizes,
+         const ScanOptions& options = {}) const;
 
     friend bool operator==(const OrphanScanner&, const OrphanScanner&) = default;
 };
