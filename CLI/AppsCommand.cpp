@@ -8,7 +8,6 @@
 #include "CLI/PathDisplay.h"
 #include "CLI/ProgressIndicator.h"
 #include "CLI/TextTable.h"
-#include "Platform/Environment.h"
 
 namespace dustwick::cli {
 
@@ -38,7 +37,7 @@ public:
         std::vector<InstalledApp> apps;
         {
             ProgressIndicator progress(err, invocation.terminal.progress, "Reading applications…");
-            apps = listedApps();
+            apps = listedApps(invocation.locations);
         }
 
         if (invocation.json) {
@@ -57,7 +56,7 @@ public:
         // The name stands for the bundle (it is the bundle's file name without
         // ".app"), so the folder it lies in is what is left to show, as the
         // application's own lists do.
-        const auto home = Environment::homeDirectory();
+        const auto& home = invocation.locations.home;
         TextTable table(
             {{"Name", TextTable::Align::left, TextTable::Shorten::atEnd, 12},
              {"Version", TextTable::Align::left, TextTable::Shorten::atEnd, 7},

@@ -7,7 +7,6 @@
 #include "CLI/PathDisplay.h"
 #include "CLI/ProgressIndicator.h"
 #include "CLI/TextTable.h"
-#include "Platform/Environment.h"
 #include "Scan/DevCaches.h"
 #include "Scan/FileSize.h"
 
@@ -41,7 +40,7 @@ public:
         std::vector<DevCacheStatus> caches;
         {
             ProgressIndicator progress(err, invocation.terminal.progress, "Measuring caches…");
-            caches = DevCaches::present(std::nullopt, true);
+            caches = DevCaches::present(invocation.locations.home, true);
         }
         // The screen's order: largest first, the catalogue's among equals.
         std::stable_sort(caches.begin(), caches.end(),
@@ -71,7 +70,7 @@ public:
             out << "\nNo developer caches.\n";
             return ExitStatus::success;
         }
-        const auto home = Environment::homeDirectory();
+        const auto& home = invocation.locations.home;
         TextTable table({{"", TextTable::Align::right},
                          {"", TextTable::Align::left, TextTable::Shorten::atEnd, 16},
                          {"", TextTable::Align::left, TextTable::Shorten::inMiddle, 16}},

@@ -49,7 +49,7 @@ public:
         {
             ProgressIndicator progress(err, invocation.terminal.progress,
                                        "Reading installed bundles…");
-            claimants = AppInventory::orphanClaimants();
+            claimants = AppInventory::orphanClaimants(invocation.locations);
         }
 
         if (invocation.json) {

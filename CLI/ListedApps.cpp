@@ -5,8 +5,8 @@
 
 namespace dustwick::cli {
 
-std::vector<InstalledApp> listedApps() {
-    auto apps = AppInventory::discoverApps();
+std::vector<InstalledApp> listedApps(const Locations& locations) {
+    auto apps = AppInventory::discoverApps(AppInventory::defaultDirectories(locations));
     std::erase_if(apps, [](const InstalledApp& app) { return app.isAppleApp(); });
     return apps;
 }

@@ -2,14 +2,15 @@
 #pragma once
 
 #include "Model/InstalledApp.h"
+#include "Platform/Locations.h"
 
 #include <vector>
 
 namespace dustwick::cli {
 
 // The application list of the sidebar: AppInventory::discoverApps() with the
-// default folders, Apple's own applications dropped, the inventory's order
-// kept.
-std::vector<InstalledApp> listedApps();
+// default folders of `locations`, Apple's own applications dropped, the
+// inventory's order kept.
+std::vector<InstalledApp> listedApps(const Locations& locations);
 
 } // namespace dustwick::cli

@@ -9,7 +9,6 @@
 #include "CLI/ProgressIndicator.h"
 #include "CLI/TextTable.h"
 #include "Inventory/AppInventory.h"
-#include "Platform/Environment.h"
 #include "Scan/FileSize.h"
 #include "Scan/OrphanScanner.h"
 
@@ -68,9 +67,9 @@ public:
         {
             ProgressIndicator progress(err, invocation.terminal.progress,
                                        "Reading installed bundles…");
-            const auto claimants = AppInventory::orphanClaimants();
+            const auto claimants = AppInventory::orphanClaimants(invocation.locations);
             progress.setLabel("Looking for orphaned leftovers…");
-            orphans = OrphanScanner::forCurrentUser().scan(claimants, true);
+            orphans = OrphanScanner::forCurrentUser(invocation.locations).scan(claimants, true);
         }
         if (!listAll) {
             std::erase_if(orphans, [](const LeftoverItem& item) {
@@ -102,7 +101,7 @@ public:
             return ExitStatus::success;
         }
 
-        const auto home = Environment::homeDirectory();
+        const auto& home = invocation.locations.home;
         TextTable table({{"", TextTable::Align::right},
                          {"", TextTable::Align::left, TextTable::Shorten::inMiddle, 20}},
                         false, 2);

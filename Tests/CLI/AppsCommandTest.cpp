@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // `apps` and `claimants`, run end to end and compared with the library.
+#include "CliMacTree.h"
 #include "CliProcess.h"
 #include "Inventory/AppInventory.h"
-#include "Support/MacTree.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace dustwick {
 namespace {
 
 using nlohmann::json;
-using test::MacTree;
+using test::CliMacTree;
 using test::runCli;
 using test::runCliInTerminal;
 using testing::HasSubstr;
@@ -67,7 +67,7 @@ protected:
         mac.app("~/Applications/Snipjar.app", {.bundleID = "com.snipjar.mac", .version = "0.9"});
     }
 
-    MacTree mac;
+    CliMacTree mac;
 };
 
 TEST_F(AppsCommandTest, jsonIsTheLibrarysListWithoutApplesApplications) {
@@ -75,7 +75,7 @@ TEST_F(AppsCommandTest, jsonIsTheLibrarysListWithoutApplesApplications) {
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_THAT(result.err, IsEmpty());
 
-    auto expected = AppInventory::discoverApps();
+    auto expected = AppInventory::discoverApps(AppInventory::defaultDirectories(mac.locations()));
     std::erase_if(expected, [](const InstalledApp& app) { return app.isAppleApp(); });
     ASSERT_EQ(expected.size(), 3u); // the fixture is what the test thinks it is
     const auto document = result.json();
@@ -117,7 +117,7 @@ TEST_F(AppsCommandTest, colourOnlyOnATerminalWithoutNoColor) {
 }
 
 TEST(ClaimantsCommand, jsonIsTheLibrarysClaimantsInOrderWithDuplicates) {
-    MacTree mac;
+    CliMacTree mac;
     mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern", .displayName = "Tern Pro"});
     mac.bundle("/Applications/Tern.app/Contents/Library/LoginItems/Tern Helper.app",
                {.bundleID = "com.example.tern.helper"});
@@ -129,7 +129,7 @@ TEST(ClaimantsCommand, jsonIsTheLibrarysClaimantsInOrderWithDuplicates) {
 
     const auto result = runCli({"claimants", "--json"});
     ASSERT_EQ(result.exitStatus, 0) << result.err;
-    const auto expected = AppInventory::orphanClaimants();
+    const auto expected = AppInventory::orphanClaimants(mac.locations());
     ASSERT_GT(expected.size(), 4u); // the agent brings Tern and its helper a second time
     const auto document = result.json();
     ASSERT_EQ(document.size(), expected.size());

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // `orphans`, run end to end and compared with the library called directly.
+#include "CliMacTree.h"
 #include "CliProcess.h"
 #include "Inventory/AppInventory.h"
 #include "Scan/OrphanScanner.h"
-#include "Support/MacTree.h"
 #include "Support/Unprivileged.h"
 
 #include <gmock/gmock.h>
@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using test::MacTree;
+using test::CliMacTree;
 using test::runCli;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -47,8 +47,10 @@ protected:
                          .program = "/Applications/Gone.app/Contents/MacOS/x"});
     }
 
-    static std::vector<LeftoverItem> libraryOrphans() {
-        return OrphanScanner::forCurrentUser().scan(AppInventory::orphanClaimants(), true);
+    std::vector<LeftoverItem> libraryOrphans() const {
+        const Locations locations = mac.locations();
+        return OrphanScanner::forCurrentUser(locations).scan(
+            AppInventory::orphanClaimants(locations), true);
     }
 
     static void expectSameItems(const json& document, const std::vector<LeftoverItem>& items) {
@@ -67,7 +69,7 @@ protected:
         }
     }
 
-    MacTree mac;
+    CliMacTree mac;
 };
 
 TEST_F(OrphansCommandTest, jsonIsTheLibrarysResultLessWhatIsUnderOneMegabyte) {
@@ -128,7 +130,7 @@ TEST_F(OrphansCommandTest, textGroupsLikeTheOrphanScreen) {
 }
 
 TEST(OrphansCommand, saysSoWhenThereAreNone) {
-    MacTree mac;
+    CliMacTree mac;
     const auto result = runCli({"orphans"});
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_THAT(result.out, HasSubstr("No orphaned leftovers."));

@@ -44,6 +44,16 @@ std::vector<std::string> names(const std::vector<InstalledApp>& apps) {
     return result;
 }
 
+// The inventory's answers for the tree's own folders.
+std::vector<InstalledApp> defaultApps(const MacTree& mac) {
+    return AppInventory::discoverApps(AppInventory::defaultDirectories(mac.locations()));
+}
+
+std::vector<AppIdentity> launchJobApps(const MacTree& mac) {
+    return AppInventory::launchAgentIdentities(
+        AppInventory::launchAgentDirectories(mac.locations()));
+}
+
 // readBundle ---------------------------------------------------------------
 
 struct ReadCase {
@@ -172,7 +182,7 @@ TEST(AppInventory, ReadBundleAnswersNothingForAFileOrAMissingPath) {
 
 TEST(AppInventory, DefaultDirectoriesAreTheSystemsThenTheUsersApplications) {
     MacTree mac;
-    EXPECT_THAT(AppInventory::defaultDirectories(),
+    EXPECT_THAT(AppInventory::defaultDirectories(mac.locations()),
                 ElementsAre(mac.real("/Applications"), mac.real("~/Applications")));
 }
 
@@ -183,8 +193,7 @@ TEST(AppInventory, DiscoversAppsOfBothFoldersSortedByNameIgnoringCase) {
     mac.app("/Applications/alpha.app", {.bundleID = "com.acme.alpha"});
     mac.app("/Applications/Delta.app", {.bundleID = "com.acme.delta"});
 
-    EXPECT_THAT(names(AppInventory::discoverApps()),
-                ElementsAre("alpha", "beta", "Delta", "Gamma"));
+    EXPECT_THAT(names(defaultApps(mac)), ElementsAre("alpha", "beta", "Delta", "Gamma"));
 }
 
 TEST(AppInventory, FirstCopyOfAnIdentifierWins) {
@@ -194,7 +203,7 @@ TEST(AppInventory, FirstCopyOfAnIdentifierWins) {
     // Identifiers are compared exactly: another case is another application.
     mac.app("~/Applications/Acme Old.app", {.bundleID = "com.Acme"});
 
-    const auto apps = AppInventory::discoverApps();
+    const auto apps = defaultApps(mac);
 
     ASSERT_THAT(bundleIDs(apps), ElementsAre("com.acme", "com.Acme"));
     EXPECT_EQ(apps[0].bundleURL, system);
@@ -215,8 +224,7 @@ TEST(AppInventory, LooksOneFolderDeepForExactlyTheAppExtension) {
     mac.file("/Applications/Utilities/notes.txt", "x");
     mac.file("/Applications/readme.txt", "x");
 
-    EXPECT_THAT(bundleIDs(AppInventory::discoverApps()),
-                UnorderedElementsAre("com.acme.top", "com.acme.tool"));
+    EXPECT_THAT(bundleIDs(defaultApps(mac)), UnorderedElementsAre("com.acme.top", "com.acme.tool"));
 }
 
 TEST(AppInventory, FollowsALinkedAppButKeepsTheLinksPath) {
@@ -224,7 +232,7 @@ TEST(AppInventory, FollowsALinkedAppButKeepsTheLinksPath) {
     mac.app("/opt/Linked.app", {.bundleID = "com.acme.linked"});
     const auto link = mac.link("/Applications/Linked.app", "/opt/Linked.app");
 
-    const auto apps = AppInventory::discoverApps();
+    const auto apps = defaultApps(mac);
 
     ASSERT_THAT(bundleIDs(apps), ElementsAre("com.acme.linked"));
     EXPECT_EQ(apps[0].bundleURL, link);
@@ -241,7 +249,7 @@ TEST(AppInventory, FoldersThatCannotBeListedGiveNothing) {
     EXPECT_THAT(AppInventory::discoverApps(AppInventory::Folders{}), IsEmpty());
     // The defaults with neither Applications folder present.
     MacTree empty;
-    EXPECT_THAT(AppInventory::discoverApps(), IsEmpty());
+    EXPECT_THAT(defaultApps(empty), IsEmpty());
 }
 
 TEST(AppInventory, NamesThatCompareEqualKeepTheOrderFound) {
@@ -323,7 +331,7 @@ TEST(AppInventory, EmbeddedIdentitiesGoAppByAppWithDuplicatesKept) {
 
 TEST(AppInventory, AuxiliaryDirectoriesPutTheSystemBeforeTheUserForEachName) {
     MacTree mac;
-    EXPECT_THAT(AppInventory::auxiliaryBundleDirectories(),
+    EXPECT_THAT(AppInventory::auxiliaryBundleDirectories(mac.locations()),
                 ElementsAre(mac.real("/Library/Input Methods"), mac.real("~/Library/Input Methods"),
                             mac.real("/Library/PreferencePanes"),
                             mac.real("~/Library/PreferencePanes"),
@@ -343,7 +351,8 @@ TEST(AppInventory, AuxiliaryIdentitiesTakeEveryBundleWhateverItsExtension) {
     // Folders other than the ten are not looked at.
     mac.bundle("/Library/Extensions/Driver.kext", {.bundleID = "com.acme.driver"});
 
-    const auto identities = AppInventory::auxiliaryIdentities();
+    const auto identities = AppInventory::auxiliaryIdentities(
+        AppInventory::auxiliaryBundleDirectories(mac.locations()));
 
     EXPECT_THAT(bundleIDs(identities), ElementsAre("com.acme.typist", "com.acme.waves",
                                                    "com.acme.viewer", "com.acme.importer"));
@@ -375,7 +384,7 @@ TEST(AppInventory, DaemonInsideALoginItemClaimsBothAppsAndAllNestedInTheOuter) {
                       .programArguments = {program, "--daemon"},
                       .format = PlistFormat::binary});
 
-    EXPECT_THAT(bundleIDs(AppInventory::launchAgentIdentities()),
+    EXPECT_THAT(bundleIDs(launchJobApps(mac)),
                 ElementsAre("com.foo.helper", "com.foo", "com.foo.helper", "com.foo.renderer"));
 }
 
@@ -390,7 +399,7 @@ TEST(AppInventory, LaunchJobFoldersAreTheUsersAgentsThenTheSystemsAgentsThenDaem
     appWithAgent("system", "/Library/LaunchAgents/com.acme.system.plist");
     appWithAgent("user", "~/Library/LaunchAgents/com.acme.user.plist");
 
-    EXPECT_THAT(bundleIDs(AppInventory::launchAgentIdentities()),
+    EXPECT_THAT(bundleIDs(launchJobApps(mac)),
                 ElementsAre("com.acme.user", "com.acme.system", "com.acme.daemon"));
 }
 
@@ -415,7 +424,7 @@ TEST(AppInventory, LaunchJobsWithoutAUsableProgramInAnAppClaimNothing) {
     mac.launchAgent(std::string(agents) + "saved.plist.bak", {.program = program});
     mac.launchAgent(std::string(agents) + "hidden.PLIST", {.program = program});
 
-    EXPECT_THAT(AppInventory::launchAgentIdentities(), IsEmpty());
+    EXPECT_THAT(launchJobApps(mac), IsEmpty());
 }
 
 TEST(AppInventory, LaunchJobProgramInAnAppWithoutIdentifierClaimsOnlyTheAppAroundIt) {
@@ -426,7 +435,7 @@ TEST(AppInventory, LaunchJobProgramInAnAppWithoutIdentifierClaimsOnlyTheAppAroun
         mac.file("/Applications/Suite.app/Contents/Helpers/Bare.app/Contents/MacOS/bare", "#!");
     mac.launchAgent("/Library/LaunchAgents/com.acme.bare.plist", {.program = program});
 
-    EXPECT_THAT(bundleIDs(AppInventory::launchAgentIdentities()), ElementsAre("com.acme.suite"));
+    EXPECT_THAT(bundleIDs(launchJobApps(mac)), ElementsAre("com.acme.suite"));
 }
 
 TEST(AppInventory, LaunchAgentIdentitiesOfGivenFolders) {
@@ -456,7 +465,7 @@ TEST(AppInventory, OrphanClaimantsIncludeSystemAppsInTheDocumentedOrder) {
     mac.launchAgent("~/Library/LaunchAgents/com.beta.agent.plist",
                     {.program = mac.file("~/Applications/Beta.app/Contents/MacOS/agent", "#!")});
 
-    EXPECT_THAT(AppInventory::orphanClaimants(),
+    EXPECT_THAT(AppInventory::orphanClaimants(mac.locations()),
                 ElementsAre(AppIdentity{"com.acme", "Acme", {"Acme Editor"}},
                             AppIdentity{"com.beta", "Beta", {}},
                             AppIdentity{"com.apple.Notes", "Notes", {}},

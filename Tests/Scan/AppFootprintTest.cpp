@@ -87,7 +87,7 @@ TEST(AppFootprint, ScanMeasuresTheBundleAndTheLeftovers) {
 
     // As root everything is readable.
     const auto complete =
-        AppFootprint::scan(app, {app.identity()}, LeftoverScanner::forCurrentUser());
+        AppFootprint::scan(app, {app.identity()}, LeftoverScanner::forCurrentUser(mac.locations()));
     EXPECT_EQ(complete.bundleSize(), 8192 + 4096 + infoPlist);
     EXPECT_THAT(complete.unreadableURLs(), testing::IsEmpty());
     EXPECT_FALSE(complete.isBundleOnly());
@@ -96,8 +96,8 @@ TEST(AppFootprint, ScanMeasuresTheBundleAndTheLeftovers) {
 
     // The unprivileged user cannot read the two closed folders.
     const std::string answer = test::runAsUnprivilegedUser([&] {
-        const auto footprint =
-            AppFootprint::scan(app, {app.identity()}, LeftoverScanner::forCurrentUser());
+        const auto footprint = AppFootprint::scan(app, {app.identity()},
+                                                  LeftoverScanner::forCurrentUser(mac.locations()));
         std::string text = footprint.formattedSize() + "\n";
         for (const LeftoverItem& leftover : footprint.items())
             text += leftover.url.lexically_relative(mac.fixtureFolder()).string() + " " +

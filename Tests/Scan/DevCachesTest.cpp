@@ -59,7 +59,7 @@ TEST(DevCachesTest, AHomeWithoutCachesGivesNothing) {
     MacTree mac;
     mac.file("~/Library/Caches/com.acme.editor/cache.db", 4096);
     mac.file("~/.npm/other", 4096);
-    EXPECT_TRUE(DevCaches::present(std::nullopt, true).empty());
+    EXPECT_TRUE(DevCaches::present(mac.home(), true).empty());
     EXPECT_TRUE(DevCaches::present(mac.home(), false).empty());
 }
 
@@ -67,13 +67,13 @@ TEST(DevCachesTest, OnlyTheNpmCache) {
     MacTree mac;
     mac.file("~/.npm/_cacache/index-v5/0a/1b", 4096);
     mac.file("~/.npm/_cacache/content-v2/sha512/ff", 8192);
-    const auto unmeasured = DevCaches::present(std::nullopt, false);
+    const auto unmeasured = DevCaches::present(mac.home(), false);
     ASSERT_EQ(unmeasured.size(), 1u);
     EXPECT_EQ(unmeasured[0].id(), "npm");
     EXPECT_EQ(unmeasured[0].location.url, mac.home() / ".npm/_cacache");
     EXPECT_EQ(unmeasured[0].sizeBytes, std::nullopt);
 
-    const auto measured = DevCaches::present(std::nullopt, true);
+    const auto measured = DevCaches::present(mac.home(), true);
     ASSERT_EQ(measured.size(), 1u);
     EXPECT_EQ(measured[0].location, unmeasured[0].location);
     EXPECT_EQ(measured[0].sizeBytes, 12288);
@@ -95,7 +95,7 @@ TEST(DevCachesTest, EveryEntryOfAnotherHomeInCatalogueOrderWithItsSize) {
         EXPECT_EQ(found[i].location.url, other / relativePaths[i].second);
         EXPECT_EQ(found[i].sizeBytes, 4096 * static_cast<std::int64_t>(i + 1));
     }
-    EXPECT_TRUE(DevCaches::present(std::nullopt, true).empty());
+    EXPECT_TRUE(DevCaches::present(mac.home(), true).empty());
 }
 
 TEST(DevCachesTest, AnyItemCountsAndLinksAreFollowedToSeeIfItExists) {
@@ -104,7 +104,7 @@ TEST(DevCachesTest, AnyItemCountsAndLinksAreFollowedToSeeIfItExists) {
     mac.file("~/elsewhere/uv/blob", 4096);
     mac.link("~/Library/Caches/uv", "~/elsewhere/uv");        // a link to a folder
     mac.link("~/Library/Caches/Yarn", "~/elsewhere/missing"); // a dangling link
-    const auto found = DevCaches::present(std::nullopt, true);
+    const auto found = DevCaches::present(mac.home(), true);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].id(), "pip");
     EXPECT_EQ(found[0].sizeBytes, 8192);
@@ -121,9 +121,9 @@ TEST(DevCachesTest, AsAnotherUserACacheThatCannotBeMeasuredIsListedWithoutSize) 
     mac.file("~/.cargo/registry/cache/index/crate", 4096);
     ASSERT_EQ(::chmod(mac.real("~/.cargo/registry/cache").c_str(), 0700), 0);
 
-    const std::string answer = test::runAsUnprivilegedUser([] {
+    const std::string answer = test::runAsUnprivilegedUser([&] {
         std::ostringstream out;
-        for (const DevCacheStatus& status : DevCaches::present(std::nullopt, true)) {
+        for (const DevCacheStatus& status : DevCaches::present(mac.home(), true)) {
             out << status.id() << ' '
                 << (status.sizeBytes ? std::to_string(*status.sizeBytes) : "unmeasured") << '\n';
         }

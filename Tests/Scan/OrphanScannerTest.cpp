@@ -89,7 +89,7 @@ class OrphanScannerCase : public testing::TestWithParam<OrphanCase> {};
 TEST_P(OrphanScannerCase, GradesTheEntry) {
     MacTree mac;
     const fs::path entry = GetParam().make(mac);
-    const OrphanScanner scanner = OrphanScanner::forCurrentUser();
+    const OrphanScanner scanner = OrphanScanner::forCurrentUser(mac.locations());
     EXPECT_EQ(confidenceOf(scanner.scan(GetParam().installed, false), entry), GetParam().expected);
     EXPECT_EQ(confidenceOf(scanner.scan({}, false), entry), GetParam().withNothingInstalled);
 }
@@ -273,7 +273,7 @@ TEST(OrphanScannerTest, ForCurrentUserSearchesTheUsersRootsButGroupContainersAnd
                root.kind == LeftoverKind::applicationScripts;
     });
     ASSERT_EQ(expected.size(), 12u);
-    EXPECT_EQ(OrphanScanner::forCurrentUser().roots, expected);
+    EXPECT_EQ(OrphanScanner::forCurrentUser(mac.locations()).roots, expected);
 }
 
 TEST(OrphanScannerTest, WithoutSizesEveryItemIsUnmeasuredAndInDiscoveryOrder) {
@@ -286,7 +286,7 @@ TEST(OrphanScannerTest, WithoutSizesEveryItemIsUnmeasuredAndInDiscoveryOrder) {
         orphans.insert(mac.folder(std::string("~/Library/Application Support/") + name));
     }
     mac.file("~/Library/Caches/com.acme.editor", 4096);
-    const OrphanScanner scanner = OrphanScanner::forCurrentUser();
+    const OrphanScanner scanner = OrphanScanner::forCurrentUser(mac.locations());
 
     // Roots in their order, each in the order the file system lists it.
     std::vector<fs::path> expected;
@@ -329,7 +329,7 @@ TEST(OrphanScannerTest, WithSizesLargestFirstAndEqualSizesInDiscoveryOrder) {
          0, std::nullopt},
         {mac.real("~/Library/Logs/com.empty.folder"), LeftoverKind::logs, medium, 0, std::nullopt},
     };
-    EXPECT_EQ(OrphanScanner::forCurrentUser().scan({}, true), expected);
+    EXPECT_EQ(OrphanScanner::forCurrentUser(mac.locations()).scan({}, true), expected);
 }
 
 TEST(OrphanScannerTest, RootsThatCannotBeListedAreSkipped) {
@@ -353,9 +353,10 @@ TEST(OrphanScannerTest, AsAnotherUserUnreadableRootsAreSkippedAndUnmeasurableEnt
     ASSERT_EQ(::chmod(mac.real("~/Library/Caches").c_str(), 0700), 0);
     ASSERT_EQ(::chmod(mac.real("~/Library/Application Support/com.locked.app").c_str(), 0700), 0);
 
-    const std::string answer = test::runAsUnprivilegedUser([] {
+    const std::string answer = test::runAsUnprivilegedUser([&] {
         std::ostringstream out;
-        for (const LeftoverItem& item : OrphanScanner::forCurrentUser().scan({}, true)) {
+        for (const LeftoverItem& item :
+             OrphanScanner::forCurrentUser(mac.locations()).scan({}, true)) {
             out << item.url.filename().string() << ' '
                 << (item.sizeBytes ? std::to_string(*item.sizeBytes) : "unmeasured") << '\n';
         }
@@ -557,7 +558,7 @@ TEST(OrphanScannerTest, AgreesWithTheRulesAppliedOneIdentityAtATime) {
         const Identities installed = random.identities();
         random.write(mac, installed);
         const bool computeSizes = seed % 3 == 0;
-        const OrphanScanner scanner = OrphanScanner::forCurrentUser();
+        const OrphanScanner scanner = OrphanScanner::forCurrentUser(mac.locations());
         const auto expected = plainScan(scanner, installed, computeSizes);
         ASSERT_EQ(scanner.scan(installed, computeSizes), expected)
             << "seed " << seed << ", installed " << testing::PrintToString(installed);

@@ -2,12 +2,12 @@
 #include "Inventory/AppInventory.h"
 
 #include "Platform/Bundle.h"
-#include "Platform/Environment.h"
 #include "Platform/FileManager.h"
 #include "Platform/FilePath.h"
 #include "Platform/LaunchJob.h"
 #include "Platform/LocalizedCollator.h"
 #include "Platform/PropertyValue.h"
+#include "Platform/SystemLibrary.h"
 #include "Platform/Unicode.h"
 
 #include <algorithm>
@@ -53,13 +53,6 @@ bool isEmbeddedBundle(const fs::path& path) {
            embeddedBundleExtensions.end();
 }
 
-// A folder that cannot be listed (missing, unreadable, not a folder) counts
-// as empty: nothing here reports.
-std::vector<fs::path> entries(const fs::path& folder) {
-    auto listing = FileManager::contentsOfDirectory(folder);
-    return listing ? std::move(*listing) : std::vector<fs::path>{};
-}
-
 // `text` with every ".app" taken out in one left-to-right pass over the
 // original: "Q..appapp.app" gives "Q.app", because the text a removal brings
 // together is not searched again.
@@ -99,7 +92,7 @@ std::vector<std::string> alternativeNames(const PropertyDictionary& info, const 
 
 std::vector<AppIdentity> identitiesOfBundlesIn(const fs::path& folder, bool embeddedOnly) {
     std::vector<AppIdentity> identities;
-    for (const fs::path& entry : entries(folder)) {
+    for (const fs::path& entry : FileManager::contentsOfDirectoryOrEmpty(folder)) {
         if (embeddedOnly && !isEmbeddedBundle(entry))
             continue;
         if (auto app = readBundle(entry))
@@ -114,9 +107,8 @@ void append(std::vector<AppIdentity>& to, std::vector<AppIdentity>&& from) {
 
 } // namespace
 
-Folders defaultDirectories() {
-    return {Environment::systemPath("/Applications"),
-            Environment::homeDirectory() / "Applications"};
+Folders defaultDirectories(const Locations& locations) {
+    return {locations.systemPath("/Applications"), locations.home / "Applications"};
 }
 
 std::optional<InstalledApp> readBundle(const fs::path& url) {
@@ -133,8 +125,7 @@ std::optional<InstalledApp> readBundle(const fs::path& url) {
                         std::move(version)};
 }
 
-std::vector<InstalledApp> discoverApps(const std::optional<Folders>& folders) {
-    const Folders searched = folders ? *folders : defaultDirectories();
+std::vector<InstalledApp> discoverApps(const Folders& folders) {
     std::vector<InstalledApp> apps;
     std::unordered_set<std::string> seenIdentifiers;
     // The first bundle of an identifier wins; a later copy is dropped.
@@ -143,8 +134,8 @@ std::vector<InstalledApp> discoverApps(const std::optional<Folders>& folders) {
         if (app && seenIdentifiers.insert(app->bundleID).second)
             apps.push_back(std::move(*app));
     };
-    for (const fs::path& folder : searched) {
-        for (const fs::path& entry : entries(folder)) {
+    for (const fs::path& folder : folders) {
+        for (const fs::path& entry : FileManager::contentsOfDirectoryOrEmpty(folder)) {
             if (hasExtension(entry, "app")) {
                 consider(entry);
                 continue;
@@ -152,7 +143,7 @@ std::vector<InstalledApp> discoverApps(const std::optional<Folders>& folders) {
             // A plain folder such as "Utilities": one level down, no deeper.
             if (FileManager::isDirectory(entry) != true)
                 continue;
-            for (const fs::path& inner : entries(entry)) {
+            for (const fs::path& inner : FileManager::contentsOfDirectoryOrEmpty(entry)) {
                 if (hasExtension(inner, "app"))
                     consider(inner);
             }
@@ -175,32 +166,33 @@ std::vector<AppIdentity> embeddedIdentities(const std::vector<InstalledApp>& app
     return identities;
 }
 
-Folders auxiliaryBundleDirectories() {
-    const fs::path home = Environment::homeDirectory();
+Folders auxiliaryBundleDirectories(const Locations& locations) {
+    const fs::path systemLibrary = locations.systemPath(SystemLibrary::folder);
     Folders folders;
     for (std::string_view name : pluginFolderNames) {
-        folders.push_back(Environment::systemPath("/Library/" + std::string(name)));
-        folders.push_back(home / "Library" / name);
+        folders.push_back(systemLibrary / name);
+        folders.push_back(locations.home / "Library" / name);
     }
     return folders;
 }
 
-std::vector<AppIdentity> auxiliaryIdentities(const std::optional<Folders>& folders) {
+std::vector<AppIdentity> auxiliaryIdentities(const Folders& folders) {
     std::vector<AppIdentity> identities;
-    for (const fs::path& folder : folders ? *folders : auxiliaryBundleDirectories())
+    for (const fs::path& folder : folders)
         append(identities, identitiesOfBundlesIn(folder, false));
     return identities;
 }
 
-std::vector<AppIdentity> launchAgentIdentities(const std::optional<Folders>& folders) {
-    const Folders searched =
-        folders ? *folders
-                : Folders{Environment::homeDirectory() / "Library" / "LaunchAgents",
-                          Environment::systemPath("/Library/LaunchAgents"),
-                          Environment::systemPath("/Library/LaunchDaemons")};
+Folders launchAgentDirectories(const Locations& locations) {
+    return {locations.home / "Library" / "LaunchAgents",
+            locations.systemPath(SystemLibrary::launchAgents),
+            locations.systemPath(SystemLibrary::launchDaemons)};
+}
+
+std::vector<AppIdentity> launchAgentIdentities(const Folders& folders) {
     std::vector<AppIdentity> identities;
-    for (const fs::path& folder : searched) {
-        for (const fs::path& entry : entries(folder)) {
+    for (const fs::path& folder : folders) {
+        for (const fs::path& entry : FileManager::contentsOfDirectoryOrEmpty(folder)) {
             if (!hasExtension(entry, "plist"))
                 continue;
             // The program path is data: it is taken as the job names it,
@@ -230,17 +222,17 @@ std::vector<AppIdentity> launchAgentIdentities(const std::optional<Folders>& fol
     return identities;
 }
 
-std::vector<AppIdentity> orphanClaimants() {
-    Folders folders = defaultDirectories();
-    folders.push_back(Environment::systemPath("/System/Applications"));
+std::vector<AppIdentity> orphanClaimants(const Locations& locations) {
+    Folders folders = defaultDirectories(locations);
+    folders.push_back(locations.systemPath("/System/Applications"));
     const std::vector<InstalledApp> apps = discoverApps(folders);
 
     std::vector<AppIdentity> claimants;
     for (const InstalledApp& app : apps)
         claimants.push_back(app.identity());
     append(claimants, embeddedIdentities(apps));
-    append(claimants, auxiliaryIdentities());
-    append(claimants, launchAgentIdentities());
+    append(claimants, auxiliaryIdentities(auxiliaryBundleDirectories(locations)));
+    append(claimants, launchAgentIdentities(launchAgentDirectories(locations)));
     return claimants;
 }
 

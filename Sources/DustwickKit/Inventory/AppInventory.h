@@ -3,6 +3,7 @@
 
 #include "Model/AppIdentity.h"
 #include "Model/InstalledApp.h"
+#include "Platform/Locations.h"
 
 #include <filesystem>
 #include <optional>
@@ -15,13 +16,14 @@ namespace dustwick::AppInventory {
 
 using Folders = std::vector<std::filesystem::path>;
 
-// "/Applications" and the user's "~/Applications", in that order.
-Folders defaultDirectories();
+// "/Applications" (under the system root) and the user's "~/Applications",
+// in that order.
+Folders defaultDirectories(const Locations& locations);
 
-// The applications directly in `folders` (default: `defaultDirectories()`)
-// and one folder level below them; the first bundle of each identifier wins.
+// The applications directly in `folders` (usually `defaultDirectories`) and
+// one folder level below them; the first bundle of each identifier wins.
 // Sorted by name, localised and case-insensitive; stable.
-std::vector<InstalledApp> discoverApps(const std::optional<Folders>& folders = std::nullopt);
+std::vector<InstalledApp> discoverApps(const Folders& folders);
 
 // The application bundle at `url`; nothing when it is not a bundle or has no
 // bundle identifier.
@@ -32,19 +34,23 @@ std::optional<InstalledApp> readBundle(const std::filesystem::path& url);
 std::vector<AppIdentity> embeddedIdentities(const std::vector<InstalledApp>& apps);
 
 // The ten plug-in folders, system before user for each name.
-Folders auxiliaryBundleDirectories();
+Folders auxiliaryBundleDirectories(const Locations& locations);
 
-// The identities of every bundle in `folders` (default: the plug-in folders).
-std::vector<AppIdentity> auxiliaryIdentities(const std::optional<Folders>& folders = std::nullopt);
+// The identities of every bundle in `folders` (usually the plug-in folders).
+std::vector<AppIdentity> auxiliaryIdentities(const Folders& folders);
+
+// The user's and the system's "LaunchAgents", then the system's
+// "LaunchDaemons".
+Folders launchAgentDirectories(const Locations& locations);
 
 // The identities of the application bundles that hold the programs of the
-// launch jobs in `folders` (default: the user's and the system's
-// LaunchAgents, then "/Library/LaunchDaemons"), innermost first, followed by
-// the bundles nested in the outermost one.
-std::vector<AppIdentity>
-launchAgentIdentities(const std::optional<Folders>& folders = std::nullopt);
+// launch jobs in `folders` (usually `launchAgentDirectories`), innermost
+// first, followed by the bundles nested in the outermost one.
+std::vector<AppIdentity> launchAgentIdentities(const Folders& folders);
 
-// Every identity the orphan scan treats as installed, duplicates kept.
-std::vector<AppIdentity> orphanClaimants();
+// Every identity the orphan scan treats as installed, duplicates kept: the
+// applications of the default folders and "/System/Applications", what they
+// embed, the plug-ins and the launch jobs' applications.
+std::vector<AppIdentity> orphanClaimants(const Locations& locations);
 
 } // namespace dustwick::AppInventory

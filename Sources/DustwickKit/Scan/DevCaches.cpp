@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/DevCaches.h"
 
-#include "Platform/Environment.h"
 #include "Platform/FileManager.h"
 #include "Scan/FileSize.h"
 
@@ -63,10 +62,9 @@ std::vector<DevCacheLocation> catalog(const std::filesystem::path& home) {
     return locations;
 }
 
-std::vector<DevCacheStatus> present(const std::optional<std::filesystem::path>& home,
-                                    bool computeSizes) {
+std::vector<DevCacheStatus> present(const std::filesystem::path& home, bool computeSizes) {
     std::vector<DevCacheStatus> found;
-    for (DevCacheLocation& location : catalog(home ? *home : Environment::homeDirectory())) {
+    for (DevCacheLocation& location : catalog(home)) {
         if (!FileManager::fileExists(location.url))
             continue;
         // Measured only when asked: walking a cache folder is the expensive

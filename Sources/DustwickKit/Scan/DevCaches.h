@@ -5,7 +5,6 @@
 #include "Model/DevCacheStatus.h"
 
 #include <filesystem>
-#include <optional>
 #include <vector>
 
 // The fixed catalogue of the caches developer tools keep in the home folder,
@@ -19,12 +18,10 @@ namespace dustwick::DevCaches {
 // the entry's relative path appended. Never touches the disk.
 std::vector<DevCacheLocation> catalog(const std::filesystem::path& home);
 
-// The catalogue entries of `home` (default: the current user's home folder)
-// at whose path anything exists (links followed: a dangling link does not
-// count), in catalogue order. With `computeSizes`, each carries
-// `FileSize::allocatedSize` of its path, which is absent when the path
-// cannot be measured; without, no size. Nothing is reported.
-std::vector<DevCacheStatus> present(const std::optional<std::filesystem::path>& home,
-                                    bool computeSizes);
+// The catalogue entries of `home` at whose path anything exists (links followed: a dangling link
+// does not count), in catalogue order. With `computeSizes`, each carries `FileSize::allocatedSize`
+// of its path, which is absent when the path cannot be measured; without, no size. Nothing is
+// reported.
+std::vector<DevCacheStatus> present(const std::filesystem::path& home, bool computeSizes);
 
 } // namespace dustwick::DevCaches

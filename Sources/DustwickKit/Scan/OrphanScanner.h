@@ -4,6 +4,7 @@
 #include "Model/AppIdentity.h"
 #include "Model/LeftoverItem.h"
 #include "Model/SearchRoot.h"
+#include "Platform/Locations.h"
 
 #include <array>
 #include <string_view>
@@ -26,10 +27,10 @@ struct OrphanScanner {
     static constexpr std::array<std::string_view, 1> frameworkServicePrefixes{
         "org.sparkle-project."};
 
-    // The user roots of `LeftoverCatalog` for the current user's home folder,
-    // in their order, without the group containers and the application
-    // scripts (whose names need not be identifiers of their own).
-    static OrphanScanner forCurrentUser();
+    // The user roots of `LeftoverCatalog` for the home folder of
+    // `locations`, in their order, without the group containers and the
+    // application scripts (whose names need not be identifiers of their own).
+    static OrphanScanner forCurrentUser(const Locations& locations);
 
     // The orphans among the direct children of each root (in root order,
     // hidden entries skipped; a root that cannot be listed is skipped
