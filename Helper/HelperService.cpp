@@ -93,9 +93,12 @@ std::optional<std::string> HelperService::trashItem(int trash, std::string_view 
     if (!parentFolder.isValid())
         return std::string(HelperProtocol::cannotOpenPrefix) + parent;
 
+    // Only files and folders move. A link would move itself, not what it
+    // names; a FIFO, socket or device node is no application's file, and a
+    // device node handed over would hand the caller the device.
     struct stat status {};
     if (::fstatat(parentFolder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-        S_ISLNK(status.st_mode))
+        !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)))
         return std::string(HelperProtocol::notRegularFileOrDirectoryMessage);
 
     // The name is chosen first and the rename then refuses to replace

@@ -56,9 +56,12 @@ public:
     // (path exactly as given → message of HelperProtocol), then schedules
     // an exit. A caller who is not an administrator gets
     // "the calling user is not an administrator" for every path and nothing
-    // is touched. A path given twice is handled twice; its last message
-    // stands. An item is renamed into the Trash only under a name that is
-    // free at that moment: a rename never replaces an entry.
+    // is touched. Only a regular file or a directory moves; anything else (a
+    // link, a FIFO, a socket, a device node, an entry whose status cannot be
+    // read) gets "not a regular file or directory". A path given twice is
+    // handled twice; its last message stands. An item is renamed into the
+    // Trash only under a name that is free at that moment: a rename never
+    // replaces an entry.
     void trashSystemItems(const std::vector<std::string>& paths,
                           const std::function<void(const Dictionary&)>& reply) const;
 

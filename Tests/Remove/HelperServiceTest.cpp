@@ -14,8 +14,11 @@
 #include <linux/capability.h>
 #include <string_view>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace dustwick {
@@ -66,6 +69,18 @@ bool dropCapabilities(std::initializer_list<int> capabilities) {
     for (int capability : capabilities)
         data[capability / 32].effective &= ~(1u << (capability % 32));
     return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// A Unix socket file at `path`, as a program that listened there leaves it.
+bool bindSocketFile(const fs::path& path) {
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    const bool bound =
+        ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(descriptor);
+    return bound;
 }
 
 std::string encoded(const Dictionary& messages) {
@@ -231,12 +246,21 @@ TEST_F(HelperServiceTest, RefusedPathsAreLeftAlone) {
     fs::create_directories(m_applications / "Tool");
     writeFile(m_root / "target.plist", "target");
     fs::create_symlink(m_root / "target.plist", under("/Library/LaunchDaemons/link.plist"));
+    // Neither files nor folders: a FIFO, the socket a program left behind,
+    // a device node (/dev/null's).
+    const std::string fifo = under("/Library/Caches/fifo").string();
+    const std::string socketFile = under("/Library/Caches/socket").string();
+    const std::string device = under("/Library/Caches/device").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(bindSocketFile(socketFile));
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0) << "needs root";
 
     const std::string support = under("/Library/Application Support").string();
     const std::string link = under("/Library/LaunchDaemons/link.plist").string();
     const std::string missing = under("/Library/Caches/Missing").string();
-    const Dictionary messages = trash(
-        {support, support + "/Vendor/file", (m_applications / "Tool").string(), link, missing});
+    const Dictionary messages =
+        trash({support, support + "/Vendor/file", (m_applications / "Tool").string(), link, missing,
+               fifo, socketFile, device});
 
     EXPECT_EQ(messages,
               (Dictionary{
@@ -245,12 +269,20 @@ TEST_F(HelperServiceTest, RefusedPathsAreLeftAlone) {
                   {(m_applications / "Tool").string(), "outside the allowed system locations"},
                   {link, "not a regular file or directory"},
                   {missing, "not a regular file or directory"},
+                  {fifo, "not a regular file or directory"},
+                  {socketFile, "not a regular file or directory"},
+                  {device, "not a regular file or directory"},
               }));
     EXPECT_TRUE(fs::exists(support + "/Vendor/file"));
     EXPECT_TRUE(fs::exists(m_applications / "Tool"));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ownerOf(link), root);
     EXPECT_EQ(ownerOf(m_root / "target.plist"), root);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_socket(socketFile));
+    EXPECT_TRUE(fs::is_character_file(device));
+    for (const auto& node : {fifo, socketFile, device})
+        EXPECT_EQ(ownerOf(node), root) << node;
     EXPECT_TRUE(fs::is_empty(m_trash));
 }
 
