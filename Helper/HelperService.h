@@ -91,6 +91,10 @@ private:
                                                         std::uint64_t from) const;
     // Hands `name` in `parent`, and everything below it, to the caller;
     // answers the number of entries that could not be re-owned or opened.
+    // Hands over only what cannot be reached from outside the moved item:
+    // an entry on another device or mount than `name` itself is neither
+    // re-owned nor entered, and neither is a non-directory with more than
+    // one link (`name` included); each counts as one entry not handed over.
     std::int64_t chownTree(int parent, const std::string& name) const;
     // Moves one path; answers its message, nothing when it moved cleanly.
     std::optional<std::string> trashItem(int trash, std::string_view path) const;

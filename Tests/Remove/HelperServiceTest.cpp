@@ -328,6 +328,64 @@ TEST_F(HelperServiceTest, LinksInsideAMovedTreeAreReOwnedButNotTheirTargets) {
     EXPECT_EQ(ownerOf(m_root / "outside" / "file"), root);
 }
 
+TEST_F(HelperServiceTest, FilesWithASecondNameMoveButAreNotHandedOver) {
+    // Re-owning a file re-owns every name it has, wherever the others lie.
+    const fs::path vendor = under("/Library/Application Support/Vendor");
+    writeFile(vendor / "plain", "contents");
+    writeFile(vendor / "linked", "contents");
+    fs::create_hard_link(vendor / "linked", m_root / "outside-name");
+    const fs::path plist = under("/Library/LaunchDaemons/com.vendor.plist");
+    writeFile(plist, "plist");
+    fs::create_hard_link(plist, m_root / "plist-elsewhere");
+
+    EXPECT_EQ(trash({vendor.string(), plist.string()}),
+              (Dictionary{{vendor.string(), "moved to the Trash; 1 items still owned by root"},
+                          {plist.string(), "moved to the Trash; 1 items still owned by root"}}));
+    EXPECT_EQ(ownerOf(m_trash / "Vendor"), peer);
+    EXPECT_EQ(ownerOf(m_trash / "Vendor" / "plain"), peer);
+    EXPECT_EQ(ownerOf(m_trash / "Vendor" / "linked"), root);
+    EXPECT_EQ(ownerOf(m_root / "outside-name"), root);
+    EXPECT_FALSE(fs::exists(plist));
+    EXPECT_EQ(readFile(m_trash / "com.vendor.plist"), "plist");
+    EXPECT_EQ(ownerOf(m_root / "plist-elsewhere"), root);
+}
+
+TEST_F(HelperServiceTest, MountsInsideAMovedFolderAreNeitherReOwnedNorEntered) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting file systems needs root";
+    const fs::path vendor = under("/Library/Application Support/Vendor");
+    writeFile(vendor / "plain", "contents");
+    fs::create_directories(vendor / "tmpfs");
+    fs::create_directories(vendor / "bound");
+    writeFile(m_root / "elsewhere" / "file", "contents");
+
+    // A private mount namespace in a child: the mounts, and what they hold,
+    // exist only there. "bound" shows the folder "elsewhere" of the same
+    // file system as the moved folder.
+    const auto reply = test::ChildProcess::run([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("dustwick-test", (vendor / "tmpfs").c_str(), "tmpfs", 0, nullptr) != 0 ||
+            ::mount((m_root / "elsewhere").c_str(), (vendor / "bound").c_str(), nullptr, MS_BIND,
+                    nullptr) != 0)
+            return "cannot mount: "s + std::strerror(errno);
+        writeFile(vendor / "tmpfs" / "file", "contents");
+        std::string result = encoded(trash({vendor.string()}));
+        for (const char* entry : {"tmpfs", "tmpfs/file", "bound", "bound/file"}) {
+            const bool isRoots = ownerOf(m_trash / "Vendor" / entry) == root;
+            result += " "s + entry + (isRoots ? ": root's" : ": handed over");
+        }
+        return result;
+    });
+    EXPECT_EQ(reply,
+              encoded({{vendor.string(), "moved to the Trash; 2 items still owned by root"}}) +
+                  " tmpfs: root's tmpfs/file: root's bound: root's bound/file: root's");
+    EXPECT_EQ(ownerOf(m_trash / "Vendor"), peer);
+    EXPECT_EQ(ownerOf(m_trash / "Vendor" / "plain"), peer);
+    EXPECT_EQ(ownerOf(m_root / "elsewhere"), root);
+    EXPECT_EQ(ownerOf(m_root / "elsewhere" / "file"), root);
+}
+
 TEST_F(HelperServiceTest, TakenNamesInTheTrashGetTheNextNumber) {
     fs::create_directories(m_trash / "Example.app");
     writeFile(m_trash / "Example.app" / "old", "contents");
