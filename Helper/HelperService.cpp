@@ -237,9 +237,13 @@ std::int64_t HelperService::chownTree(int parent, const std::string& name) const
         // Another mount (a file system mounted inside, a folder bound in from
         // elsewhere) is neither re-owned nor entered; a file with more names
         // than one may have them anywhere, and re-owning it would hand over
-        // each of them.
+        // each of them. Nor is anything but files, folders and links: a
+        // device node handed over would hand the caller the device.
         const bool isFolder = S_ISDIR(status.stx_mode);
-        if (placement != *itemPlacement || (!isFolder && status.stx_nlink > 1)) {
+        const bool isHandedOverKind =
+            isFolder || S_ISREG(status.stx_mode) || S_ISLNK(status.stx_mode);
+        if (placement != *itemPlacement || !isHandedOverKind ||
+            (!isFolder && status.stx_nlink > 1)) {
             ++failures;
             return;
         }

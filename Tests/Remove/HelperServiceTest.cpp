@@ -350,6 +350,21 @@ TEST_F(HelperServiceTest, FilesWithASecondNameMoveButAreNotHandedOver) {
     EXPECT_EQ(ownerOf(m_root / "plist-elsewhere"), root);
 }
 
+TEST_F(HelperServiceTest, SpecialFilesInsideAMovedFolderMoveButAreNotHandedOver) {
+    // A device node owned by the caller would give the caller the device.
+    const fs::path vendor = under("/Library/Application Support/Vendor");
+    writeFile(vendor / "plain", "contents");
+    ASSERT_EQ(::mknod((vendor / "disk").c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0) << errno;
+    ASSERT_EQ(::mkfifo((vendor / "pipe").c_str(), 0600), 0) << errno;
+
+    EXPECT_EQ(trash({vendor.string()}),
+              (Dictionary{{vendor.string(), "moved to the Trash; 2 items still owned by root"}}));
+    EXPECT_EQ(ownerOf(m_trash / "Vendor"), peer);
+    EXPECT_EQ(ownerOf(m_trash / "Vendor" / "plain"), peer);
+    EXPECT_EQ(ownerOf(m_trash / "Vendor" / "disk"), root);
+    EXPECT_EQ(ownerOf(m_trash / "Vendor" / "pipe"), root);
+}
+
 TEST_F(HelperServiceTest, MountsInsideAMovedFolderAreNeitherReOwnedNorEntered) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting file systems needs root";
