@@ -99,7 +99,7 @@ struct Fixture {
                             {.label = "org.gone" + std::to_string(i) + ".agent",
                              .program = mac.real(program).string()});
         }
-        scanner = OrphanScanner::forCurrentUser();
+        scanner = OrphanScanner::forCurrentUser(mac.locations());
     }
 
     std::size_t listRoots() const {

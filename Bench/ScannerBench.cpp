@@ -64,7 +64,9 @@ Library build() {
     Library library;
     library.mac = std::make_unique<test::MacTree>();
     // A fake launchctl that is never started: the tree holds no agents.
-    library.scanner = LeftoverScanner::forCurrentUser(library.mac->real("/no-launchctl"));
+    Locations locations = library.mac->locations();
+    locations.launchctl = library.mac->real("/no-launchctl");
+    library.scanner = LeftoverScanner::forCurrentUser(locations);
     std::mt19937 random(42);
     const auto below = [&](std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);

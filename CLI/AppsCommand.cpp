@@ -9,7 +9,6 @@
 #include "CLI/ProgressIndicator.h"
 #include "CLI/TextTable.h"
 #include "CLI/UnreadableNote.h"
-#include "Platform/Environment.h"
 
 namespace dustwick::cli {
 
@@ -39,7 +38,7 @@ public:
         Findings<InstalledApp> listed;
         {
             ProgressIndicator progress(err, invocation.terminal.progress, "Reading applications…");
-            listed = listedApps();
+            listed = listedApps(invocation.locations);
         }
         const auto& apps = listed.items;
 
@@ -52,7 +51,7 @@ public:
         }
 
         const TextStyle style(invocation.terminal.colour);
-        const auto home = Environment::homeDirectory();
+        const auto& home = invocation.locations.home;
         UnreadableNote::print(out, style, listed.unreadableURLs, home);
         if (apps.empty()) {
             out << style.apply(Tone::secondary, "No applications.") << '\n';

@@ -9,7 +9,6 @@
 #include "CLI/ProgressIndicator.h"
 #include "CLI/TextTable.h"
 #include "CLI/UnreadableNote.h"
-#include "Platform/Environment.h"
 #include "Scan/DevCaches.h"
 #include "Scan/FileSize.h"
 
@@ -44,7 +43,8 @@ public:
         {
             ProgressIndicator progress(err, invocation.terminal.progress, "Measuring caches…");
             // Never stopped: no stop token.
-            present = DevCaches::present(std::nullopt, true, commandScanOptions()).value();
+            present =
+                DevCaches::present(invocation.locations.home, true, commandScanOptions()).value();
         }
         auto& caches = present.items;
         // The screen's order: largest first, the catalogue's among equals.
@@ -71,7 +71,7 @@ public:
             << style.apply(Tone::secondary, "Everything here is re-downloaded or rebuilt on "
                                             "demand. Nothing is selected for you.")
             << '\n';
-        const auto home = Environment::homeDirectory();
+        const auto& home = invocation.locations.home;
         UnreadableNote::print(out, style, present.unreadableURLs, home);
         if (caches.empty()) {
             out << "\nNo developer caches.\n";

@@ -8,7 +8,6 @@
 #include "CLI/TextTable.h"
 #include "CLI/UnreadableNote.h"
 #include "Inventory/AppInventory.h"
-#include "Platform/Environment.h"
 
 namespace dustwick::cli {
 
@@ -52,7 +51,7 @@ public:
             ProgressIndicator progress(err, invocation.terminal.progress,
                                        "Reading installed bundles…");
             // Never stopped: no stop token.
-            found = AppInventory::orphanClaimants().value();
+            found = AppInventory::orphanClaimants(invocation.locations).value();
         }
         const auto& claimants = found.items;
 
@@ -65,7 +64,7 @@ public:
         }
 
         const TextStyle style(invocation.terminal.colour);
-        UnreadableNote::print(out, style, found.unreadableURLs, Environment::homeDirectory());
+        UnreadableNote::print(out, style, found.unreadableURLs, invocation.locations.home);
         if (claimants.empty()) {
             out << style.apply(Tone::secondary, "No installed identities.") << '\n';
             return ExitStatus::success;

@@ -51,16 +51,10 @@ std::string CommandLine::help() const {
 }
 
 int CommandLine::run(const std::vector<std::string>& arguments, const Terminal& terminal,
-                     std::ostream& out, std::ostream& err) const {
-    return run(arguments, terminal, LaunchAgents::launchctlPath, out, err);
-}
-
-int CommandLine::run(const std::vector<std::string>& arguments, const Terminal& terminal,
-                     const std::filesystem::path& launchctlTool, std::ostream& out,
-                     std::ostream& err) const {
+                     const Locations& locations, std::ostream& out, std::ostream& err) const {
     Invocation invocation;
     invocation.terminal = terminal;
-    invocation.launchctlTool = launchctlTool;
+    invocation.locations = locations;
 
     std::size_t index = 0;
     const Command* command = nullptr;

@@ -4,7 +4,6 @@
 #include "CLI/CommandRegistry.h"
 #include "CLI/Invocation.h"
 
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,14 +22,10 @@ class CommandLine {
 public:
     explicit CommandLine(const CommandRegistry& registry) : m_registry(registry) {}
 
-    // Runs the program with `arguments` (without the program's name) and
-    // answers its exit status.
-    int run(const std::vector<std::string>& arguments, const Terminal& terminal, std::ostream& out,
-            std::ostream& err) const;
-    // The same with the launchctl of the leftover scan given (main() reads it
-    // from DUSTWICK_LAUNCHCTL).
+    // Runs the program with `arguments` (without the program's name) on
+    // `locations` and answers its exit status.
     int run(const std::vector<std::string>& arguments, const Terminal& terminal,
-            const std::filesystem::path& launchctlTool, std::ostream& out, std::ostream& err) const;
+            const Locations& locations, std::ostream& out, std::ostream& err) const;
 
     // The program's help text.
     std::string help() const;

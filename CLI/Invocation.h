@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Scan/LaunchAgents.h"
+#include "Platform/Locations.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,10 +21,8 @@ struct Invocation {
     std::vector<std::string> arguments; // after the command's name, global options removed
     bool json = false;                  // --json: one JSON document on standard output
     Terminal terminal;
-    // The launchctl the leftover scan asks whether launch agents are loaded:
-    // the real one, or (DUSTWICK_LAUNCHCTL) the stand-in of the tests and
-    // the demo, which must never reach the real launchd.
-    std::filesystem::path launchctlTool = LaunchAgents::launchctlPath;
+    // Where the commands look: read from the environment once, by main().
+    Locations locations;
 };
 
 } // namespace dustwick::cli

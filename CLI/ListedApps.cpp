@@ -5,9 +5,9 @@
 
 namespace dustwick::cli {
 
-Findings<InstalledApp> listedApps() {
+Findings<InstalledApp> listedApps(const Locations& locations) {
     // Never stopped: no stop token.
-    auto apps = AppInventory::discoverApps().value();
+    auto apps = AppInventory::discoverApps(AppInventory::defaultDirectories(locations)).value();
     std::erase_if(apps.items, [](const InstalledApp& app) { return app.isAppleApp(); });
     return apps;
 }

@@ -11,7 +11,6 @@
 #include "CLI/TextTable.h"
 #include "CLI/UnreadableNote.h"
 #include "Inventory/AppInventory.h"
-#include "Platform/Environment.h"
 #include "Platform/PathOrder.h"
 #include "Scan/FileSize.h"
 #include "Scan/OrphanScanner.h"
@@ -75,9 +74,9 @@ public:
             ProgressIndicator progress(err, invocation.terminal.progress,
                                        "Reading installed bundles…");
             // Never stopped: no stop token.
-            auto claimants = AppInventory::orphanClaimants().value();
+            auto claimants = AppInventory::orphanClaimants(invocation.locations).value();
             progress.setLabel("Looking for orphaned leftovers…");
-            auto found = OrphanScanner::forCurrentUser()
+            auto found = OrphanScanner::forCurrentUser(invocation.locations)
                              .scan(claimants.items, true, commandScanOptions())
                              .value();
             orphans = std::move(found.items);
@@ -109,7 +108,7 @@ public:
             explanation += " Entries under 1 MB are left out (--all lists them).";
         for (const auto& line : DisplayText::wrapped(explanation, 80))
             out << style.apply(Tone::secondary, line) << '\n';
-        const auto home = Environment::homeDirectory();
+        const auto& home = invocation.locations.home;
         UnreadableNote::print(out, style, unreadable, home);
         if (orphans.empty()) {
             out << '\n'

@@ -13,7 +13,6 @@
 #include "CLI/UnreadableNote.h"
 #include "Inventory/AppInventory.h"
 #include "Inventory/Homebrew.h"
-#include "Platform/Environment.h"
 #include "Platform/FilePath.h"
 #include "Scan/AppFootprint.h"
 #include "Scan/FileSize.h"
@@ -99,7 +98,8 @@ public:
         std::optional<ScanResult> result;
         {
             ProgressIndicator progress(err, invocation.terminal.progress, "Reading applications…");
-            const auto apps = listedApps().items;
+            const auto& locations = invocation.locations;
+            const auto apps = listedApps(locations).items;
             const auto app = findTarget(target, apps);
             if (!app) {
                 progress.stop();
@@ -121,12 +121,12 @@ public:
             progress.setLabel("Scanning the Library folders for " + app->name + "…");
             // Never stopped: no stop token.
             const auto footprint =
-                AppFootprint::scan(*app, installed,
-                                   LeftoverScanner::forCurrentUser(invocation.launchctlTool),
+                AppFootprint::scan(*app, installed, LeftoverScanner::forCurrentUser(locations),
                                    commandScanOptions())
                     .value();
-            const auto token = Homebrew::caskToken(FilePath::lastPathComponent(app->bundleURL),
-                                                   Homebrew::installedCasks());
+            const auto token =
+                Homebrew::caskToken(FilePath::lastPathComponent(app->bundleURL),
+                                    Homebrew::installedCasks(Homebrew::caskroomRoots(locations)));
             // Running applications are the window's concern; the command line
             // neither checks nor refuses them.
             result = ScanResult::make(*app, footprint, false, token);
@@ -154,14 +154,15 @@ public:
                                     {"holdsChatHistory", result->holdsChatHistory}});
             return ExitStatus::success;
         }
-        printText(*result, footprint, TextStyle(invocation.terminal.colour), out);
+        printText(*result, footprint, invocation.locations, TextStyle(invocation.terminal.colour),
+                  out);
         return ExitStatus::success;
     }
 
 private:
     static void printText(const ScanResult& result, const AppFootprint& footprint,
-                          const TextStyle& style, std::ostream& out) {
-        const auto home = Environment::homeDirectory();
+                          const Locations& locations, const TextStyle& style, std::ostream& out) {
+        const auto& home = locations.home;
         const auto& app = result.app;
         out << style.apply(Tone::heading, DisplayText::printable(app.name));
         if (app.version)
@@ -169,8 +170,8 @@ private:
         out << '\n' << style.apply(Tone::secondary, DisplayText::printable(app.bundleID)) << '\n';
 
         const bool hasSystemItems =
-            std::any_of(result.items.begin(), result.items.end(), [](const auto& row) {
-                return LeftoverCatalog::isSystemPath(row.item.url);
+            std::any_of(result.items.begin(), result.items.end(), [&](const auto& row) {
+                return LeftoverCatalog::isSystemPath(row.item.url, locations);
             });
         const auto note = [&](Tone tone, const std::string& text) {
             for (const auto& line : DisplayText::wrapped(text, 80))
@@ -217,7 +218,7 @@ private:
                 TextTable::Cell remark;
                 if (row.item.launchAgent && row.item.launchAgent->isLoaded)
                     remark = {"loaded", Tone::caution};
-                else if (LeftoverCatalog::isSystemPath(row.item.url))
+                else if (LeftoverCatalog::isSystemPath(row.item.url, locations))
                     remark = {"system", Tone::secondary};
                 table.addRow({mark(row.isSelected),
                               PathDisplay::abbreviated(row.item.url, home),

@@ -153,7 +153,8 @@ public:
         }
 
         const auto items = BackgroundItems::parse(dump, uid);
-        const auto staleItems = BackgroundItems::stale(items, trash);
+        const auto staleItems =
+            BackgroundItems::stale(items, trash.value_or(invocation.locations.trashFolder()));
 
         if (invocation.json) {
             auto itemList = JsonShapes::Json::array();

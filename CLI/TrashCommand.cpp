@@ -7,7 +7,6 @@
 #include "CLI/JsonShapes.h"
 #include "CLI/PathDisplay.h"
 #include "CLI/TextTable.h"
-#include "Platform/Environment.h"
 #include "Remove/Trasher.h"
 
 #include <system_error>
@@ -36,7 +35,7 @@ std::string describe(const TrashFailure& failure) {
     return std::get<PlatformError>(failure).description;
 }
 
-TrashOutcome trashOne(const std::string& argument) {
+TrashOutcome trashOne(const std::string& argument, const Locations& locations) {
     // An empty name would be taken against the working folder and name the
     // folder itself: refused before anything is asked of the library.
     if (argument.empty())
@@ -53,7 +52,7 @@ TrashOutcome trashOne(const std::string& argument) {
     // "Folder/" names the folder, and a link written with a slash names the
     // link: what moves is the item itself, never what a link points at.
     const std::string plain = PathDisplay::plain(path);
-    const auto moved = Trasher::trash(plain);
+    const auto moved = Trasher::trash(plain, locations);
     if (!moved)
         return {plain, std::nullopt, describe(moved.error())};
     return {plain, *moved, std::nullopt};
@@ -87,7 +86,7 @@ public:
 
         std::vector<TrashOutcome> outcomes;
         for (const auto& argument : parsed->positionals)
-            outcomes.push_back(trashOne(argument));
+            outcomes.push_back(trashOne(argument, invocation.locations));
         const bool anyFailed =
             std::any_of(outcomes.begin(), outcomes.end(),
                         [](const TrashOutcome& outcome) { return outcome.error.has_value(); });
@@ -107,7 +106,7 @@ public:
         }
 
         const TextStyle style(invocation.terminal.colour);
-        const auto home = Environment::homeDirectory();
+        const auto& home = invocation.locations.home;
         TextTable table({{"", TextTable::Align::left},
                          {"", TextTable::Align::left, TextTable::Shorten::inMiddle, 16, 2},
                          {"", TextTable::Align::left, TextTable::Shorten::inMiddle, 16}},

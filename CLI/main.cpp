@@ -3,7 +3,7 @@
 #include "CLI/CommandRegistry.h"
 #include "CLI/Diagnostics.h"
 #include "CLI/ExitStatus.h"
-#include "Scan/LaunchAgents.h"
+#include "Platform/Locations.h"
 
 #include <cstdlib>
 #include <exception>
@@ -18,13 +18,11 @@ int main(int argc, char** argv) {
             .colour = isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr,
             .progress = isatty(STDERR_FILENO) == 1,
         };
-        // A stand-in launchctl keeps tests and the demo away from the real
-        // launchd; like DUSTWICK_SYSTEM_ROOT, only an absolute path counts.
-        std::filesystem::path launchctlTool = dustwick::LaunchAgents::launchctlPath;
-        if (const char* tool = std::getenv("DUSTWICK_LAUNCHCTL"); tool && tool[0] == '/')
-            launchctlTool = tool;
+        // The one reading of HOME, DUSTWICK_SYSTEM_ROOT and DUSTWICK_LAUNCHCTL;
+        // the commands get the value.
+        const auto locations = dustwick::Locations::fromEnvironment();
         const auto registry = CommandRegistry::standard();
-        return CommandLine(registry).run(arguments, terminal, launchctlTool, std::cout, std::cerr);
+        return CommandLine(registry).run(arguments, terminal, locations, std::cout, std::cerr);
     } catch (const std::exception& error) {
         // The library reports failures as values; what arrives here is a
         // resource failure (memory), reported rather than crashed on.

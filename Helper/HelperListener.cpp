@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <system_error>
 #include <thread>
 
@@ -19,17 +18,22 @@ namespace dustwick {
 
 namespace {
 
-void setTimeouts(int connection, std::chrono::seconds timeout) {
-    timeval value{};
-    value.tv_sec = static_cast<time_t>(timeout.count());
-    ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof(value));
-    ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &value, sizeof(value));
+// The user a connection's client ran as when it connected; the kernel keeps
+// this with the socket, so asking costs no wait on the client.
+std::optional<uid_t> peerUser(int connection) {
+    ucred credentials{};
+    socklen_t size = sizeof(credentials);
+    if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
+        size != sizeof(credentials))
+        return std::nullopt;
+    return credentials.uid;
 }
 
 } // namespace
 
 int HelperListener::start(const std::filesystem::path& socketPath, ListenerDelegate delegate,
-                          HelperServiceConfiguration configuration) {
+                          HelperServiceConfiguration configuration,
+                          std::chrono::milliseconds transferTimeLimit) {
     auto socket = [&]() -> tl::expected<ListeningSocket, std::string> {
         if (auto inherited = ListeningSocket::inherited())
             return std::move(*inherited);
@@ -53,18 +57,19 @@ int HelperListener::start(const std::filesystem::path& socketPath, ListenerDeleg
     }
     // Never destroyed: the process ends inside run(), and the connection
     // threads refer to the listener until then.
-    auto* listener =
-        new HelperListener(std::move(*socket), std::move(delegate), std::move(configuration),
-                           FileDescriptor(wakePipe[0]), FileDescriptor(wakePipe[1]));
+    auto* listener = new HelperListener(std::move(*socket), std::move(delegate),
+                                        std::move(configuration), transferTimeLimit,
+                                        FileDescriptor(wakePipe[0]), FileDescriptor(wakePipe[1]));
     listener->run();
 }
 
 HelperListener::HelperListener(ListeningSocket socket, ListenerDelegate delegate,
-                               HelperServiceConfiguration configuration, FileDescriptor wakeReader,
-                               FileDescriptor wakeWriter)
+                               HelperServiceConfiguration configuration,
+                               std::chrono::milliseconds transferTimeLimit,
+                               FileDescriptor wakeReader, FileDescriptor wakeWriter)
     : m_socket(std::move(socket)), m_delegate(std::move(delegate)),
-      m_configuration(std::move(configuration)), m_wakeReader(std::move(wakeReader)),
-      m_wakeWriter(std::move(wakeWriter)) {
+      m_configuration(std::move(configuration)), m_transferTimeLimit(transferTimeLimit),
+      m_wakeReader(std::move(wakeReader)), m_wakeWriter(std::move(wakeWriter)) {
     m_configuration.scheduleExit = [this] { scheduleExit(); };
 }
 
@@ -77,9 +82,9 @@ void HelperListener::run() {
             const std::lock_guard lock(m_mutex);
             const Clock::time_point now = Clock::now();
             const bool exitDue = m_exitAt && now >= *m_exitAt;
-            if (exitDue && m_activeConnections == 0)
+            if (exitDue && m_slots.isEmpty())
                 endProcess();
-            accepting = !exitDue && m_activeConnections < maximumConnections;
+            accepting = !exitDue && !m_slots.isFull();
             if (m_exitAt && !exitDue) {
                 const auto left =
                     std::chrono::ceil<std::chrono::milliseconds>(*m_exitAt - now).count();
@@ -112,12 +117,19 @@ void HelperListener::acceptConnection() {
         }
         return;
     }
+    // The slot is taken here, in the order the connections arrive, before
+    // anything about the client is waited for. One over the user's share is
+    // closed unanswered.
+    const std::optional<uid_t> user = peerUser(connection.get());
+    if (!user)
+        return;
     {
         const std::lock_guard lock(m_mutex);
-        ++m_activeConnections;
+        if (!m_slots.take(*user))
+            return;
     }
     try {
-        std::thread([this, descriptor = connection.release()] {
+        std::thread([this, descriptor = connection.release(), user = *user] {
             const FileDescriptor owned(descriptor);
             try {
                 serve(owned.get());
@@ -125,16 +137,19 @@ void HelperListener::acceptConnection() {
                 // Out of memory while serving: this connection is dropped,
                 // the daemon goes on.
             }
-            connectionEnded();
+            connectionEnded(user);
         }).detach();
     } catch (const std::system_error&) {
         // No thread to serve it: the client sees its connection close.
-        connectionEnded();
+        connectionEnded(*user);
     }
 }
 
 void HelperListener::serve(int connection) const {
-    setTimeouts(connection, connectionTimeout);
+    using Clock = std::chrono::steady_clock;
+    // The whole request, not each read of it: a client that sends a byte
+    // now and then would otherwise hold its slot for as long as it likes.
+    const Clock::time_point requestDeadline = Clock::now() + m_transferTimeLimit;
     const std::optional<ListenerDelegate::Peer> peer =
         m_delegate.shouldAcceptNewConnection(connection);
     if (!peer)
@@ -142,7 +157,7 @@ void HelperListener::serve(int connection) const {
     // Anything malformed (too long, cut short, not JSON, not one of the three
     // requests) closes the connection without a reply.
     const std::optional<std::string> payload =
-        HelperFrame::read(connection, HelperProtocol::maximumRequestSize);
+        HelperFrame::read(connection, HelperProtocol::maximumRequestSize, requestDeadline);
     if (!payload)
         return;
     const std::optional<HelperRequest> request = HelperProtocol::decodeRequest(*payload);
@@ -150,10 +165,12 @@ void HelperListener::serve(int connection) const {
         return;
 
     const HelperService service(m_configuration, peer->uid, peer->gid);
-    service.handle(*request, [connection](const HelperReply& reply) {
+    service.handle(*request, [this, connection](const HelperReply& reply) {
         const std::optional<std::string> encoded = HelperProtocol::encodeReply(reply);
+        // Counted from now: the work before the reply is the daemon's, the
+        // pace at which the reply is taken in is the client's.
         if (encoded && encoded->size() <= HelperProtocol::maximumReplySize)
-            HelperFrame::write(connection, *encoded);
+            HelperFrame::write(connection, *encoded, Clock::now() + m_transferTimeLimit);
     });
 }
 
@@ -167,10 +184,10 @@ void HelperListener::scheduleExit() {
     wake();
 }
 
-void HelperListener::connectionEnded() {
+void HelperListener::connectionEnded(uid_t user) {
     {
         const std::lock_guard lock(m_mutex);
-        --m_activeConnections;
+        m_slots.release(user);
     }
     wake();
 }

@@ -28,6 +28,22 @@ bool isDotOrDotDot(const char* name) {
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
+// Where an entry lies: its file system and, when the kernel reports it, its
+// mount. A bind mount of a folder from the same file system shares the
+// device but not the mount.
+struct Placement {
+    std::uint32_t deviceMajor = 0;
+    std::uint32_t deviceMinor = 0;
+    std::uint64_t mount = 0; // 0: not reported (kernels before 5.8)
+
+    friend bool operator==(const Placement&, const Placement&) = default;
+};
+
+Placement placementOf(const struct statx& status) {
+    return {status.stx_dev_major, status.stx_dev_minor,
+            (status.stx_mask & STATX_MNT_ID) != 0 ? status.stx_mnt_id : 0};
+}
+
 } // namespace
 
 HelperService::HelperService(HelperServiceConfiguration configuration, uid_t peerUID, gid_t peerGID)
@@ -93,9 +109,12 @@ std::optional<std::string> HelperService::trashItem(int trash, std::string_view 
     if (!parentFolder.isValid())
         return std::string(HelperProtocol::cannotOpenPrefix) + parent;
 
+    // Only files and folders move. A link would move itself, not what it
+    // names; a FIFO, socket or device node is no application's file, and a
+    // device node handed over would hand the caller the device.
     struct stat status {};
     if (::fstatat(parentFolder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-        S_ISLNK(status.st_mode))
+        !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)))
         return std::string(HelperProtocol::notRegularFileOrDirectoryMessage);
 
     // The name is chosen first and the rename then refuses to replace
@@ -196,19 +215,48 @@ std::int64_t HelperService::chownTree(int parent, const std::string& name) const
     std::int64_t failures = 0;
     std::vector<DIR*> openFolders;
     openFolders.reserve(maximumOpenFolders); // push_back below never allocates
+    std::optional<Placement> itemPlacement;  // the moved item's, from the first visit
 
     const auto visit = [&](int folder, const char* entry) {
-        // A link is re-owned itself, never its target.
-        if (::fchownat(folder, entry, m_peerUID, m_peerGID, AT_SYMLINK_NOFOLLOW) != 0)
+        // One O_PATH descriptor names the entry for examining, re-owning and
+        // entering it: a link is the link itself, never its target; nothing
+        // is really opened (a FIFO cannot stall the walk); and what was
+        // examined is what gets re-owned, even when the name is replaced in
+        // between.
+        const FileDescriptor handle(::openat(folder, entry, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct statx status {};
+        if (!handle.isValid() || ::statx(handle.get(), "", AT_EMPTY_PATH,
+                                         STATX_TYPE | STATX_NLINK | STATX_MNT_ID, &status) != 0) {
             ++failures;
-        struct stat status {};
-        if (::fstatat(folder, entry, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode))
+            return;
+        }
+        const Placement placement = placementOf(status);
+        if (!itemPlacement)
+            itemPlacement = placement;
+        // Only what nothing outside the moved item reaches is handed over.
+        // Another mount (a file system mounted inside, a folder bound in from
+        // elsewhere) is neither re-owned nor entered; a file with more names
+        // than one may have them anywhere, and re-owning it would hand over
+        // each of them. Nor is anything but files, folders and links: a
+        // device node handed over would hand the caller the device.
+        const bool isFolder = S_ISDIR(status.stx_mode);
+        const bool isHandedOverKind =
+            isFolder || S_ISREG(status.stx_mode) || S_ISLNK(status.stx_mode);
+        if (placement != *itemPlacement || !isHandedOverKind ||
+            (!isFolder && status.stx_nlink > 1)) {
+            ++failures;
+            return;
+        }
+        if (::fchownat(handle.get(), "", m_peerUID, m_peerGID, AT_EMPTY_PATH) != 0)
+            ++failures;
+        if (!isFolder)
             return;
         if (openFolders.size() >= maximumOpenFolders) {
             ++failures;
             return;
         }
-        const int descriptor = ::openat(folder, entry, directoryFlags | O_NOFOLLOW);
+        // "." of the examined folder: the very folder just re-owned.
+        const int descriptor = ::openat(handle.get(), ".", directoryFlags);
         if (descriptor < 0) {
             ++failures;
             return;

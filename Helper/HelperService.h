@@ -56,9 +56,12 @@ public:
     // (path exactly as given → message of HelperProtocol), then schedules
     // an exit. A caller who is not an administrator gets
     // "the calling user is not an administrator" for every path and nothing
-    // is touched. A path given twice is handled twice; its last message
-    // stands. An item is renamed into the Trash only under a name that is
-    // free at that moment: a rename never replaces an entry.
+    // is touched. Only a regular file or a directory moves; anything else (a
+    // link, a FIFO, a socket, a device node, an entry whose status cannot be
+    // read) gets "not a regular file or directory". A path given twice is
+    // handled twice; its last message stands. An item is renamed into the
+    // Trash only under a name that is free at that moment: a rename never
+    // replaces an entry.
     void trashSystemItems(const std::vector<std::string>& paths,
                           const std::function<void(const Dictionary&)>& reply) const;
 
@@ -88,6 +91,10 @@ private:
                                                         std::uint64_t from) const;
     // Hands `name` in `parent`, and everything below it, to the caller;
     // answers the number of entries that could not be re-owned or opened.
+    // Hands over only what cannot be reached from outside the moved item:
+    // an entry on another device or mount than `name` itself is neither
+    // re-owned nor entered, and neither is a non-directory with more than
+    // one link (`name` included); each counts as one entry not handed over.
     std::int64_t chownTree(int parent, const std::string& name) const;
     // Moves one path; answers its message, nothing when it moved cleanly.
     std::optional<std::string> trashItem(int trash, std::string_view path) const;

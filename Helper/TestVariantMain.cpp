@@ -12,12 +12,16 @@
 //   --administrator UID     a user id counted as administrator (repeatable)
 //   --administrator-groups  use the group-database rule instead
 //   --background-tool PATH  the tool run for a read request
+//   --transfer-time-limit MS
+//                           how long a client may take to send its request,
+//                           and to take in its reply, in milliseconds
 #include "Helper/HelperListener.h"
 #include "Helper/HelperServiceConfiguration.h"
 #include "Helper/ListenerDelegate.h"
 #include "Helper/SystemAccounts.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -35,12 +39,20 @@ std::optional<uid_t> userID(std::string_view text) {
     return static_cast<uid_t>(value);
 }
 
+std::optional<std::chrono::milliseconds> milliseconds(std::string_view text) {
+    std::chrono::milliseconds::rep value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value <= 0)
+        return std::nullopt;
+    return std::chrono::milliseconds(value);
+}
+
 int usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s --socket PATH [--allow-client EXE]... --applications DIR\n"
                  "       [--library-root DIR]... [--home UID=DIR]...\n"
                  "       [--administrator UID]... [--administrator-groups]\n"
-                 "       [--background-tool PATH]\n",
+                 "       [--background-tool PATH] [--transfer-time-limit MS]\n",
                  program);
     return 2;
 }
@@ -55,6 +67,7 @@ int main(int argc, char** argv) {
     std::map<uid_t, std::filesystem::path> homes;
     std::set<uid_t> administrators;
     bool administratorGroups = false;
+    std::chrono::milliseconds transferTimeLimit = HelperListener::defaultTransferTimeLimit;
 
     for (int index = 1; index < argc; ++index) {
         const std::string_view option = argv[index];
@@ -81,6 +94,11 @@ int main(int argc, char** argv) {
             if (equals == std::string_view::npos || !uid)
                 return usage(argv[0]);
             homes[*uid] = value.substr(equals + 1);
+        } else if (option == "--transfer-time-limit") {
+            const auto limit = milliseconds(value);
+            if (!limit)
+                return usage(argv[0]);
+            transferTimeLimit = *limit;
         } else if (option == "--administrator") {
             const auto uid = userID(value);
             if (!uid)
@@ -106,5 +124,5 @@ int main(int argc, char** argv) {
         };
 
     return HelperListener::start(socketPath, ListenerDelegate(std::move(allowedClients)),
-                                 std::move(configuration));
+                                 std::move(configuration), transferTimeLimit);
 }

@@ -14,18 +14,19 @@
 // - Authorisation is the administrator check: only users in "sudo", "wheel"
 //   or "admin" may have system items moved or read every user's startup
 //   items. Everybody else learns only that they are not an administrator.
-// - What an administrator can ask is narrow: direct children of seven fixed
-//   folders, moved into their own Trash and re-owned without following any
-//   link in a last component, never replacing an entry of the Trash.
-// - Malformed, oversized or stalled requests close their connection; at most
-//   16 connections are served at once, each read or write may stall 10 s.
-// What remains: an administrator could do all of this with sudo anyway; a
-// local user can keep the daemon busy (not harmful beyond delay); a hard link
-// planted by another user in a folder it may write inside a moved tree is
-// re-owned to the administrator (where the kernel's protected_hardlinks is
-// off); the client knows the daemon only as "root behind a root-reserved
-// folder", not as this program (under socket activation the socket's
-// credentials are systemd's).
+// - What an administrator can ask is narrow: files and folders directly in
+//   seven fixed folders, moved into their own Trash and re-owned without
+//   following any link in a last component, never replacing an entry of the
+//   Trash. Only what nothing outside the moved item reaches is handed over:
+//   nothing on another mount, no file that has a second name.
+// - Malformed or oversized requests close their connection. A client has
+//   10 s to send its whole request and 10 s to take in its reply; at most
+//   16 connections are served at once, at most 4 of them one user's.
+// What remains: an administrator could do all of this with sudo anyway;
+// local users can keep the daemon busy (not harmful beyond delay: four users
+// together can fill every slot, 10 s at a time); the client knows the daemon
+// only as "root behind a root-reserved folder", not as this program (under
+// socket activation the socket's credentials are systemd's).
 #include "Helper/HelperListener.h"
 #include "Helper/HelperServiceConfiguration.h"
 #include "Helper/ListenerDelegate.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // `apps` and `claimants`, run end to end and compared with the library.
+#include "CliMacTree.h"
 #include "CliProcess.h"
 #include "Inventory/AppInventory.h"
-#include "Support/MacTree.h"
 #include "Support/Unprivileged.h"
 
 #include <gmock/gmock.h>
@@ -15,7 +15,7 @@ namespace dustwick {
 namespace {
 
 using nlohmann::json;
-using test::MacTree;
+using test::CliMacTree;
 using test::runCli;
 using test::runCliInTerminal;
 using testing::HasSubstr;
@@ -69,7 +69,7 @@ protected:
         mac.app("~/Applications/Snipjar.app", {.bundleID = "com.snipjar.mac", .version = "0.9"});
     }
 
-    MacTree mac;
+    CliMacTree mac;
 };
 
 TEST_F(AppsCommandTest, jsonIsTheLibrarysListWithoutApplesApplications) {
@@ -77,7 +77,8 @@ TEST_F(AppsCommandTest, jsonIsTheLibrarysListWithoutApplesApplications) {
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_THAT(result.err, IsEmpty());
 
-    auto expected = AppInventory::discoverApps().value().items;
+    auto expected =
+        AppInventory::discoverApps(AppInventory::defaultDirectories(mac.locations())).value().items;
     std::erase_if(expected, [](const InstalledApp& app) { return app.isAppleApp(); });
     ASSERT_EQ(expected.size(), 3u); // the fixture is what the test thinks it is
     const auto document = result.json();
@@ -135,7 +136,7 @@ TEST_F(AppsCommandTest, colourOnlyOnATerminalWithoutNoColor) {
 }
 
 TEST(ClaimantsCommand, jsonIsTheLibrarysClaimantsInOrderWithDuplicates) {
-    MacTree mac;
+    CliMacTree mac;
     mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern", .displayName = "Tern Pro"});
     mac.bundle("/Applications/Tern.app/Contents/Library/LoginItems/Tern Helper.app",
                {.bundleID = "com.example.tern.helper"});
@@ -147,7 +148,7 @@ TEST(ClaimantsCommand, jsonIsTheLibrarysClaimantsInOrderWithDuplicates) {
 
     const auto result = runCli({"claimants", "--json"});
     ASSERT_EQ(result.exitStatus, 0) << result.err;
-    const auto expected = AppInventory::orphanClaimants().value().items;
+    const auto expected = AppInventory::orphanClaimants(mac.locations()).value().items;
     ASSERT_GT(expected.size(), 4u); // the agent brings Tern and its helper a second time
     const auto document = result.json();
     ASSERT_EQ(document.size(), expected.size());

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // `caches`, run end to end and compared with the library called directly.
+#include "CliMacTree.h"
 #include "CliProcess.h"
 #include "Scan/DevCaches.h"
-#include "Support/MacTree.h"
 #include "Support/Unprivileged.h"
 
 #include <gmock/gmock.h>
@@ -14,7 +14,7 @@ namespace dustwick {
 namespace {
 
 using nlohmann::json;
-using test::MacTree;
+using test::CliMacTree;
 using test::runCli;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -27,7 +27,7 @@ std::vector<std::string> ids(const json& document) {
 }
 
 TEST(CachesCommand, jsonListsTheCachesPresentLargestFirst) {
-    MacTree mac;
+    CliMacTree mac;
     mac.file("~/Library/Caches/pip/http/0a1b", 8192);
     mac.file("~/.npm/_cacache/index", 40960);
     mac.file("~/Library/Caches/go-build/3a/obj", 8192);
@@ -39,7 +39,7 @@ TEST(CachesCommand, jsonListsTheCachesPresentLargestFirst) {
     // Equal sizes keep the catalogue's order (pip before go-build).
     EXPECT_THAT(ids(document), ElementsAre("npm", "pip", "go-build", "yarn"));
 
-    const auto present = DevCaches::present(std::nullopt, true).value().items;
+    const auto present = DevCaches::present(mac.home(), true).value().items;
     ASSERT_EQ(present.size(), 4u);
     for (const auto& entry : document) {
         const auto status =
@@ -59,7 +59,7 @@ TEST(CachesCommand, jsonListsTheCachesPresentLargestFirst) {
 }
 
 TEST(CachesCommand, unknownSizesCountAsZeroAndKeepTheCataloguesOrder) {
-    MacTree mac;
+    CliMacTree mac;
     test::makeReachable(mac.fixtureFolder());
     mac.file("~/Library/Caches/go-build/3a/obj", 4096);
     const auto pip = mac.folder("~/Library/Caches/pip");
@@ -79,7 +79,7 @@ TEST(CachesCommand, unknownSizesCountAsZeroAndKeepTheCataloguesOrder) {
 }
 
 TEST(CachesCommand, textShowsNameSizeAndFolder) {
-    MacTree mac;
+    CliMacTree mac;
     mac.file("~/Library/Caches/ms-playwright/chromium/x", 2'000'000);
     const auto result = runCli({"caches"});
     ASSERT_EQ(result.exitStatus, 0) << result.err;

@@ -29,8 +29,8 @@ struct CliOptions {
 };
 
 // Runs the built dustwick-cli (DUSTWICK_CLI) with `arguments`, in this
-// process's environment (so HOME and DUSTWICK_SYSTEM_ROOT of a MacTree), and
-// waits for it. Standard output and error are pipes: no terminal.
+// process's environment (so HOME and DUSTWICK_SYSTEM_ROOT of a CliMacTree),
+// and waits for it. Standard output and error are pipes: no terminal.
 CliResult runCli(const std::vector<std::string>& arguments, const CliOptions& options = {});
 
 // Runs it with standard output and standard error on one pseudo-terminal,

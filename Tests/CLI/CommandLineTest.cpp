@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The program's own arguments, help and error messages, run end to end.
 #include "CLI/CommandRegistry.h"
+#include "CliMacTree.h"
 #include "CliProcess.h"
-#include "Support/MacTree.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 namespace dustwick {
 namespace {
 
-using test::MacTree;
+using test::CliMacTree;
 using test::runCli;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -29,7 +29,7 @@ void PrintTo(const UsageCase& c, std::ostream* out) {
 class UsageErrorTest : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageErrorTest, printsOneLineAndThePointerToHelpAndExitsWithTwo) {
-    MacTree mac;
+    CliMacTree mac;
     const auto& c = GetParam();
     const auto result = runCli(c.arguments);
     EXPECT_EQ(result.exitStatus, 2);
@@ -92,7 +92,7 @@ TEST(CommandLine, everyCommandHasItsHelp) {
 }
 
 TEST(CommandLine, helpAfterACommandIsThatCommandsHelpAndRunsNothing) {
-    MacTree mac;
+    CliMacTree mac;
     mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
     const auto result = runCli({"apps", "--help"});
     EXPECT_EQ(result.exitStatus, 0);
@@ -101,7 +101,7 @@ TEST(CommandLine, helpAfterACommandIsThatCommandsHelpAndRunsNothing) {
 }
 
 TEST(CommandLine, jsonIsAcceptedBeforeAndAfterTheCommand) {
-    MacTree mac;
+    CliMacTree mac;
     mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
     for (const auto& arguments :
          {std::vector<std::string>{"--json", "apps"}, std::vector<std::string>{"apps", "--json"}}) {
@@ -112,7 +112,7 @@ TEST(CommandLine, jsonIsAcceptedBeforeAndAfterTheCommand) {
 }
 
 TEST(CommandLine, anArgumentAfterDoubleDashIsNeverAnOption) {
-    MacTree mac;
+    CliMacTree mac;
     const auto result = runCli({"apps", "--", "--json"});
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_THAT(result.err, StartsWith("dustwick-cli: apps: unexpected argument '--json'\n"));

@@ -2,8 +2,8 @@
 // The demo Mac shows what the demo promises, through the built program.
 #include "Support/DemoMac.h"
 
+#include "CliMacTree.h"
 #include "CliProcess.h"
-#include "Support/MacTree.h"
 #include "Support/ScopedEnvironment.h"
 
 #include <gmock/gmock.h>
@@ -15,14 +15,14 @@ namespace dustwick {
 namespace {
 
 namespace fs = std::filesystem;
-using test::MacTree;
+using test::CliMacTree;
 using test::runCli;
 namespace DemoMac = test::DemoMac;
 
 class DemoMacTest : public testing::Test {
 protected:
     void SetUp() override { DemoMac::write(mac); }
-    MacTree mac;
+    CliMacTree mac;
 };
 
 TEST_F(DemoMacTest, listsAboutThirtyApplicationsFromEveryApplicationsFolder) {

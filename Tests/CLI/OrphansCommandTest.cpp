@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // `orphans`, run end to end and compared with the library called directly.
+#include "CliMacTree.h"
 #include "CliProcess.h"
 #include "Inventory/AppInventory.h"
 #include "Scan/OrphanScanner.h"
-#include "Support/MacTree.h"
 #include "Support/Unprivileged.h"
 
 #include <gmock/gmock.h>
@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using test::MacTree;
+using test::CliMacTree;
 using test::runCli;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -47,9 +47,10 @@ protected:
                          .program = "/Applications/Gone.app/Contents/MacOS/x"});
     }
 
-    static std::vector<LeftoverItem> libraryOrphans() {
-        return OrphanScanner::forCurrentUser()
-            .scan(AppInventory::orphanClaimants().value().items, true)
+    std::vector<LeftoverItem> libraryOrphans() const {
+        const Locations locations = mac.locations();
+        return OrphanScanner::forCurrentUser(locations)
+            .scan(AppInventory::orphanClaimants(locations).value().items, true)
             .value()
             .items;
     }
@@ -70,7 +71,7 @@ protected:
         }
     }
 
-    MacTree mac;
+    CliMacTree mac;
 };
 
 TEST_F(OrphansCommandTest, jsonIsTheLibrarysResultLessWhatIsUnderOneMegabyte) {
@@ -133,7 +134,7 @@ TEST_F(OrphansCommandTest, textGroupsLikeTheOrphanScreen) {
 // Nothing found where nothing could be read: the closed folder is named
 // before the list says there is nothing.
 TEST(OrphansCommand, namesTheLocationsItCouldNotRead) {
-    MacTree mac;
+    CliMacTree mac;
     test::makeReachable(mac.fixtureFolder());
     mac.file("~/Library/Caches/org.gone.reader/big", 4096);
     ASSERT_EQ(chmod(mac.real("~/Library/Caches").c_str(), 0700), 0);
@@ -148,7 +149,7 @@ TEST(OrphansCommand, namesTheLocationsItCouldNotRead) {
 }
 
 TEST(OrphansCommand, saysSoWhenThereAreNone) {
-    MacTree mac;
+    CliMacTree mac;
     const auto result = runCli({"orphans"});
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_THAT(result.out, HasSubstr("No orphaned leftovers."));

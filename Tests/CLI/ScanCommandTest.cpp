@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // `scan`, run end to end and compared with the library called directly.
+#include "CliMacTree.h"
 #include "CliProcess.h"
 #include "Inventory/AppInventory.h"
 #include "Inventory/Homebrew.h"
@@ -7,7 +8,6 @@
 #include "Scan/AppFootprint.h"
 #include "Scan/LeftoverScanner.h"
 #include "Scan/Preselection.h"
-#include "Support/MacTree.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/Unprivileged.h"
 
@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using test::MacTree;
+using test::CliMacTree;
 using test::runCli;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -71,7 +71,10 @@ protected:
     };
 
     Expected expectedScan(const InstalledApp& app) const {
-        auto apps = AppInventory::discoverApps().value().items;
+        Locations locations = mac.locations();
+        locations.launchctl = launchctl;
+        auto apps =
+            AppInventory::discoverApps(AppInventory::defaultDirectories(locations)).value().items;
         std::erase_if(apps, [](const InstalledApp& listed) { return listed.isAppleApp(); });
         std::vector<AppIdentity> installed;
         for (const auto& listed : apps)
@@ -81,8 +84,9 @@ protected:
             }))
             installed.push_back(app.identity());
         return {
-            AppFootprint::scan(app, installed, LeftoverScanner::forCurrentUser(launchctl)).value(),
-            Homebrew::caskToken(app.bundleURL.filename().string(), Homebrew::installedCasks()),
+            AppFootprint::scan(app, installed, LeftoverScanner::forCurrentUser(locations)).value(),
+            Homebrew::caskToken(app.bundleURL.filename().string(),
+                                Homebrew::installedCasks(Homebrew::caskroomRoots(locations))),
             SensitiveApps::holdsChatHistory(app.bundleID)};
     }
 
@@ -125,7 +129,7 @@ protected:
         }
     }
 
-    MacTree mac;
+    CliMacTree mac;
     fs::path launchctl;
     test::ScopedEnvironment environment;
 };
@@ -241,7 +245,7 @@ struct UnknownTarget {
 class ScanCommandUnknownTarget : public testing::TestWithParam<UnknownTarget> {};
 
 TEST_P(ScanCommandUnknownTarget, isRefusedWithTwoAndOneLine) {
-    MacTree mac;
+    CliMacTree mac;
     mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
     mac.folder("~/Library/Caches/com.example.tern");
     mac.file("~/notes.txt", 4096);
@@ -269,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<UnknownTarget>& param) { return param.param.name; });
 
 TEST(ScanCommand, needsExactlyOneTarget) {
-    MacTree mac;
+    CliMacTree mac;
     auto result = runCli({"scan"});
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.err,

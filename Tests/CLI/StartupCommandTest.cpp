@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // `startup`, run end to end on dumps and compared with the library.
+#include "CliMacTree.h"
 #include "CliProcess.h"
 #include "Protocol/HelperProtocol.h"
 #include "Scan/BackgroundItems.h"
-#include "Support/MacTree.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using test::MacTree;
+using test::CliMacTree;
 using test::runCli;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -46,7 +46,7 @@ std::string readFile(const fs::path& path) {
 
 // One application present, one in the Trash, one gone, one login item inside
 // the trashed one (a path relative to its parent, percent-encoded).
-std::string dumpFor(const MacTree& mac) {
+std::string dumpFor(const test::MacTree& mac) {
     const auto url = [&](std::string_view treePath) {
         std::string text = "file://";
         for (const char c : mac.real(treePath).string())
@@ -84,7 +84,7 @@ protected:
         dumpPath = mac.file("~/dump.txt", dumpFor(mac));
     }
 
-    MacTree mac;
+    CliMacTree mac;
     fs::path dumpPath;
 };
 
@@ -94,7 +94,7 @@ TEST_F(StartupCommandTest, jsonCarriesTheLibrarysItemsAndStaleOnes) {
     const auto document = result.json();
 
     const auto items = BackgroundItems::parse(readFile(dumpPath), 501);
-    const auto stale = BackgroundItems::stale(items);
+    const auto stale = BackgroundItems::stale(items, mac.locations().trashFolder());
     ASSERT_EQ(items.size(), 4u);
     ASSERT_EQ(stale.size(), 3u); // the fixture is what the test thinks it is
     EXPECT_EQ(document.size(), 3u);
@@ -162,7 +162,7 @@ TEST_F(StartupCommandTest, aUserIDThatIsNoNumberIsAUsageError) {
 TEST(StartupCommand, withoutADumpNorAHelperItIsRefusedWithTwo) {
     if (fs::exists(std::string(HelperConstants::socketPath)))
         GTEST_SKIP() << "a helper daemon is installed on this machine";
-    MacTree mac;
+    CliMacTree mac;
     const auto result = runCli({"--json", "startup"});
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_THAT(result.out, IsEmpty());

@@ -48,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "e\u0301…e\u0301"},
                     // Wide characters take two columns; a half never shows.
                     ElideCase{"wide", "日本語のフォルダ", 7, "日本語…", "日…ルダ"},
-                    ElideCase{"emojiWithModifier", "👍🏽👍🏽👍🏽", 5,
-                              "👍🏽👍🏽…", "👍🏽…👍🏽"}),
+                    ElideCase{"emojiWithModifier", "👍🏽👍🏽👍🏽", 5, "👍🏽👍🏽…", "👍🏽…👍🏽"}),
     [](const testing::TestParamInfo<ElideCase>& param) { return param.param.name; });
 
 TEST(DisplayText, printableReplacesControlsAndBrokenUTF8) {

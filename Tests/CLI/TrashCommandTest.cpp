@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // `trash`, run end to end: what moves, what is refused, and what is said.
+#include "CliMacTree.h"
 #include "CliProcess.h"
-#include "Support/MacTree.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using test::MacTree;
+using test::CliMacTree;
 using test::runCli;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -38,7 +38,7 @@ protected:
         return runCli(paths, {.workingFolder = mac.real("~/Library")});
     }
 
-    MacTree mac;
+    CliMacTree mac;
 };
 
 TEST_F(TrashCommandTest, movesTheGoodPathReportsTheProtectedOneAndExitsWithOne) {

@@ -47,6 +47,16 @@ std::vector<std::string> names(const std::vector<InstalledApp>& apps) {
     return result;
 }
 
+// The inventory's answers for the tree's own folders.
+Findings<InstalledApp> defaultApps(const MacTree& mac) {
+    return AppInventory::discoverApps(AppInventory::defaultDirectories(mac.locations())).value();
+}
+
+Findings<AppIdentity> launchJobApps(const MacTree& mac) {
+    return AppInventory::launchAgentIdentities(
+        AppInventory::launchAgentDirectories(mac.locations()));
+}
+
 // readBundle ---------------------------------------------------------------
 
 struct ReadCase {
@@ -175,7 +185,7 @@ TEST(AppInventory, ReadBundleAnswersNothingForAFileOrAMissingPath) {
 
 TEST(AppInventory, DefaultDirectoriesAreTheSystemsThenTheUsersApplications) {
     MacTree mac;
-    EXPECT_THAT(AppInventory::defaultDirectories(),
+    EXPECT_THAT(AppInventory::defaultDirectories(mac.locations()),
                 ElementsAre(mac.real("/Applications"), mac.real("~/Applications")));
 }
 
@@ -186,8 +196,7 @@ TEST(AppInventory, DiscoversAppsOfBothFoldersSortedByNameIgnoringCase) {
     mac.app("/Applications/alpha.app", {.bundleID = "com.acme.alpha"});
     mac.app("/Applications/Delta.app", {.bundleID = "com.acme.delta"});
 
-    EXPECT_THAT(names(AppInventory::discoverApps().value().items),
-                ElementsAre("alpha", "beta", "Delta", "Gamma"));
+    EXPECT_THAT(names(defaultApps(mac).items), ElementsAre("alpha", "beta", "Delta", "Gamma"));
 }
 
 TEST(AppInventory, FirstCopyOfAnIdentifierWins) {
@@ -197,7 +206,7 @@ TEST(AppInventory, FirstCopyOfAnIdentifierWins) {
     // Identifiers are compared exactly: another case is another application.
     mac.app("~/Applications/Acme Old.app", {.bundleID = "com.Acme"});
 
-    const auto apps = AppInventory::discoverApps().value().items;
+    const auto apps = defaultApps(mac).items;
 
     ASSERT_THAT(bundleIDs(apps), ElementsAre("com.acme", "com.Acme"));
     EXPECT_EQ(apps[0].bundleURL, system);
@@ -218,7 +227,7 @@ TEST(AppInventory, LooksOneFolderDeepForExactlyTheAppExtension) {
     mac.file("/Applications/Utilities/notes.txt", "x");
     mac.file("/Applications/readme.txt", "x");
 
-    EXPECT_THAT(bundleIDs(AppInventory::discoverApps().value().items),
+    EXPECT_THAT(bundleIDs(defaultApps(mac).items),
                 UnorderedElementsAre("com.acme.top", "com.acme.tool"));
 }
 
@@ -227,7 +236,7 @@ TEST(AppInventory, FollowsALinkedAppButKeepsTheLinksPath) {
     mac.app("/opt/Linked.app", {.bundleID = "com.acme.linked"});
     const auto link = mac.link("/Applications/Linked.app", "/opt/Linked.app");
 
-    const auto apps = AppInventory::discoverApps().value().items;
+    const auto apps = defaultApps(mac).items;
 
     ASSERT_THAT(bundleIDs(apps), ElementsAre("com.acme.linked"));
     EXPECT_EQ(apps[0].bundleURL, link);
@@ -249,7 +258,7 @@ TEST(AppInventory, FoldersThatCannotBeListedGiveNothing) {
               Findings<InstalledApp>{});
     // The defaults with neither Applications folder present.
     MacTree empty;
-    EXPECT_EQ(AppInventory::discoverApps().value(), Findings<InstalledApp>{});
+    EXPECT_EQ(defaultApps(empty), Findings<InstalledApp>{});
 }
 
 // As the unprivileged user, the closed folders of every search are said to
@@ -277,9 +286,9 @@ TEST(AppInventory, AsAnotherUserClosedFoldersAreSaidToBeUnreadable) {
             for (const fs::path& url : findings.unreadableURLs)
                 text += "unreadable " + url.lexically_relative(mac.fixtureFolder()).string() + "\n";
         };
-        listFindings(AppInventory::discoverApps().value());
+        listFindings(defaultApps(mac));
         text += "--\n";
-        listFindings(AppInventory::orphanClaimants().value());
+        listFindings(AppInventory::orphanClaimants(mac.locations()).value());
         return text;
     });
     EXPECT_EQ(answer, "com.acme\n"
@@ -299,19 +308,22 @@ TEST(AppInventory, AsAnotherUserClosedFoldersAreSaidToBeUnreadable) {
 TEST(AppInventory, AStoppedSearchAnswersStopped) {
     MacTree mac;
     mac.app("/Applications/Acme.app", {.bundleID = "com.acme"});
+    const Locations locations = mac.locations();
+    const AppInventory::Folders folders = AppInventory::defaultDirectories(locations);
     std::stop_source stopped;
     stopped.request_stop();
-    const auto apps = AppInventory::discoverApps(std::nullopt, stopped.get_token());
+    const auto apps = AppInventory::discoverApps(folders, stopped.get_token());
     ASSERT_FALSE(apps);
     EXPECT_EQ(apps.error(), Stopped{});
-    const auto claimants = AppInventory::orphanClaimants(stopped.get_token());
+    const auto claimants = AppInventory::orphanClaimants(locations, stopped.get_token());
     ASSERT_FALSE(claimants);
     EXPECT_EQ(claimants.error(), Stopped{});
 
     const std::stop_source never;
-    EXPECT_EQ(AppInventory::discoverApps(std::nullopt, never.get_token()),
-              AppInventory::discoverApps());
-    EXPECT_EQ(AppInventory::orphanClaimants(never.get_token()), AppInventory::orphanClaimants());
+    EXPECT_EQ(AppInventory::discoverApps(folders, never.get_token()),
+              AppInventory::discoverApps(folders));
+    EXPECT_EQ(AppInventory::orphanClaimants(locations, never.get_token()),
+              AppInventory::orphanClaimants(locations));
 }
 
 TEST(AppInventory, NamesThatCompareEqualKeepTheOrderFound) {
@@ -395,7 +407,7 @@ TEST(AppInventory, EmbeddedIdentitiesGoAppByAppWithDuplicatesKept) {
 
 TEST(AppInventory, AuxiliaryDirectoriesPutTheSystemBeforeTheUserForEachName) {
     MacTree mac;
-    EXPECT_THAT(AppInventory::auxiliaryBundleDirectories(),
+    EXPECT_THAT(AppInventory::auxiliaryBundleDirectories(mac.locations()),
                 ElementsAre(mac.real("/Library/Input Methods"), mac.real("~/Library/Input Methods"),
                             mac.real("/Library/PreferencePanes"),
                             mac.real("~/Library/PreferencePanes"),
@@ -415,7 +427,9 @@ TEST(AppInventory, AuxiliaryIdentitiesTakeEveryBundleWhateverItsExtension) {
     // Folders other than the ten are not looked at.
     mac.bundle("/Library/Extensions/Driver.kext", {.bundleID = "com.acme.driver"});
 
-    const auto identities = AppInventory::auxiliaryIdentities().items;
+    const auto identities =
+        AppInventory::auxiliaryIdentities(AppInventory::auxiliaryBundleDirectories(mac.locations()))
+            .items;
 
     EXPECT_THAT(bundleIDs(identities), ElementsAre("com.acme.typist", "com.acme.waves",
                                                    "com.acme.viewer", "com.acme.importer"));
@@ -447,7 +461,7 @@ TEST(AppInventory, DaemonInsideALoginItemClaimsBothAppsAndAllNestedInTheOuter) {
                       .programArguments = {program, "--daemon"},
                       .format = PlistFormat::binary});
 
-    EXPECT_THAT(bundleIDs(AppInventory::launchAgentIdentities().items),
+    EXPECT_THAT(bundleIDs(launchJobApps(mac).items),
                 ElementsAre("com.foo.helper", "com.foo", "com.foo.helper", "com.foo.renderer"));
 }
 
@@ -462,7 +476,7 @@ TEST(AppInventory, LaunchJobFoldersAreTheUsersAgentsThenTheSystemsAgentsThenDaem
     appWithAgent("system", "/Library/LaunchAgents/com.acme.system.plist");
     appWithAgent("user", "~/Library/LaunchAgents/com.acme.user.plist");
 
-    EXPECT_THAT(bundleIDs(AppInventory::launchAgentIdentities().items),
+    EXPECT_THAT(bundleIDs(launchJobApps(mac).items),
                 ElementsAre("com.acme.user", "com.acme.system", "com.acme.daemon"));
 }
 
@@ -487,7 +501,7 @@ TEST(AppInventory, LaunchJobsWithoutAUsableProgramInAnAppClaimNothing) {
     mac.launchAgent(std::string(agents) + "saved.plist.bak", {.program = program});
     mac.launchAgent(std::string(agents) + "hidden.PLIST", {.program = program});
 
-    EXPECT_EQ(AppInventory::launchAgentIdentities(), Findings<AppIdentity>{});
+    EXPECT_EQ(launchJobApps(mac), Findings<AppIdentity>{});
 }
 
 TEST(AppInventory, LaunchJobProgramInAnAppWithoutIdentifierClaimsOnlyTheAppAroundIt) {
@@ -498,8 +512,7 @@ TEST(AppInventory, LaunchJobProgramInAnAppWithoutIdentifierClaimsOnlyTheAppAroun
         mac.file("/Applications/Suite.app/Contents/Helpers/Bare.app/Contents/MacOS/bare", "#!");
     mac.launchAgent("/Library/LaunchAgents/com.acme.bare.plist", {.program = program});
 
-    EXPECT_THAT(bundleIDs(AppInventory::launchAgentIdentities().items),
-                ElementsAre("com.acme.suite"));
+    EXPECT_THAT(bundleIDs(launchJobApps(mac).items), ElementsAre("com.acme.suite"));
 }
 
 TEST(AppInventory, LaunchAgentIdentitiesOfGivenFolders) {
@@ -530,7 +543,7 @@ TEST(AppInventory, OrphanClaimantsIncludeSystemAppsInTheDocumentedOrder) {
     mac.launchAgent("~/Library/LaunchAgents/com.beta.agent.plist",
                     {.program = mac.file("~/Applications/Beta.app/Contents/MacOS/agent", "#!")});
 
-    EXPECT_THAT(AppInventory::orphanClaimants().value().items,
+    EXPECT_THAT(AppInventory::orphanClaimants(mac.locations()).value().items,
                 ElementsAre(AppIdentity{"com.acme", "Acme", {"Acme Editor"}},
                             AppIdentity{"com.beta", "Beta", {}},
                             AppIdentity{"com.apple.Notes", "Notes", {}},

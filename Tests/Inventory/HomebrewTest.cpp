@@ -20,17 +20,20 @@ using testing::IsEmpty;
 
 TEST(Homebrew, WithoutHomebrewNothingIsACask) {
     MacTree mac;
-    EXPECT_THAT(Homebrew::caskroomRoots(), IsEmpty());
-    EXPECT_THAT(Homebrew::installedCasks(), IsEmpty());
-    EXPECT_EQ(Homebrew::caskToken("Firefox.app", Homebrew::installedCasks()), std::nullopt);
+    EXPECT_THAT(Homebrew::caskroomRoots(mac.locations()), IsEmpty());
+    EXPECT_THAT(Homebrew::installedCasks(Homebrew::caskroomRoots(mac.locations())), IsEmpty());
+    EXPECT_EQ(Homebrew::caskToken("Firefox.app", Homebrew::installedCasks(
+                                                     Homebrew::caskroomRoots(mac.locations()))),
+              std::nullopt);
 }
 
 TEST(Homebrew, CaskroomRootsAreTheExistingOnesInTheirOrder) {
     MacTree mac;
     mac.folder("/usr/local/Caskroom");
-    EXPECT_THAT(Homebrew::caskroomRoots(), ElementsAre(mac.real("/usr/local/Caskroom")));
+    EXPECT_THAT(Homebrew::caskroomRoots(mac.locations()),
+                ElementsAre(mac.real("/usr/local/Caskroom")));
     mac.folder("/opt/homebrew/Caskroom");
-    EXPECT_THAT(Homebrew::caskroomRoots(),
+    EXPECT_THAT(Homebrew::caskroomRoots(mac.locations()),
                 ElementsAre(mac.real("/opt/homebrew/Caskroom"), mac.real("/usr/local/Caskroom")));
 }
 
@@ -59,12 +62,12 @@ TEST(Homebrew, InstalledCasksListTheApplicationsOfEveryVersionOnce) {
     mac.file("/usr/local/Caskroom/delta/1.0/Delta.app", "x");
 
     EXPECT_THAT(
-        Homebrew::installedCasks(),
+        Homebrew::installedCasks(Homebrew::caskroomRoots(mac.locations())),
         ElementsAre(CaskInstall{"alpha", {"Alpha.app"}}, CaskInstall{"alpha", {"Alpha Old.app"}},
                     CaskInstall{"bravo", {"Bravo.app"}}, CaskInstall{"delta", {"Delta.app"}},
                     CaskInstall{"firefox", {"Firefox.app"}},
                     CaskInstall{"zed", {"Zed Preview.app", "Zed.app"}}));
-    // Given folders replace the default ones; a missing one counts as empty.
+    // Other folders than the Caskrooms; a missing one counts as empty.
     EXPECT_THAT(
         Homebrew::installedCasks(
             Homebrew::Folders{mac.real("/usr/local/Caskroom"), mac.real("/missing")}),

@@ -17,7 +17,9 @@ TEST(SensitiveApps, OnlyTheExactIdentifiersOfChatApplicationsHoldChatHistory) {
           Case{"COM.MICROSOFT.TEAMS", false}, Case{"com.tencent.xinwechat", false},
           Case{"com.tinyspeck.slackmacgap.helper", false}, Case{"", false}})
         EXPECT_EQ(SensitiveApps::holdsChatHistory(c.bundleID), c.holds) << c.bundleID;
-    EXPECT_EQ(SensitiveApps::chatBundleIDs().size(), 15u);
+    // The lookup and the published list are one list.
+    for (const auto& bundleID : SensitiveApps::chatBundleIDs())
+        EXPECT_TRUE(SensitiveApps::holdsChatHistory(bundleID)) << bundleID;
 }
 
 } // namespace

@@ -19,14 +19,11 @@ InstalledApp editor() {
 
 TEST(InstalledApp, IdentityHoldsIdentifierNameAndAlternativeNames) {
     EXPECT_EQ(editor().identity(), (AppIdentity{"com.acme.editor", "Acme Editor", {"Acme"}}));
-}
-
-TEST(InstalledApp, AppsDifferingOnlyInVersionAreUnequalButShareTheirId) {
-    const InstalledApp withVersion = editor();
-    InstalledApp withoutVersion = editor();
-    withoutVersion.version.reset();
-    EXPECT_NE(withVersion, withoutVersion);
-    EXPECT_EQ(withVersion.id(), withoutVersion.id());
+    // Two versions of one application are one entry of a list.
+    InstalledApp update = editor();
+    update.version = "2.2";
+    EXPECT_EQ(update.id(), editor().id());
+    EXPECT_EQ(editor().id(), "com.acme.editor");
 }
 
 TEST(InstalledApp, EqualityAndHashingCoverEveryField) {

@@ -2,7 +2,6 @@
 #include "Platform/FileManager.h"
 
 #include "Support/FileContents.h"
-#include "Support/ScopedEnvironment.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Unprivileged.h"
 
@@ -54,14 +53,10 @@ class FileManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_root = m_folder.path();
-        m_environment.set("HOME", (m_root / "home").string());
-        m_environment.set("DUSTWICK_SYSTEM_ROOT", (m_root / "system").string());
         fs::create_directories(m_root / "home");
-        fs::create_directories(m_root / "system");
     }
 
     test::TemporaryFolder m_folder;
-    test::ScopedEnvironment m_environment;
     fs::path m_root;
 };
 
@@ -116,6 +111,17 @@ TEST_F(FileManagerTest, ListingFailuresCarryTheReadingError) {
     }
     EXPECT_TRUE(FileManager::contentsOfDirectory(m_root / "missing").error().isCocoa(260));
     EXPECT_TRUE(FileManager::contentsOfDirectory(m_root / "file").error().isCocoa(256));
+}
+
+TEST_F(FileManagerTest, ListingOrEmptyIsTheListingOrNothingWhenItFails) {
+    writeFile(m_root / "list/a", "x");
+    writeFile(m_root / "list/.hidden", "x");
+    writeFile(m_root / "file", "x");
+
+    EXPECT_EQ(FileManager::contentsOfDirectoryOrEmpty(m_root / "list"),
+              std::vector<fs::path>{m_root / "list/a"});
+    for (const fs::path& path : {m_root / "missing", m_root / "file", m_root / "file/below"})
+        EXPECT_TRUE(FileManager::contentsOfDirectoryOrEmpty(path).empty()) << path;
 }
 
 TEST_F(FileManagerTest, ListingAFolderThatMayNotBeReadFailsWith257) {
@@ -445,7 +451,7 @@ protected:
 TEST_F(TrashTest, KeepsTheNameAndCreatesAPrivateTrash) {
     writeFile(work() / "Report.pdf", "new");
 
-    const auto moved = FileManager::trashItem(work() / "Report.pdf");
+    const auto moved = FileManager::trashItem(work() / "Report.pdf", trash());
 
     ASSERT_TRUE(moved) << moved.error().description;
     EXPECT_EQ(*moved, trash() / "Report.pdf");
@@ -490,7 +496,7 @@ TEST_F(TrashTest, TakesTheFirstFreeNumberedNameAndLeavesExistingEntriesAlone) {
             writeFile(item, "new");
         }
 
-        const auto moved = FileManager::trashItem(item);
+        const auto moved = FileManager::trashItem(item, trash());
 
         ASSERT_TRUE(moved) << moved.error().description;
         EXPECT_EQ(*moved, trash() / c.expected);
@@ -504,12 +510,24 @@ TEST_F(TrashTest, TakesTheFirstFreeNumberedNameAndLeavesExistingEntriesAlone) {
 }
 
 TEST_F(TrashTest, RefusesAMissingItemBeforeTouchingTheTrash) {
-    const auto moved = FileManager::trashItem(work() / "missing.txt");
+    const auto moved = FileManager::trashItem(work() / "missing.txt", trash());
 
     ASSERT_FALSE(moved);
     EXPECT_EQ(moved.error(), PlatformError::writing(work() / "missing.txt", ENOENT));
     EXPECT_TRUE(moved.error().isCocoa(4));
     EXPECT_FALSE(fs::exists(trash()));
+}
+
+TEST_F(TrashTest, RefusesARelativeTrashFolderAndMovesNothing) {
+    // A user without a home folder has none: the working folder's ".Trash"
+    // must not take its place.
+    writeFile(work() / "item.txt", "stays");
+
+    const auto moved = FileManager::trashItem(work() / "item.txt", ".Trash");
+
+    ASSERT_FALSE(moved);
+    EXPECT_TRUE(moved.error().isCocoa(PlatformError::fileWriteUnknown));
+    EXPECT_EQ(readFile(work() / "item.txt"), "stays");
 }
 
 TEST_F(TrashTest, MovesALinkAndNotItsTarget) {
@@ -521,7 +539,7 @@ TEST_F(TrashTest, MovesALinkAndNotItsTarget) {
     fs::create_symlink("nowhere", work() / "dangling");
 
     for (const char* name : {"folderLink", "fileLink", "dangling"}) {
-        const auto moved = FileManager::trashItem(work() / name);
+        const auto moved = FileManager::trashItem(work() / name, trash());
         ASSERT_TRUE(moved) << name << ": " << moved.error().description;
         EXPECT_EQ(*moved, trash() / name);
         EXPECT_TRUE(fs::is_symlink(trash() / name)) << name;
@@ -542,7 +560,7 @@ TEST_F(TrashTest, AMoveRefusedByPermissionsIsCocoa513AndMovesNothing) {
     const fs::path item = work() / "item.txt";
 
     const std::string answer = test::runAsUnprivilegedUser([&] {
-        const auto moved = FileManager::trashItem(item);
+        const auto moved = FileManager::trashItem(item, trash());
         if (moved)
             return "moved to " + moved.value()->string();
         const PlatformError& error = moved.error();

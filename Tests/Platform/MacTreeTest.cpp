@@ -37,18 +37,21 @@ TEST(MacTree, TreePathsLieInTheHomeFolderOrUnderTheSystemRoot) {
     EXPECT_THROW(mac.folder(fs::path("/tmp/outside-the-fixture")), std::invalid_argument);
 }
 
-TEST(MacTree, PointsTheEnvironmentIntoTheTreeWhileItLives) {
+TEST(MacTree, ItsLocationsNameItsFoldersAndTheEnvironmentIsLeftAlone) {
+    // Trees live side by side while other threads work: only the value
+    // points the engine into one.
     const auto homeBefore = environment("HOME");
     const auto rootBefore = environment("DUSTWICK_SYSTEM_ROOT");
     fs::path folder;
     {
         MacTree mac;
         folder = mac.fixtureFolder();
-        EXPECT_EQ(environment("HOME"), mac.home().string());
-        EXPECT_EQ(environment("DUSTWICK_SYSTEM_ROOT"), mac.systemRoot().string());
+        const Locations locations = mac.locations();
+        EXPECT_EQ(locations.home, mac.home());
+        EXPECT_EQ(locations.systemPath("/Library/Caches"), mac.real("/Library/Caches"));
+        EXPECT_EQ(environment("HOME"), homeBefore);
+        EXPECT_EQ(environment("DUSTWICK_SYSTEM_ROOT"), rootBefore);
     }
-    EXPECT_EQ(environment("HOME"), homeBefore);
-    EXPECT_EQ(environment("DUSTWICK_SYSTEM_ROOT"), rootBefore);
     EXPECT_FALSE(fs::exists(folder));
 }
 

@@ -319,18 +319,32 @@ TEST(PropertyListTest, fileErrorsComeFromTheFileNotTheParser) {
     EXPECT_TRUE(fifoRead.error().isCocoa(PlatformError::fileReadUnknown));
 }
 
-TEST(PropertyListTest, fileOverFourGibibytesIsRefusedUnread) {
-    test::TemporaryFolder folder;
-    const fs::path path = folder.path() / "Huge.plist";
+// A sparse file of `size` bytes of zeros at `path`.
+void makeSparseFile(const fs::path& path, off_t size) {
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(descriptor, 0);
-    // Sparse: nothing is written.
-    ASSERT_EQ(::ftruncate(descriptor, off_t{1} << 32), 0) << errno;
+    ASSERT_GE(descriptor, 0) << errno;
+    ASSERT_EQ(::ftruncate(descriptor, size), 0) << errno;
     ::close(descriptor);
+}
 
-    const auto value = PropertyList::read(path);
-    ASSERT_FALSE(value.has_value());
-    EXPECT_TRUE(value.error().isCocoa(PlatformError::fileReadTooLarge));
+TEST(PropertyListTest, aFileOverTheLimitIsRefusedUnreadAndOneAtTheLimitIsParsed) {
+    test::TemporaryFolder folder;
+    const auto limit = static_cast<off_t>(PropertyList::maximumFileSize);
+    struct Case {
+        off_t size;
+        int expectedCode;
+    };
+    // Zeros are no property list: a file within the limit reaches the parser.
+    for (const Case& c : {Case{limit, PropertyList::propertyListReadCorruptError},
+                          Case{limit + 1, PlatformError::fileReadTooLarge},
+                          Case{off_t{600} << 20, PlatformError::fileReadTooLarge}}) {
+        SCOPED_TRACE(c.size);
+        const fs::path path = folder.path() / ("Info-" + std::to_string(c.size) + ".plist");
+        makeSparseFile(path, c.size);
+        const auto value = PropertyList::read(path);
+        ASSERT_FALSE(value.has_value());
+        EXPECT_TRUE(value.error().isCocoa(c.expectedCode)) << value.error().description;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // socket in the test's folder, and clients talk to it as the application
 // would, from forked children that run as other users.
 #include "Helper/HelperListener.h"
+#include "Platform/FileDescriptor.h"
 #include "Protocol/HelperFrame.h"
 #include "Protocol/HelperProtocol.h"
 #include "Remove/HelperCalls.h"
@@ -20,9 +21,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <poll.h>
 #include <string_view>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -73,6 +77,67 @@ int listeningSocket(const fs::path& path) {
     }
     return descriptor;
 }
+
+// Whether the daemon has closed `connection`, whatever it left queued there.
+bool closedByDaemon(int connection) {
+    pollfd watched{connection, POLLRDHUP, 0};
+    return ::poll(&watched, 1, 0) == 1 && (watched.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0;
+}
+
+// Keeps the connections busy at a trickle, `step` on each of them every
+// 100 ms, until the daemon has closed them all or `limit` has passed;
+// answers how many the daemon closed.
+std::size_t trickle(const std::vector<int>& connections, const std::function<void(int)>& step,
+                    std::chrono::seconds limit) {
+    std::size_t closed = 0;
+    for (const auto deadline = Clock::now() + limit;
+         closed < connections.size() && Clock::now() < deadline;
+         std::this_thread::sleep_for(100ms)) {
+        closed = 0;
+        for (const int connection : connections) {
+            if (closedByDaemon(connection))
+                ++closed;
+            else
+                step(connection);
+        }
+    }
+    return closed;
+}
+
+// A notice that one process gives another once: the giver closes its end of
+// a pipe, and the waiter's read then ends. Made before the fork, so that
+// both processes hold both ends.
+class Notice {
+public:
+    Notice() {
+        if (::pipe2(m_ends, O_CLOEXEC) != 0)
+            m_ends[0] = m_ends[1] = -1;
+    }
+    ~Notice() {
+        closeEnd(0);
+        closeEnd(1);
+    }
+    Notice(const Notice&) = delete;
+    Notice& operator=(const Notice&) = delete;
+
+    void give() { closeEnd(1); }
+    // Returns once the other process has given the notice or ended. Its own
+    // copy of the giving end is closed first, or it would wait for itself.
+    void await() {
+        closeEnd(1);
+        char byte = 0;
+        while (m_ends[0] >= 0 && ::read(m_ends[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    void closeEnd(int end) {
+        if (m_ends[end] >= 0)
+            ::close(std::exchange(m_ends[end], -1));
+    }
+
+    int m_ends[2] = {-1, -1};
+};
 
 // The test variant of the daemon as a child process.
 class Daemon {
@@ -190,6 +255,14 @@ protected:
             arguments.push_back(root);
         }
         return arguments;
+    }
+
+    // The daemon's arguments with `limit` for sending a request and taking
+    // in a reply.
+    std::vector<std::string> arguments(std::chrono::milliseconds limit) const {
+        std::vector<std::string> result = arguments();
+        result.insert(result.end(), {"--transfer-time-limit", std::to_string(limit.count())});
+        return result;
     }
 
     std::unique_ptr<Daemon> startDaemon(const std::vector<std::string>& arguments) {
@@ -359,6 +432,102 @@ TEST_F(HelperDaemonTest, ExitWaitsForARequestStillBeingServed) {
 
     EXPECT_EQ(trashAs(administrator, {}), Dictionary{});
     EXPECT_EQ(reader.result(), "dump text");
+    EXPECT_EQ(daemon->exitStatusWithin(patience), 0);
+}
+
+TEST_F(HelperDaemonTest, OneUserHoldsAtMostFourConnectionsWhileOthersAreServed) {
+    // Held connections stay open far longer than the test takes.
+    const auto daemon = startDaemon(arguments(60s));
+    Notice holding;
+    Notice done;
+    test::ChildProcess holder([&]() -> std::string {
+        if (!test::ChildProcess::becomeUser(ordinaryUser, ordinaryUser))
+            return "cannot become user";
+        std::vector<FileDescriptor> held;
+        for (std::size_t index = 0; index < 4; ++index)
+            held.emplace_back(connectTo(m_socket));
+        // One more: closed at once, not held until the time limit.
+        const FileDescriptor fifth(connectTo(m_socket));
+        const timeval timeout{patience.count(), 0};
+        ::setsockopt(fifth.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+        char byte = 0;
+        const ssize_t received = ::read(fifth.get(), &byte, 1);
+        std::string result = received == 0 ? "fifth closed;" : "fifth not closed;";
+        holding.give();
+        done.await();
+        for (const auto& connection : held)
+            result += closedByDaemon(connection.get()) ? " closed" : " held";
+        return result;
+    });
+    holding.await();
+    EXPECT_EQ(versionAs(administrator, m_socket), "3");
+    done.give();
+    EXPECT_EQ(holder.result(), "fifth closed; held held held held");
+}
+
+TEST_F(HelperDaemonTest, RequestsSentAtATrickleAreCutOffAndTheDaemonStillEnds) {
+    const auto daemon = startDaemon(arguments(500ms));
+    Notice connected;
+    test::ChildProcess slowClients([&]() -> std::string {
+        if (!test::ChildProcess::becomeUser(ordinaryUser, ordinaryUser))
+            return "cannot become user";
+        std::vector<FileDescriptor> connections;
+        std::vector<int> descriptors;
+        for (std::size_t index = 0; index < 4; ++index) {
+            connections.emplace_back(connectTo(m_socket));
+            descriptors.push_back(connections.back().get());
+            // A request of 1 KiB announced, then a byte of it now and then,
+            // each well within any limit on a single read.
+            [[maybe_unused]] const ssize_t sent =
+                ::send(descriptors.back(), "\0\0\x04\0", 4, MSG_NOSIGNAL);
+        }
+        connected.give();
+        const std::size_t closed = trickle(
+            descriptors,
+            [](int connection) {
+                [[maybe_unused]] const ssize_t sent =
+                    ::send(connection, " ", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            },
+            3 * patience);
+        return std::to_string(closed) + " of 4 closed";
+    });
+    connected.await();
+    // Accepted after the slow clients, whose connections the exit waits for.
+    EXPECT_EQ(trashAs(administrator, {}), Dictionary{});
+    EXPECT_EQ(daemon->exitStatusWithin(patience), 0);
+    EXPECT_EQ(slowClients.result(), "4 of 4 closed");
+}
+
+TEST_F(HelperDaemonTest, ReplyTakenInAtATrickleIsCutOffAndTheDaemonStillEnds) {
+    constexpr std::size_t dumpSize = 8 << 20; // far more than the socket's buffers hold
+    std::ofstream(m_root / "sfltool")
+        << "#!/bin/sh\nhead -c " << dumpSize << " /dev/zero | tr '\\0' x\n";
+    fs::permissions(m_root / "sfltool", fs::perms::owner_all);
+    const auto daemon = startDaemon(arguments(500ms));
+
+    const auto outcome = test::ChildProcess::run([&]() -> std::string {
+        if (!test::ChildProcess::becomeUser(administrator, administrator))
+            return "cannot become user";
+        const FileDescriptor connection(connectTo(m_socket));
+        if (!HelperFrame::write(connection.get(), *HelperProtocol::encodeRequest(
+                                                      HelperRequest::readBackgroundItems())))
+            return "cannot send the request";
+        // 16 KiB every 100 ms: each write of the daemon's goes on, the
+        // whole reply would take nearly a minute.
+        std::size_t received = 0;
+        const std::size_t closed = trickle(
+            {connection.get()},
+            [&received](int descriptor) {
+                char buffer[16 << 10];
+                const ssize_t count = ::recv(descriptor, buffer, sizeof(buffer), MSG_DONTWAIT);
+                received += count > 0 ? static_cast<std::size_t>(count) : 0;
+            },
+            3 * patience);
+        if (closed == 0)
+            return "still open";
+        return received < dumpSize ? "cut off" : "whole reply taken in";
+    });
+    EXPECT_EQ(outcome, "cut off");
     EXPECT_EQ(daemon->exitStatusWithin(patience), 0);
 }
 

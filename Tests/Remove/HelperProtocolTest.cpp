@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@ namespace dustwick {
 namespace {
 
 using Method = HelperRequest::Method;
+using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 TEST(HelperProtocolTest, RequestsHaveTheWireFormOfTheirSelector) {
@@ -177,6 +179,19 @@ TEST_F(HelperFrameSocketTest, StreamEndingInsideAFrameGivesNothing) {
     send("\0\0\0\x10short"s);
     closeSender();
     EXPECT_FALSE(HelperFrame::read(m_ends[1], 100));
+}
+
+TEST_F(HelperFrameSocketTest, ReadingGivesUpAtTheDeadlineWhileTheFrameIsIncomplete) {
+    // The sender stays connected: without the deadline this read would wait
+    // for the missing bytes as long as the connection lasts.
+    send("\0\0\0\x10short"s);
+    EXPECT_FALSE(HelperFrame::read(m_ends[1], 100, std::chrono::steady_clock::now() + 50ms));
+}
+
+TEST_F(HelperFrameSocketTest, WritingGivesUpAtTheDeadlineWhenThePeerDoesNotRead) {
+    // Far more than the socket's buffers hold.
+    const std::string payload(8 << 20, 'x');
+    EXPECT_FALSE(HelperFrame::write(m_ends[0], payload, std::chrono::steady_clock::now() + 50ms));
 }
 
 TEST_F(HelperFrameSocketTest, WritingToAPeerThatLeftFailsQuietly) {

@@ -14,8 +14,11 @@
 #include <linux/capability.h>
 #include <string_view>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace dustwick {
@@ -66,6 +69,18 @@ bool dropCapabilities(std::initializer_list<int> capabilities) {
     for (int capability : capabilities)
         data[capability / 32].effective &= ~(1u << (capability % 32));
     return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// A Unix socket file at `path`, as a program that listened there leaves it.
+bool bindSocketFile(const fs::path& path) {
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    const bool bound =
+        ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(descriptor);
+    return bound;
 }
 
 std::string encoded(const Dictionary& messages) {
@@ -231,12 +246,21 @@ TEST_F(HelperServiceTest, RefusedPathsAreLeftAlone) {
     fs::create_directories(m_applications / "Tool");
     writeFile(m_root / "target.plist", "target");
     fs::create_symlink(m_root / "target.plist", under("/Library/LaunchDaemons/link.plist"));
+    // Neither files nor folders: a FIFO, the socket a program left behind,
+    // a device node (/dev/null's).
+    const std::string fifo = under("/Library/Caches/fifo").string();
+    const std::string socketFile = under("/Library/Caches/socket").string();
+    const std::string device = under("/Library/Caches/device").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(bindSocketFile(socketFile));
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0) << "needs root";
 
     const std::string support = under("/Library/Application Support").string();
     const std::string link = under("/Library/LaunchDaemons/link.plist").string();
     const std::string missing = under("/Library/Caches/Missing").string();
-    const Dictionary messages = trash(
-        {support, support + "/Vendor/file", (m_applications / "Tool").string(), link, missing});
+    const Dictionary messages =
+        trash({support, support + "/Vendor/file", (m_applications / "Tool").string(), link, missing,
+               fifo, socketFile, device});
 
     EXPECT_EQ(messages,
               (Dictionary{
@@ -245,12 +269,20 @@ TEST_F(HelperServiceTest, RefusedPathsAreLeftAlone) {
                   {(m_applications / "Tool").string(), "outside the allowed system locations"},
                   {link, "not a regular file or directory"},
                   {missing, "not a regular file or directory"},
+                  {fifo, "not a regular file or directory"},
+                  {socketFile, "not a regular file or directory"},
+                  {device, "not a regular file or directory"},
               }));
     EXPECT_TRUE(fs::exists(support + "/Vendor/file"));
     EXPECT_TRUE(fs::exists(m_applications / "Tool"));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ownerOf(link), root);
     EXPECT_EQ(ownerOf(m_root / "target.plist"), root);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_socket(socketFile));
+    EXPECT_TRUE(fs::is_character_file(device));
+    for (const auto& node : {fifo, socketFile, device})
+        EXPECT_EQ(ownerOf(node), root) << node;
     EXPECT_TRUE(fs::is_empty(m_trash));
 }
 
@@ -294,6 +326,79 @@ TEST_F(HelperServiceTest, LinksInsideAMovedTreeAreReOwnedButNotTheirTargets) {
     EXPECT_EQ(ownerOf(m_root / "secret"), root);
     EXPECT_EQ(ownerOf(m_root / "outside"), root);
     EXPECT_EQ(ownerOf(m_root / "outside" / "file"), root);
+}
+
+TEST_F(HelperServiceTest, FilesWithASecondNameMoveButAreNotHandedOver) {
+    // Re-owning a file re-owns every name it has, wherever the others lie.
+    const fs::path vendor = under("/Library/Application Support/Vendor");
+    writeFile(vendor / "plain", "contents");
+    writeFile(vendor / "linked", "contents");
+    fs::create_hard_link(vendor / "linked", m_root / "outside-name");
+    const fs::path plist = under("/Library/LaunchDaemons/com.vendor.plist");
+    writeFile(plist, "plist");
+    fs::create_hard_link(plist, m_root / "plist-elsewhere");
+
+    EXPECT_EQ(trash({vendor.string(), plist.string()}),
+              (Dictionary{{vendor.string(), "moved to the Trash; 1 items still owned by root"},
+                          {plist.string(), "moved to the Trash; 1 items still owned by root"}}));
+    EXPECT_EQ(ownerOf(m_trash / "Vendor"), peer);
+    EXPECT_EQ(ownerOf(m_trash / "Vendor" / "plain"), peer);
+    EXPECT_EQ(ownerOf(m_trash / "Vendor" / "linked"), root);
+    EXPECT_EQ(ownerOf(m_root / "outside-name"), root);
+    EXPECT_FALSE(fs::exists(plist));
+    EXPECT_EQ(readFile(m_trash / "com.vendor.plist"), "plist");
+    EXPECT_EQ(ownerOf(m_root / "plist-elsewhere"), root);
+}
+
+TEST_F(HelperServiceTest, SpecialFilesInsideAMovedFolderMoveButAreNotHandedOver) {
+    // A device node owned by the caller would give the caller the device.
+    const fs::path vendor = under("/Library/Application Support/Vendor");
+    writeFile(vendor / "plain", "contents");
+    ASSERT_EQ(::mknod((vendor / "disk").c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0) << errno;
+    ASSERT_EQ(::mkfifo((vendor / "pipe").c_str(), 0600), 0) << errno;
+
+    EXPECT_EQ(trash({vendor.string()}),
+              (Dictionary{{vendor.string(), "moved to the Trash; 2 items still owned by root"}}));
+    EXPECT_EQ(ownerOf(m_trash / "Vendor"), peer);
+    EXPECT_EQ(ownerOf(m_trash / "Vendor" / "plain"), peer);
+    EXPECT_EQ(ownerOf(m_trash / "Vendor" / "disk"), root);
+    EXPECT_EQ(ownerOf(m_trash / "Vendor" / "pipe"), root);
+}
+
+TEST_F(HelperServiceTest, MountsInsideAMovedFolderAreNeitherReOwnedNorEntered) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting file systems needs root";
+    const fs::path vendor = under("/Library/Application Support/Vendor");
+    writeFile(vendor / "plain", "contents");
+    fs::create_directories(vendor / "tmpfs");
+    fs::create_directories(vendor / "bound");
+    writeFile(m_root / "elsewhere" / "file", "contents");
+
+    // A private mount namespace in a child: the mounts, and what they hold,
+    // exist only there. "bound" shows the folder "elsewhere" of the same
+    // file system as the moved folder.
+    const auto reply = test::ChildProcess::run([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("dustwick-test", (vendor / "tmpfs").c_str(), "tmpfs", 0, nullptr) != 0 ||
+            ::mount((m_root / "elsewhere").c_str(), (vendor / "bound").c_str(), nullptr, MS_BIND,
+                    nullptr) != 0)
+            return "cannot mount: "s + std::strerror(errno);
+        writeFile(vendor / "tmpfs" / "file", "contents");
+        std::string result = encoded(trash({vendor.string()}));
+        for (const char* entry : {"tmpfs", "tmpfs/file", "bound", "bound/file"}) {
+            const bool isRoots = ownerOf(m_trash / "Vendor" / entry) == root;
+            result += " "s + entry + (isRoots ? ": root's" : ": handed over");
+        }
+        return result;
+    });
+    EXPECT_EQ(reply,
+              encoded({{vendor.string(), "moved to the Trash; 2 items still owned by root"}}) +
+                  " tmpfs: root's tmpfs/file: root's bound: root's bound/file: root's");
+    EXPECT_EQ(ownerOf(m_trash / "Vendor"), peer);
+    EXPECT_EQ(ownerOf(m_trash / "Vendor" / "plain"), peer);
+    EXPECT_EQ(ownerOf(m_root / "elsewhere"), root);
+    EXPECT_EQ(ownerOf(m_root / "elsewhere" / "file"), root);
 }
 
 TEST_F(HelperServiceTest, TakenNamesInTheTrashGetTheNextNumber) {

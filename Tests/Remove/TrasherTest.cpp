@@ -2,7 +2,6 @@
 #include "Remove/Trasher.h"
 
 #include "Support/FileContents.h"
-#include "Support/ScopedEnvironment.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Unprivileged.h"
 
@@ -62,8 +61,8 @@ class TrasherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_root = m_folder.path();
-        m_environment.set("HOME", home().string());
-        m_environment.set("DUSTWICK_SYSTEM_ROOT", system().string());
+        m_locations.home = home();
+        m_locations.systemRoot = system();
         // A marker in every protected folder: a refused move must leave it.
         for (const char* folder : {"Applications", "Library", "System", "Users"})
             writeFile(system() / folder / "marker", folder);
@@ -80,8 +79,8 @@ protected:
     fs::path trashFolder() const { return home() / ".Trash"; }
 
     test::TemporaryFolder m_folder;
-    test::ScopedEnvironment m_environment;
     fs::path m_root;
+    Locations m_locations;
 };
 
 TEST_F(TrasherTest, RefusesEveryProtectedFolderWithThePathAsGivenAndTouchesNothing) {
@@ -107,8 +106,8 @@ TEST_F(TrasherTest, RefusesEveryProtectedFolderWithThePathAsGivenAndTouchesNothi
 
     for (const std::string& path : refused) {
         SCOPED_TRACE(path);
-        EXPECT_TRUE(Trasher::isProtected(path));
-        const auto result = Trasher::trash(path);
+        EXPECT_TRUE(Trasher::isProtected(path, m_locations));
+        const auto result = Trasher::trash(path, m_locations);
         ASSERT_FALSE(result) << "moved to " << result->value_or("(nothing)");
         EXPECT_EQ(result.error(), TrashFailure(TrashError::protectedPath(path)))
             << describe(result.error());
@@ -127,7 +126,7 @@ TEST_F(TrasherTest, ALinkToAProtectedFolderIsRefusedWithTheLinksOwnPath) {
     for (const char* name : {"Apps", "Papers", "LinkToLink"}) {
         SCOPED_TRACE(name);
         const fs::path link = work() / name;
-        const auto result = Trasher::trash(link);
+        const auto result = Trasher::trash(link, m_locations);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), TrashFailure(TrashError::protectedPath(link.string())))
             << describe(result.error());
@@ -149,9 +148,9 @@ TEST_F(TrasherTest, ItemsInsideProtectedFoldersGoToTheTrashWhole) {
         SCOPED_TRACE(c.item.string());
         const Snapshot item = snapshot(c.item);
         ASSERT_FALSE(item.empty());
-        EXPECT_FALSE(Trasher::isProtected(c.item));
+        EXPECT_FALSE(Trasher::isProtected(c.item, m_locations));
 
-        const auto result = Trasher::trash(c.item);
+        const auto result = Trasher::trash(c.item, m_locations);
 
         ASSERT_TRUE(result) << describe(result.error());
         EXPECT_EQ(*result, trashFolder() / c.nameInTrash);
@@ -164,20 +163,20 @@ TEST_F(TrasherTest, ItemsInsideProtectedFoldersGoToTheTrashWhole) {
 }
 
 TEST_F(TrasherTest, AHomeOrSystemRootReachedThroughALinkIsStillProtected) {
-    // HOME names a link to the real home folder, and the system root is a
-    // link too: the URL resolves to the real folders, which must still be
-    // recognised.
+    // The home folder is given as a link to the real one, and the system
+    // root is a link too: the URL resolves to the real folders, which must
+    // still be recognised.
     fs::create_directory_symlink(home(), m_root / "homeLink");
     fs::create_directory_symlink("system", m_root / "systemLink");
-    m_environment.set("HOME", (m_root / "homeLink").string());
-    m_environment.set("DUSTWICK_SYSTEM_ROOT", (m_root / "systemLink").string());
+    m_locations.home = m_root / "homeLink";
+    m_locations.systemRoot = m_root / "systemLink";
     const Snapshot before = snapshot(m_root);
 
     for (const fs::path& path :
          {home(), home() / "Documents", m_root / "homeLink", m_root / "homeLink/Library", system(),
           system() / "Applications", m_root / "systemLink/Users"}) {
         SCOPED_TRACE(path.string());
-        const auto result = Trasher::trash(path);
+        const auto result = Trasher::trash(path, m_locations);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), TrashFailure(TrashError::protectedPath(path.string())))
             << describe(result.error());
@@ -185,7 +184,7 @@ TEST_F(TrasherTest, AHomeOrSystemRootReachedThroughALinkIsStillProtected) {
     EXPECT_EQ(snapshot(m_root), before);
 
     // What lies inside still moves, into the Trash of the home folder.
-    const auto moved = Trasher::trash(home() / "Library/Caches");
+    const auto moved = Trasher::trash(home() / "Library/Caches", m_locations);
     ASSERT_TRUE(moved) << describe(moved.error());
     EXPECT_EQ(*moved, m_root / "homeLink/.Trash/Caches");
     EXPECT_EQ(readFile(home() / ".Trash/Caches/com.example.App/cache.db"), "cache");
@@ -201,7 +200,7 @@ TEST_F(TrasherTest, ADotDotAfterALinkNeverReachesAFolderTheCheckDidNotSee) {
     ASSERT_TRUE(fs::exists(path / "marker")); // the kernel's reading: the protected folder
     const Snapshot before = snapshot(system() / "Applications");
 
-    const auto result = Trasher::trash(path);
+    const auto result = Trasher::trash(path, m_locations);
 
     ASSERT_FALSE(result) << "moved to " << result->value_or("(nothing)");
     const auto* error = std::get_if<PlatformError>(&result.error());
@@ -216,7 +215,7 @@ TEST_F(TrasherTest, ATakenNameInTheTrashGivesTheNextFreeNameAndKeepsTheEntryTher
     const Snapshot trashBefore = snapshot(trashFolder());
     const Snapshot bundle = snapshot(system() / "Applications/Foo.app");
 
-    const auto result = Trasher::trash(system() / "Applications/Foo.app");
+    const auto result = Trasher::trash(system() / "Applications/Foo.app", m_locations);
 
     ASSERT_TRUE(result) << describe(result.error());
     EXPECT_EQ(*result, trashFolder() / "Foo 3.app");
@@ -249,7 +248,7 @@ TEST_F(TrasherTest, AFailedMoveLeavesTheItemAndTheTrashAsTheyWere) {
         c.arrange();
         const Snapshot before = snapshot(m_root);
 
-        const auto result = Trasher::trash(c.item);
+        const auto result = Trasher::trash(c.item, m_locations);
 
         ASSERT_FALSE(result) << "moved to " << result->value_or("(nothing)");
         const auto* error = std::get_if<PlatformError>(&result.error());
@@ -271,7 +270,7 @@ TEST_F(TrasherTest, APermissionFailureOfTheMoveIsRecognisedAndMovesNothing) {
     const Snapshot before = snapshot(m_root);
 
     const std::string answer = test::runAsUnprivilegedUser([&] {
-        const auto result = Trasher::trash(item);
+        const auto result = Trasher::trash(item, m_locations);
         if (result)
             return "moved to " + result->value_or("(nothing)").string();
         if (!std::holds_alternative<PlatformError>(result.error()))

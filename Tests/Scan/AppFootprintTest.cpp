@@ -88,7 +88,8 @@ TEST(AppFootprint, ScanMeasuresTheBundleAndTheLeftovers) {
 
     // As root everything is readable.
     const auto complete =
-        AppFootprint::scan(app, {app.identity()}, LeftoverScanner::forCurrentUser()).value();
+        AppFootprint::scan(app, {app.identity()}, LeftoverScanner::forCurrentUser(mac.locations()))
+            .value();
     EXPECT_EQ(complete.bundleSize(), 8192 + 4096 + infoPlist);
     EXPECT_THAT(complete.unreadableURLs(), testing::IsEmpty());
     EXPECT_FALSE(complete.isBundleOnly());
@@ -97,8 +98,9 @@ TEST(AppFootprint, ScanMeasuresTheBundleAndTheLeftovers) {
 
     // The unprivileged user cannot read the two closed folders.
     const std::string answer = test::runAsUnprivilegedUser([&] {
-        const auto footprint =
-            AppFootprint::scan(app, {app.identity()}, LeftoverScanner::forCurrentUser()).value();
+        const auto footprint = AppFootprint::scan(app, {app.identity()},
+                                                  LeftoverScanner::forCurrentUser(mac.locations()))
+                                   .value();
         std::string text = footprint.formattedSize() + "\n";
         for (const LeftoverItem& leftover : footprint.items())
             text += leftover.url.lexically_relative(mac.fixtureFolder()).string() + " " +
@@ -126,7 +128,7 @@ TEST(AppFootprint, AStoppedScanAnswersStopped) {
         mac.file("/Applications/Acme Editor.app/Contents/Resources/r" + std::to_string(i), 4096);
     mac.file("~/Library/Preferences/com.acme.editor.plist", 4096);
     const InstalledApp app{"com.acme.editor", "Acme Editor", {}, bundle, "1.0"};
-    const LeftoverScanner scanner = LeftoverScanner::forCurrentUser();
+    const LeftoverScanner scanner = LeftoverScanner::forCurrentUser(mac.locations());
 
     // The items the leftover scan visits; the bundle's measurement, which
     // reports in steps of a few dozen items, follows.

@@ -4,7 +4,6 @@
 #include "Platform/FilePath.h"
 #include "Platform/Unicode.h"
 #include "Support/FileContents.h"
-#include "Support/ScopedEnvironment.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -404,7 +403,6 @@ class BackgroundItemsFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_root = m_folder.path();
-        m_environment.set("HOME", (m_root / "home").string());
         fs::create_directories(trash());
     }
 
@@ -435,7 +433,6 @@ protected:
     }
 
     test::TemporaryFolder m_folder;
-    test::ScopedEnvironment m_environment;
     fs::path m_root;
 };
 
@@ -464,9 +461,8 @@ TEST_F(BackgroundItemsFolderTest, StaleItemsAreThoseMissingOrInTheTrash) {
         {items[9], StaleReason::appInTrash},
     };
 
-    // The Trash of the home folder by default; the same folder given in
-    // another spelling.
-    EXPECT_EQ(BackgroundItems::stale(items), expected);
+    // The Trash, and the same folder given in another spelling.
+    EXPECT_EQ(BackgroundItems::stale(items, trash()), expected);
     EXPECT_EQ(BackgroundItems::stale(items, fs::path(m_root / "home/./Library/../.Trash/")),
               expected);
 
@@ -476,7 +472,7 @@ TEST_F(BackgroundItemsFolderTest, StaleItemsAreThoseMissingOrInTheTrash) {
     EXPECT_EQ(elsewhere, (std::vector<StaleBackgroundItem>{{items[1], StaleReason::appMissing},
                                                            {items[3], StaleReason::appMissing},
                                                            {items[7], StaleReason::appMissing}}));
-    EXPECT_TRUE(BackgroundItems::stale({}).empty());
+    EXPECT_TRUE(BackgroundItems::stale({}, trash()).empty());
 }
 
 TEST_F(BackgroundItemsFolderTest, ParsedChildItemsOfATrashedApplicationAreStale) {
@@ -491,7 +487,7 @@ TEST_F(BackgroundItemsFolderTest, ParsedChildItemsOfATrashedApplicationAreStale)
         501);
     ASSERT_EQ(items.size(), 3u);
 
-    EXPECT_EQ(BackgroundItems::stale(items),
+    EXPECT_EQ(BackgroundItems::stale(items, trash()),
               (std::vector<StaleBackgroundItem>{{items[0], StaleReason::appInTrash},
                                                 {items[1], StaleReason::appInTrash}}));
 }

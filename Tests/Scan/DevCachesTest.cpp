@@ -61,7 +61,7 @@ TEST(DevCachesTest, AHomeWithoutCachesGivesNothing) {
     MacTree mac;
     mac.file("~/Library/Caches/com.acme.editor/cache.db", 4096);
     mac.file("~/.npm/other", 4096);
-    EXPECT_EQ(DevCaches::present(std::nullopt, true).value(), Findings<DevCacheStatus>{});
+    EXPECT_EQ(DevCaches::present(mac.home(), true).value(), Findings<DevCacheStatus>{});
     EXPECT_EQ(DevCaches::present(mac.home(), false).value(), Findings<DevCacheStatus>{});
 }
 
@@ -69,13 +69,13 @@ TEST(DevCachesTest, OnlyTheNpmCache) {
     MacTree mac;
     mac.file("~/.npm/_cacache/index-v5/0a/1b", 4096);
     mac.file("~/.npm/_cacache/content-v2/sha512/ff", 8192);
-    const auto unmeasured = DevCaches::present(std::nullopt, false).value().items;
+    const auto unmeasured = DevCaches::present(mac.home(), false).value().items;
     ASSERT_EQ(unmeasured.size(), 1u);
     EXPECT_EQ(unmeasured[0].id(), "npm");
     EXPECT_EQ(unmeasured[0].location.url, mac.home() / ".npm/_cacache");
     EXPECT_EQ(unmeasured[0].sizeBytes, std::nullopt);
 
-    const auto measured = DevCaches::present(std::nullopt, true).value().items;
+    const auto measured = DevCaches::present(mac.home(), true).value().items;
     ASSERT_EQ(measured.size(), 1u);
     EXPECT_EQ(measured[0].location, unmeasured[0].location);
     EXPECT_EQ(measured[0].sizeBytes, 12288);
@@ -97,7 +97,7 @@ TEST(DevCachesTest, EveryEntryOfAnotherHomeInCatalogueOrderWithItsSize) {
         EXPECT_EQ(found[i].location.url, other / relativePaths[i].second);
         EXPECT_EQ(found[i].sizeBytes, 4096 * static_cast<std::int64_t>(i + 1));
     }
-    EXPECT_TRUE(DevCaches::present(std::nullopt, true).value().items.empty());
+    EXPECT_TRUE(DevCaches::present(mac.home(), true).value().items.empty());
 }
 
 TEST(DevCachesTest, AnyItemCountsAndLinksAreFollowedToSeeIfItExists) {
@@ -106,7 +106,7 @@ TEST(DevCachesTest, AnyItemCountsAndLinksAreFollowedToSeeIfItExists) {
     mac.file("~/elsewhere/uv/blob", 4096);
     mac.link("~/Library/Caches/uv", "~/elsewhere/uv");        // a link to a folder
     mac.link("~/Library/Caches/Yarn", "~/elsewhere/missing"); // a dangling link
-    const auto found = DevCaches::present(std::nullopt, true).value().items;
+    const auto found = DevCaches::present(mac.home(), true).value().items;
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].id(), "pip");
     EXPECT_EQ(found[0].sizeBytes, 8192);
@@ -131,7 +131,7 @@ TEST(DevCachesTest, AsAnotherUserACacheThatCannotBeMeasuredIsListedWithoutSize) 
 
     const std::string answer = test::runAsUnprivilegedUser([&] {
         std::ostringstream out;
-        const auto present = DevCaches::present(std::nullopt, true).value();
+        const auto present = DevCaches::present(mac.home(), true).value();
         for (const DevCacheStatus& status : present.items) {
             out << status.id() << ' '
                 << (status.sizeBytes ? std::to_string(*status.sizeBytes) : "unmeasured") << '\n';
@@ -153,7 +153,7 @@ TEST(DevCachesTest, ProgressCountsWhatIsVisitedAndAStopEndsTheCall) {
     mac.file("~/.npm/_cacache/index-v5/0a/1b", 4096);
     for (const bool computeSizes : {false, true}) {
         std::int64_t total = 0;
-        ASSERT_TRUE(DevCaches::present(std::nullopt, computeSizes,
+        ASSERT_TRUE(DevCaches::present(mac.home(), computeSizes,
                                        {.progress = [&](std::int64_t n) { total += n; }}));
         EXPECT_EQ(total, computeSizes ? 13 + 3 : 13) << computeSizes;
     }
@@ -162,7 +162,7 @@ TEST(DevCachesTest, ProgressCountsWhatIsVisitedAndAStopEndsTheCall) {
         if (beforeItStarts)
             source.request_stop();
         const auto present = DevCaches::present(
-            std::nullopt, true,
+            mac.home(), true,
             {.stop = source.get_token(), .progress = [&](std::int64_t) { source.request_stop(); }});
         ASSERT_FALSE(present) << beforeItStarts;
         EXPECT_EQ(present.error(), Stopped{});

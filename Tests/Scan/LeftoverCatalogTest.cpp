@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/LeftoverCatalog.h"
 
-#include "Support/ScopedEnvironment.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,12 +49,12 @@ TEST(LeftoverCatalogTest, SystemRootsUnderTheSystemRoot) {
     };
     for (const std::string root : {"/", "/tmp/fixture"}) {
         SCOPED_TRACE(root);
-        test::ScopedEnvironment environment("DUSTWICK_SYSTEM_ROOT",
-                                            root == "/" ? std::nullopt : std::optional(root));
         std::vector<SearchRoot> expected;
         for (const auto& [kind, folder] : table)
             expected.push_back({kind, path(root) / folder});
-        EXPECT_EQ(LeftoverCatalog::systemRoots(), expected);
+        Locations locations;
+        locations.systemRoot = root;
+        EXPECT_EQ(LeftoverCatalog::systemRoots(locations), expected);
     }
 }
 
@@ -75,20 +73,26 @@ TEST(LeftoverCatalogTest, IsSystemPath) {
         {"/LibraryX/Caches", false},
         {"/Users/a/../../Library/Caches", true},
     };
-    test::ScopedEnvironment environment("DUSTWICK_SYSTEM_ROOT", std::nullopt);
+    const Locations locations{.home = "/Users/a"};
     for (const auto& [url, expected] : cases) {
         SCOPED_TRACE(url);
-        EXPECT_EQ(LeftoverCatalog::isSystemPath(url), expected);
+        EXPECT_EQ(LeftoverCatalog::isSystemPath(url, locations), expected);
     }
 }
 
 TEST(LeftoverCatalogTest, IsSystemPathUnderAnotherSystemRoot) {
-    test::ScopedEnvironment environment("DUSTWICK_SYSTEM_ROOT", "/tmp/fixture");
-    EXPECT_TRUE(LeftoverCatalog::isSystemPath("/tmp/fixture/Library/Caches/x"));
-    EXPECT_TRUE(LeftoverCatalog::isSystemPath("/tmp/fixture/Users/a/../../Library/Caches/x"));
-    EXPECT_FALSE(LeftoverCatalog::isSystemPath("/tmp/fixture/Library"));
-    EXPECT_FALSE(LeftoverCatalog::isSystemPath("/Library/Caches/x"));
-    EXPECT_FALSE(LeftoverCatalog::isSystemPath("/tmp/fixture/Users/a/Library/Caches/x"));
+    // Given with a trailing slash, the root still compares.
+    for (const char* root : {"/tmp/fixture", "/tmp/fixture/"}) {
+        SCOPED_TRACE(root);
+        const Locations locations{.home = "/tmp/fixture/Users/a", .systemRoot = root};
+        EXPECT_TRUE(LeftoverCatalog::isSystemPath("/tmp/fixture/Library/Caches/x", locations));
+        EXPECT_TRUE(LeftoverCatalog::isSystemPath("/tmp/fixture/Users/a/../../Library/Caches/x",
+                                                  locations));
+        EXPECT_FALSE(LeftoverCatalog::isSystemPath("/tmp/fixture/Library", locations));
+        EXPECT_FALSE(LeftoverCatalog::isSystemPath("/Library/Caches/x", locations));
+        EXPECT_FALSE(
+            LeftoverCatalog::isSystemPath("/tmp/fixture/Users/a/Library/Caches/x", locations));
+    }
 }
 
 } // namespace

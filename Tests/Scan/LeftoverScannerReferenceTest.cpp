@@ -389,7 +389,9 @@ TEST(LeftoverScannerReference, TheScannerFindsWhatThePlainRulesFindOnRandomTrees
         std::vector<AppIdentity> apps = installed;
         apps.insert(apps.begin(), target);
 
-        const LeftoverScanner scanner = LeftoverScanner::forCurrentUser(launchctl);
+        Locations locations = mac.locations();
+        locations.launchctl = launchctl;
+        const LeftoverScanner scanner = LeftoverScanner::forCurrentUser(locations);
         const bool computeSizes = seed % 3 == 0;
         const std::string tree =
             buildTree(mac, random, apps, scanner.roots(), withLaunchAgents, computeSizes);

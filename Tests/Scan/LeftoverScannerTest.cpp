@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/LeftoverScanner.h"
 
+#include "Protocol/HelperProtocol.h"
 #include "Support/FakeLaunchctl.h"
 #include "Support/MacTree.h"
 #include "Support/RecordPrinters.h"
-#include "Support/ScopedEnvironment.h"
 #include "Support/Unprivileged.h"
 
 #include <gmock/gmock.h>
@@ -14,9 +14,11 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dustwick {
@@ -65,10 +67,10 @@ struct Scan {
     }
 };
 
-Scan scan(const MacTree& mac, const AppIdentity& target, const std::vector<AppIdentity>& installed,
-          bool computeSizes = false, const fs::path& launchctl = "/nonexistent/launchctl") {
+Scan scan(const MacTree& mac, const LeftoverScanner& scanner, const AppIdentity& target,
+          const std::vector<AppIdentity>& installed, bool computeSizes = false) {
     Scan result;
-    result.items = LeftoverScanner::forCurrentUser(launchctl)
+    result.items = scanner
                        .scan(target, installed, computeSizes,
                              [&](const fs::path& path, const PlatformError& error) {
                                  result.reports.push_back(
@@ -77,6 +79,14 @@ Scan scan(const MacTree& mac, const AppIdentity& target, const std::vector<AppId
                              })
                        .value();
     return result;
+}
+
+// The scan of the tree's roots.
+Scan scan(const MacTree& mac, const AppIdentity& target, const std::vector<AppIdentity>& installed,
+          bool computeSizes = false, const fs::path& launchctl = "/nonexistent/launchctl") {
+    Locations locations = mac.locations();
+    locations.launchctl = launchctl;
+    return scan(mac, LeftoverScanner::forCurrentUser(locations), target, installed, computeSizes);
 }
 
 // The typical entries of an application and what becomes of each, all in
@@ -127,7 +137,8 @@ TEST(LeftoverScanner, FindsTheTypicalLeftoversOfAnApplication) {
 TEST(LeftoverScanner, ItemsAreOrderedByConfidenceThenPath) {
     MacTree mac;
     // Homes on a Mac lie in /Users, so the system's items sort first there.
-    test::ScopedEnvironment home("HOME", mac.real("/Users/a").string());
+    Locations locations = mac.locations();
+    locations.home = mac.real("/Users/a");
     for (const char* path :
          {"/Users/a/Library/Preferences/com.acme.editor.plist",
           "/Library/Preferences/com.acme.editor.plist",
@@ -138,7 +149,7 @@ TEST(LeftoverScanner, ItemsAreOrderedByConfidenceThenPath) {
           "/Users/a/Library/Containers/com.acme.editor"})
         mac.folder(path);
 
-    const Scan result = scan(mac, editor, {editor});
+    const Scan result = scan(mac, LeftoverScanner::forCurrentUser(locations), editor, {editor});
 
     EXPECT_EQ(result.text(mac), "certain root/Library/Preferences/com.acme.editor.plist\n"
                                 "certain root/Users/a/Library/Containers/com.acme.editor\n"
@@ -333,7 +344,9 @@ TEST(LeftoverScanner, ProgressCountsWhatIsVisitedAndAStopEndsTheScan) {
         mac.file("~/Library/Caches/com.acme.editor/c" + std::to_string(i), 4096);
     mac.folder("~/Library/Application Support/Acme/Editor");
     mac.file("~/Library/Logs/unrelated.log", 4096);
-    const LeftoverScanner scanner = LeftoverScanner::forCurrentUser("/nonexistent/launchctl");
+    Locations locations = mac.locations();
+    locations.launchctl = "/nonexistent/launchctl";
+    const LeftoverScanner scanner = LeftoverScanner::forCurrentUser(locations);
 
     struct Case {
         bool computeSizes;
@@ -384,7 +397,10 @@ TEST(LeftoverScanner, ARootThatIsAFileIsReported) {
 
 TEST(LeftoverScanner, ForCurrentUserSearchesTheHomeFoldersRootsThenTheSystems) {
     MacTree mac;
-    const auto roots = LeftoverScanner::forCurrentUser().roots();
+    Locations locations = mac.locations();
+    locations.launchctl = mac.real("/usr/local/bin/launchctl");
+    const LeftoverScanner scanner = LeftoverScanner::forCurrentUser(locations);
+    const auto& roots = scanner.roots();
     ASSERT_EQ(roots.size(), 20u);
     EXPECT_EQ(roots[0], (SearchRoot{LeftoverKind::applicationSupport,
                                     mac.real("~/Library/Application Support")}));
@@ -393,7 +409,27 @@ TEST(LeftoverScanner, ForCurrentUserSearchesTheHomeFoldersRootsThenTheSystems) {
                                      mac.real("/Library/Application Support")}));
     EXPECT_EQ(roots[19], (SearchRoot{LeftoverKind::privilegedHelpers,
                                      mac.real("/Library/PrivilegedHelperTools")}));
-    EXPECT_EQ(LeftoverScanner::forCurrentUser().launchctlTool(), "/bin/launchctl");
+    EXPECT_EQ(scanner.launchctlTool(), locations.launchctl);
+}
+
+// The daemon moves only the direct children of its allowed Library folders:
+// a system root searched outside them would offer items that could never be
+// removed.
+TEST(LeftoverScanner, EverySystemRootItSearchesIsOneTheDaemonMovesFrom) {
+    const Locations locations{.home = "/Users/a"};
+    std::set<fs::path> allowed;
+    for (const std::string_view root : HelperConstants::allowedLibraryRoots)
+        allowed.insert(fs::path(root));
+
+    const LeftoverScanner scanner = LeftoverScanner::forCurrentUser(locations);
+    std::size_t systemRoots = 0;
+    for (const SearchRoot& root : scanner.roots()) {
+        if (root.url.native().starts_with("/Users/a/"))
+            continue;
+        ++systemRoots;
+        EXPECT_TRUE(allowed.contains(root.url)) << root.url;
+    }
+    EXPECT_EQ(systemRoots, 6u);
 }
 
 } // namespace

@@ -91,7 +91,7 @@ class OrphanScannerCase : public testing::TestWithParam<OrphanCase> {};
 TEST_P(OrphanScannerCase, GradesTheEntry) {
     MacTree mac;
     const fs::path entry = GetParam().make(mac);
-    const OrphanScanner scanner = OrphanScanner::forCurrentUser();
+    const OrphanScanner scanner = OrphanScanner::forCurrentUser(mac.locations());
     EXPECT_EQ(confidenceOf(scanner.scan(GetParam().installed, false).value().items, entry),
               GetParam().expected);
     EXPECT_EQ(confidenceOf(scanner.scan({}, false).value().items, entry),
@@ -277,7 +277,7 @@ TEST(OrphanScannerTest, ForCurrentUserSearchesTheUsersRootsButGroupContainersAnd
                root.kind == LeftoverKind::applicationScripts;
     });
     ASSERT_EQ(expected.size(), 12u);
-    EXPECT_EQ(OrphanScanner::forCurrentUser().roots, expected);
+    EXPECT_EQ(OrphanScanner::forCurrentUser(mac.locations()).roots, expected);
 }
 
 TEST(OrphanScannerTest, WithoutSizesEveryItemIsUnmeasuredAndInDiscoveryOrder) {
@@ -290,7 +290,7 @@ TEST(OrphanScannerTest, WithoutSizesEveryItemIsUnmeasuredAndInDiscoveryOrder) {
         orphans.insert(mac.folder(std::string("~/Library/Application Support/") + name));
     }
     mac.file("~/Library/Caches/com.acme.editor", 4096);
-    const OrphanScanner scanner = OrphanScanner::forCurrentUser();
+    const OrphanScanner scanner = OrphanScanner::forCurrentUser(mac.locations());
 
     // Roots in their order, each in the order the file system lists it.
     std::vector<fs::path> expected;
@@ -333,7 +333,7 @@ TEST(OrphanScannerTest, WithSizesLargestFirstAndEqualSizesInDiscoveryOrder) {
          0, std::nullopt},
         {mac.real("~/Library/Logs/com.empty.folder"), LeftoverKind::logs, medium, 0, std::nullopt},
     };
-    EXPECT_EQ(OrphanScanner::forCurrentUser().scan({}, true).value(),
+    EXPECT_EQ(OrphanScanner::forCurrentUser(mac.locations()).scan({}, true).value(),
               (Findings<LeftoverItem>{expected, {}}));
 }
 
@@ -366,7 +366,7 @@ TEST(OrphanScannerTest, AsAnotherUserUnreadableRootsAreSkippedAndUnmeasurableEnt
 
     const std::string answer = test::runAsUnprivilegedUser([&] {
         std::ostringstream out;
-        const auto found = OrphanScanner::forCurrentUser().scan({}, true).value();
+        const auto found = OrphanScanner::forCurrentUser(mac.locations()).scan({}, true).value();
         for (const LeftoverItem& item : found.items) {
             out << item.url.filename().string() << ' '
                 << (item.sizeBytes ? std::to_string(*item.sizeBytes) : "unmeasured") << '\n';
@@ -388,7 +388,7 @@ TEST(OrphanScannerTest, ProgressCountsWhatIsVisitedAndAStopEndsTheScan) {
     mac.file("~/Library/Caches/com.gone.app/a", 4096);
     mac.file("~/Library/Caches/com.gone.app/b/c", 4096);
     mac.file("~/Library/Logs/unkeyed.log", 4096);
-    const OrphanScanner scanner = OrphanScanner::forCurrentUser();
+    const OrphanScanner scanner = OrphanScanner::forCurrentUser(mac.locations());
 
     for (const bool computeSizes : {false, true}) {
         std::int64_t total = 0;
@@ -605,7 +605,7 @@ TEST(OrphanScannerTest, AgreesWithTheRulesAppliedOneIdentityAtATime) {
         const Identities installed = random.identities();
         random.write(mac, installed);
         const bool computeSizes = seed % 3 == 0;
-        const OrphanScanner scanner = OrphanScanner::forCurrentUser();
+        const OrphanScanner scanner = OrphanScanner::forCurrentUser(mac.locations());
         const auto expected = plainScan(scanner, installed, computeSizes);
         ASSERT_EQ(scanner.scan(installed, computeSizes).value().items, expected)
             << "seed " << seed << ", installed " << testing::PrintToString(installed);

@@ -155,8 +155,13 @@ void MacTree::setUp() {
     m_systemRoot = m_folder / "root";
     makeFolder(m_home);
     makeFolder(m_systemRoot);
-    m_environment.set("HOME", m_home.string());
-    m_environment.set("DUSTWICK_SYSTEM_ROOT", m_systemRoot.string());
+}
+
+Locations MacTree::locations() const {
+    Locations locations;
+    locations.home = m_home;
+    locations.systemRoot = m_systemRoot;
+    return locations;
 }
 
 fs::path MacTree::real(std::string_view treePath) const {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Platform/Locations.h"
 #include "Platform/PropertyValue.h"
-#include "Support/ScopedEnvironment.h"
 #include "Support/TemporaryFolder.h"
 
 #include <cstdint>
@@ -108,8 +108,9 @@ private:
 
 // A Mac-shaped folder tree for tests, benchmarks and the demo: a home folder
 // ("home") and a system root ("root") side by side in one fixture folder.
-// While the value lives, HOME names its home folder and DUSTWICK_SYSTEM_ROOT
-// its system root; both are restored afterwards.
+// The engine is pointed at it with `locations()`; the tree never touches the
+// process's environment, so trees may live side by side while other threads
+// work.
 //
 //   MacTree mac;
 //   mac.app("/Applications/Acme Editor.app", {.bundleID = "com.acme.editor", .version = "2.1"});
@@ -139,6 +140,8 @@ public:
     const std::filesystem::path& fixtureFolder() const { return m_folder; }
     const std::filesystem::path& home() const { return m_home; }
     const std::filesystem::path& systemRoot() const { return m_systemRoot; }
+    // The tree's home folder and system root, the real system tools.
+    Locations locations() const;
 
     // The real path of a tree path ("~/…" or "/…"): what the platform reads
     // from data, such as the program of a launch job.
@@ -199,7 +202,6 @@ private:
     std::filesystem::path m_folder;
     std::filesystem::path m_home;
     std::filesystem::path m_systemRoot;
-    ScopedEnvironment m_environment;
     // Folders known to exist, so that writing many files into one folder
     // creates it once.
     std::unordered_set<std::string> m_madeFolders;

@@ -20,8 +20,7 @@ inline constexpr gid_t unprivilegedGroupID = 65534;
 //
 // The body runs in a copy of the test process: it must report through its
 // result, not through test assertions, and must not rely on changes it makes
-// to memory. Environment variables set before the call (HOME,
-// DUSTWICK_SYSTEM_ROOT) are inherited.
+// to memory. Environment variables set before the call are inherited.
 //
 // Reaching the fixture: a TemporaryFolder is created with mode 0700 and owned
 // by root, so the unprivileged user cannot enter it. Make it reachable with

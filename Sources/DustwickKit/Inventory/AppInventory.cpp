@@ -2,13 +2,13 @@
 #include "Inventory/AppInventory.h"
 
 #include "Platform/Bundle.h"
-#include "Platform/Environment.h"
 #include "Platform/FileManager.h"
 #include "Platform/FilePath.h"
 #include "Platform/LaunchJob.h"
 #include "Platform/LocalizedCollator.h"
 #include "Platform/PathOrder.h"
 #include "Platform/PropertyValue.h"
+#include "Platform/SystemLibrary.h"
 #include "Platform/Unicode.h"
 
 #include <algorithm>
@@ -182,14 +182,9 @@ std::vector<AppIdentity> auxiliaryIn(const Folders& folders, Search& search) {
     return identities;
 }
 
-std::vector<AppIdentity> launchAgentsIn(const std::optional<Folders>& folders, Search& search) {
-    const Folders searched =
-        folders ? *folders
-                : Folders{Environment::homeDirectory() / "Library" / "LaunchAgents",
-                          Environment::systemPath("/Library/LaunchAgents"),
-                          Environment::systemPath("/Library/LaunchDaemons")};
+std::vector<AppIdentity> launchAgentsIn(const Folders& folders, Search& search) {
     std::vector<AppIdentity> identities;
-    for (const fs::path& folder : searched) {
+    for (const fs::path& folder : folders) {
         for (const fs::path& entry : search.entries(folder)) {
             if (!hasExtension(entry, "plist"))
                 continue;
@@ -222,9 +217,8 @@ std::vector<AppIdentity> launchAgentsIn(const std::optional<Folders>& folders, S
 
 } // namespace
 
-Folders defaultDirectories() {
-    return {Environment::systemPath("/Applications"),
-            Environment::homeDirectory() / "Applications"};
+Folders defaultDirectories(const Locations& locations) {
+    return {locations.systemPath("/Applications"), locations.home / "Applications"};
 }
 
 std::optional<InstalledApp> readBundle(const fs::path& url) {
@@ -241,10 +235,10 @@ std::optional<InstalledApp> readBundle(const fs::path& url) {
                         std::move(version)};
 }
 
-tl::expected<Findings<InstalledApp>, Stopped> discoverApps(const std::optional<Folders>& folders,
+tl::expected<Findings<InstalledApp>, Stopped> discoverApps(const Folders& folders,
                                                            const std::stop_token& stop) {
     Search search{stop, {}};
-    auto apps = appsIn(folders ? *folders : defaultDirectories(), search);
+    auto apps = appsIn(folders, search);
     if (stop.stop_requested())
         return tl::unexpected(Stopped{});
     return std::move(search).findings(std::move(apps));
@@ -256,31 +250,38 @@ Findings<AppIdentity> embeddedIdentities(const std::vector<InstalledApp>& apps) 
     return std::move(search).findings(std::move(identities));
 }
 
-Folders auxiliaryBundleDirectories() {
-    const fs::path home = Environment::homeDirectory();
+Folders auxiliaryBundleDirectories(const Locations& locations) {
+    const fs::path systemLibrary = locations.systemPath(SystemLibrary::folder);
     Folders folders;
     for (std::string_view name : pluginFolderNames) {
-        folders.push_back(Environment::systemPath("/Library/" + std::string(name)));
-        folders.push_back(home / "Library" / name);
+        folders.push_back(systemLibrary / name);
+        folders.push_back(locations.home / "Library" / name);
     }
     return folders;
 }
 
-Findings<AppIdentity> auxiliaryIdentities(const std::optional<Folders>& folders) {
+Findings<AppIdentity> auxiliaryIdentities(const Folders& folders) {
     Search search;
-    auto identities = auxiliaryIn(folders ? *folders : auxiliaryBundleDirectories(), search);
+    auto identities = auxiliaryIn(folders, search);
     return std::move(search).findings(std::move(identities));
 }
 
-Findings<AppIdentity> launchAgentIdentities(const std::optional<Folders>& folders) {
+Folders launchAgentDirectories(const Locations& locations) {
+    return {locations.home / "Library" / "LaunchAgents",
+            locations.systemPath(SystemLibrary::launchAgents),
+            locations.systemPath(SystemLibrary::launchDaemons)};
+}
+
+Findings<AppIdentity> launchAgentIdentities(const Folders& folders) {
     Search search;
     auto identities = launchAgentsIn(folders, search);
     return std::move(search).findings(std::move(identities));
 }
 
-tl::expected<Findings<AppIdentity>, Stopped> orphanClaimants(const std::stop_token& stop) {
-    Folders folders = defaultDirectories();
-    folders.push_back(Environment::systemPath("/System/Applications"));
+tl::expected<Findings<AppIdentity>, Stopped> orphanClaimants(const Locations& locations,
+                                                             const std::stop_token& stop) {
+    Folders folders = defaultDirectories(locations);
+    folders.push_back(locations.systemPath("/System/Applications"));
     Search search{stop, {}};
     const std::vector<InstalledApp> apps = appsIn(folders, search);
 
@@ -288,8 +289,8 @@ tl::expected<Findings<AppIdentity>, Stopped> orphanClaimants(const std::stop_tok
     for (const InstalledApp& app : apps)
         claimants.push_back(app.identity());
     append(claimants, embeddedIn(apps, search));
-    append(claimants, auxiliaryIn(auxiliaryBundleDirectories(), search));
-    append(claimants, launchAgentsIn(std::nullopt, search));
+    append(claimants, auxiliaryIn(auxiliaryBundleDirectories(locations), search));
+    append(claimants, launchAgentsIn(launchAgentDirectories(locations), search));
     if (stop.stop_requested())
         return tl::unexpected(Stopped{});
     return std::move(search).findings(std::move(claimants));

@@ -4,6 +4,7 @@
 #include "Model/AppIdentity.h"
 #include "Model/Findings.h"
 #include "Model/InstalledApp.h"
+#include "Platform/Locations.h"
 #include "Platform/Stopped.h"
 
 #include <tl/expected.hpp>
@@ -22,17 +23,17 @@ namespace dustwick::AppInventory {
 
 using Folders = std::vector<std::filesystem::path>;
 
-// "/Applications" and the user's "~/Applications", in that order.
-Folders defaultDirectories();
+// "/Applications" (under the system root) and the user's "~/Applications",
+// in that order.
+Folders defaultDirectories(const Locations& locations);
 
-// The applications directly in `folders` (default: `defaultDirectories()`)
-// and one folder level below them; the first bundle of each identifier wins.
+// The applications directly in `folders` (usually `defaultDirectories`) and
+// one folder level below them; the first bundle of each identifier wins.
 // Sorted by name, localised and case-insensitive; stable. `stop` is checked
 // before each folder is listed: a search stopped before its end answers
 // `Stopped`.
 [[nodiscard]] tl::expected<Findings<InstalledApp>, Stopped>
-discoverApps(const std::optional<Folders>& folders = std::nullopt,
-             const std::stop_token& stop = {});
+discoverApps(const Folders& folders, const std::stop_token& stop = {});
 
 // The application bundle at `url`; nothing when it is not a bundle or has no
 // bundle identifier.
@@ -43,23 +44,26 @@ discoverApps(const std::optional<Folders>& folders = std::nullopt,
 [[nodiscard]] Findings<AppIdentity> embeddedIdentities(const std::vector<InstalledApp>& apps);
 
 // The ten plug-in folders, system before user for each name.
-Folders auxiliaryBundleDirectories();
+Folders auxiliaryBundleDirectories(const Locations& locations);
 
-// The identities of every bundle in `folders` (default: the plug-in folders).
-[[nodiscard]] Findings<AppIdentity>
-auxiliaryIdentities(const std::optional<Folders>& folders = std::nullopt);
+// The identities of every bundle in `folders` (usually the plug-in folders).
+[[nodiscard]] Findings<AppIdentity> auxiliaryIdentities(const Folders& folders);
+
+// The user's and the system's "LaunchAgents", then the system's
+// "LaunchDaemons".
+Folders launchAgentDirectories(const Locations& locations);
 
 // The identities of the application bundles that hold the programs of the
-// launch jobs in `folders` (default: the user's and the system's
-// LaunchAgents, then "/Library/LaunchDaemons"), innermost first, followed by
-// the bundles nested in the outermost one.
-[[nodiscard]] Findings<AppIdentity>
-launchAgentIdentities(const std::optional<Folders>& folders = std::nullopt);
+// launch jobs in `folders` (usually `launchAgentDirectories`), innermost
+// first, followed by the bundles nested in the outermost one.
+[[nodiscard]] Findings<AppIdentity> launchAgentIdentities(const Folders& folders);
 
-// Every identity the orphan scan treats as installed, duplicates kept.
-// `stop` is checked before each folder is listed: a search stopped before
-// its end answers `Stopped`.
+// Every identity the orphan scan treats as installed, duplicates kept: the
+// applications of the default folders and "/System/Applications", what they
+// embed, the plug-ins and the launch jobs' applications. `stop` is checked
+// before each folder is listed: a search stopped before its end answers
+// `Stopped`.
 [[nodiscard]] tl::expected<Findings<AppIdentity>, Stopped>
-orphanClaimants(const std::stop_token& stop = {});
+orphanClaimants(const Locations& locations, const std::stop_token& stop = {});
 
 } // namespace dustwick::AppInventory

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Inventory/Homebrew.h"
 
-#include "Platform/Environment.h"
 #include "Platform/FileManager.h"
 #include "Platform/FilePath.h"
 
@@ -9,37 +8,30 @@
 #include <set>
 
 namespace dustwick::Homebrew {
-namespace {
 
-// The folder's children; none when it cannot be listed.
-std::vector<std::filesystem::path> childrenOf(const std::filesystem::path& folder) {
-    auto children = FileManager::contentsOfDirectory(folder);
-    return children ? std::move(*children) : std::vector<std::filesystem::path>{};
-}
-
-} // namespace
-
-Folders caskroomRoots() {
+Folders caskroomRoots(const Locations& locations) {
     Folders roots;
     for (const char* caskroom : {"/opt/homebrew/Caskroom", "/usr/local/Caskroom"}) {
-        const std::filesystem::path root = Environment::systemPath(caskroom);
+        const std::filesystem::path root = locations.systemPath(caskroom);
         if (FileManager::fileExists(root))
             roots.push_back(root);
     }
     return roots;
 }
 
-std::vector<CaskInstall> installedCasks(const std::optional<Folders>& roots) {
+std::vector<CaskInstall> installedCasks(const Folders& roots) {
     std::vector<CaskInstall> casks;
-    for (const std::filesystem::path& root : roots ? *roots : caskroomRoots()) {
-        for (const std::filesystem::path& tokenFolder : childrenOf(root)) {
+    for (const std::filesystem::path& root : roots) {
+        for (const std::filesystem::path& tokenFolder :
+             FileManager::contentsOfDirectoryOrEmpty(root)) {
             // A token "folder" that is a file cannot be listed and is no cask.
             auto versions = FileManager::contentsOfDirectory(tokenFolder);
             if (!versions)
                 continue;
             std::set<std::string> appNames;
             for (const std::filesystem::path& version : *versions) {
-                for (const std::filesystem::path& entry : childrenOf(version)) {
+                for (const std::filesystem::path& entry :
+                     FileManager::contentsOfDirectoryOrEmpty(version)) {
                     if (FilePath::pathExtension(entry) == "app")
                         appNames.insert(FilePath::lastPathComponent(entry));
                 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Model/CaskInstall.h"
+#include "Platform/Locations.h"
 
 #include <filesystem>
 #include <optional>
@@ -18,15 +19,15 @@ namespace dustwick::Homebrew {
 using Folders = std::vector<std::filesystem::path>;
 
 // Of "/opt/homebrew/Caskroom" and "/usr/local/Caskroom" (under the system
-// root), in that order, those where something exists.
-Folders caskroomRoots();
+// root of `locations`), in that order, those where something exists.
+Folders caskroomRoots(const Locations& locations);
 
-// The casks in `roots` (default: `caskroomRoots()`) with at least one entry
+// The casks in `roots` (usually `caskroomRoots`) with at least one entry
 // named "….app" in one of their version folders, sorted by token (a stable
 // sort: a token found in both Caskroom folders gives two entries, in the
 // folders' order). Hidden entries are skipped at every level; a Caskroom,
 // token or version folder that cannot be listed counts as empty.
-std::vector<CaskInstall> installedCasks(const std::optional<Folders>& roots = std::nullopt);
+std::vector<CaskInstall> installedCasks(const Folders& roots);
 
 // The token of the first of `casks` whose `appNames` holds `name` exactly
 // (letter case included); nothing when none does.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/FileManager.h"
 
-#include "Platform/Environment.h"
 #include "Platform/FileDescriptor.h"
 #include "Platform/FilePath.h"
 #include "Platform/FolderWalk.h"
@@ -67,6 +66,11 @@ contentsOfDirectory(const std::filesystem::path& folder) {
         folder, [&](int, const PosixFiles::RawEntry& entry) { return folder / entry.name; });
 }
 
+std::vector<std::filesystem::path> contentsOfDirectoryOrEmpty(const std::filesystem::path& folder) {
+    auto listing = contentsOfDirectory(folder);
+    return listing ? std::move(*listing) : std::vector<std::filesystem::path>{};
+}
+
 tl::expected<std::vector<DirectoryEntry>, PlatformError>
 contentsOfDirectoryWithFolderProperty(const std::filesystem::path& folder) {
     return visibleEntries<DirectoryEntry>(
@@ -127,7 +131,7 @@ std::string displayName(const std::filesystem::path& path) {
 }
 
 tl::expected<std::optional<std::filesystem::path>, PlatformError>
-trashItem(const std::filesystem::path& path) {
+trashItem(const std::filesystem::path& path, const std::filesystem::path& trash) {
     // A missing item is refused before the Trash is touched.
     const std::filesystem::path source = PosixFiles::withoutTrailingSlashes(path);
     struct stat status {};
@@ -137,10 +141,8 @@ trashItem(const std::filesystem::path& path) {
     if (name.empty() || name == "/" || name == "." || name == "..")
         return tl::unexpected(PlatformError::writing(path, EINVAL));
 
-    const std::filesystem::path home = Environment::homeDirectory();
-    if (!home.is_absolute())
+    if (!trash.is_absolute())
         return tl::unexpected(PlatformError::cocoa(PlatformError::fileWriteUnknown, path));
-    const std::filesystem::path trash = home / ".Trash";
     if (mkdir(trash.c_str(), 0700) != 0 && errno != EEXIST)
         return tl::unexpected(PlatformError::writing(path, errno));
     const FileDescriptor trashFolder(open(trash.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

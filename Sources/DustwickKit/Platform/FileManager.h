@@ -37,6 +37,10 @@ namespace dustwick::FileManager {
 tl::expected<std::vector<std::filesystem::path>, PlatformError>
 contentsOfDirectory(const std::filesystem::path& folder);
 
+// The same listing, or none when the folder cannot be listed (missing,
+// unreadable, not a folder): for callers to whom such a folder is empty.
+std::vector<std::filesystem::path> contentsOfDirectoryOrEmpty(const std::filesystem::path& folder);
+
 // The same listing, each child with whether it is a folder (a link at its
 // path described, not followed). The property comes with the listing where
 // the file system supplies it, else from one metadata read per child; it is
@@ -78,14 +82,14 @@ bool isWritable(const std::filesystem::path& path);
 // The name the user sees for `path`: its last path component.
 std::string displayName(const std::filesystem::path& path);
 
-// Moves the item at `path` (a link is moved, not its target) into the user's
-// Trash, "~/.Trash", created with mode 0700 when missing. The item keeps its
-// name when that is free there, else takes the first free one of "Name 2.ext",
-// "Name 3.ext", ...; the rename never replaces an existing entry. Answers the
-// item's new path. Fails with the writing error of the move (a missing item is
-// Cocoa 4, a refusal 513 over EACCES or EPERM, another volume 512 over EXDEV)
-// and then leaves both places as they were.
+// Moves the item at `path` (a link is moved, not its target) into the Trash
+// folder `trash` (the user's, `Locations::trashFolder`), created with mode
+// 0700 when missing; a relative `trash` fails with Cocoa 512 and moves
+// nothing. The item keeps its name when that is free there, else takes the first free one of
+// "Name 2.ext", "Name 3.ext", ...; the rename never replaces an existing entry. Answers the item's
+// new path. Fails with the writing error of the move (a missing item is Cocoa 4, a refusal 513 over
+// EACCES or EPERM, another volume 512 over EXDEV) and then leaves both places as they were.
 tl::expected<std::optional<std::filesystem::path>, PlatformError>
-trashItem(const std::filesystem::path& path);
+trashItem(const std::filesystem::path& path, const std::filesystem::path& trash);
 
 } // namespace dustwick::FileManager

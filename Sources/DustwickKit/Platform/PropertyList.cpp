@@ -580,18 +580,19 @@ tl::expected<std::string, PlatformError> readFile(const std::filesystem::path& p
         return tl::unexpected(PlatformError::reading(path, EISDIR));
     if (!S_ISREG(status.st_mode))
         return tl::unexpected(PlatformError::reading(path, EINVAL));
-    if (static_cast<std::uint64_t>(status.st_size) > maximumLength)
+    if (static_cast<std::uint64_t>(status.st_size) > maximumFileSize)
         return tl::unexpected(PlatformError::reading(path, EFBIG));
 
-    // The size is a hint only: the file may change while it is read.
+    // The size is a hint only: the file may grow while it is read, so the
+    // bound holds for what is read, not for what fstat said.
     std::string bytes;
     bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
-            if (bytes.size() > maximumLength)
+            if (bytes.size() > maximumFileSize)
                 return tl::unexpected(PlatformError::reading(path, EFBIG));
-            bytes.resize(std::min(bytes.size() * 2, maximumLength + 1));
+            bytes.resize(std::min(bytes.size() * 2, maximumFileSize + 1));
         }
         const ssize_t count = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
         if (count < 0) {

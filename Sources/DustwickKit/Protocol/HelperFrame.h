@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,11 @@
 namespace dustwick::HelperFrame {
 
 inline constexpr std::size_t headerSize = 4;
+
+// The moment by which a whole frame must have crossed; `noDeadline` waits as
+// long as the peer keeps the connection open.
+using Deadline = std::chrono::steady_clock::time_point;
+inline constexpr Deadline noDeadline = Deadline::max();
 
 // `payload` with its length header in front. The payload must be shorter
 // than 4 GiB (the protocol's limits are far below).
@@ -26,13 +32,18 @@ std::uint32_t payloadLength(const std::array<unsigned char, headerSize>& header)
 std::optional<std::string_view> payload(std::string_view frame, std::size_t maximumSize);
 
 // Reads one frame from the stream socket `descriptor` and answers its
-// payload. Nothing when the stream ends or fails first, or when the header
-// announces more than `maximumSize` bytes: then the payload is not read at
-// all. Blocks; retries interrupted reads.
-std::optional<std::string> read(int descriptor, std::size_t maximumSize);
+// payload. Nothing when the stream ends or fails first, when `deadline`
+// passes before the whole frame has arrived (however steadily its bytes
+// come), or when the header announces more than `maximumSize` bytes: then
+// the payload is not read at all. Blocks until then; retries interrupted
+// reads.
+std::optional<std::string> read(int descriptor, std::size_t maximumSize,
+                                Deadline deadline = noDeadline);
 
 // Writes `payload` as one frame to the stream socket `descriptor`. False when
-// the peer is gone or the write fails; never raises SIGPIPE.
-bool write(int descriptor, std::string_view payload);
+// the peer is gone, the write fails, or `deadline` passes before the
+// connection has taken the whole frame (the peer reads too slowly); never
+// raises SIGPIPE.
+bool write(int descriptor, std::string_view payload, Deadline deadline = noDeadline);
 
 } // namespace dustwick::HelperFrame

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Platform/SystemLibrary.h"
 #include "Platform/SystemTools.h"
 #include "Protocol/HelperReply.h"
 #include "Protocol/HelperRequest.h"
 
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -24,11 +24,9 @@ inline constexpr std::string_view version = "3";
 // The one folder whose application bundles (direct children named "*.app")
 // the daemon moves.
 inline constexpr std::string_view applicationsRoot = "/Applications";
-// The system Library folders whose direct children the daemon moves.
-inline constexpr std::array<std::string_view, 6> allowedLibraryRoots = {
-    "/Library/Application Support", "/Library/Caches",        "/Library/Preferences",
-    "/Library/LaunchAgents",        "/Library/LaunchDaemons", "/Library/PrivilegedHelperTools",
-};
+// The system Library folders whose direct children the daemon moves: those
+// the leftover scanner searches.
+inline constexpr const auto& allowedLibraryRoots = SystemLibrary::leftoverFolders;
 
 // The Unix stream socket the daemon listens on (systemd's socket unit creates
 // it; a daemon started by hand binds it itself).

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Remove/Trasher.h"
 
-#include "Platform/Environment.h"
 #include "Platform/FileManager.h"
 #include "Platform/FilePath.h"
 
@@ -36,7 +35,7 @@ fs::path againstWorkingFolder(const fs::path& url) {
 
 } // namespace
 
-bool isProtected(const fs::path& url) {
+bool isProtected(const fs::path& url, const Locations& locations) {
     const std::string resolved = FilePath::resolvingSymlinks(againstWorkingFolder(url)).native();
 
     // Each protected folder as written and with its links resolved: the home
@@ -49,10 +48,10 @@ bool isProtected(const fs::path& url) {
     };
 
     for (const std::string_view folder : protectedSystemFolders) {
-        if (matches(Environment::systemPath(folder)))
+        if (matches(locations.systemPath(folder)))
             return true;
     }
-    const std::string home = FilePath::standardized(Environment::homeDirectory()).native();
+    const std::string home = FilePath::standardized(locations.home).native();
     for (const std::string_view suffix : protectedHomeFolders) {
         if (matches(home + std::string(suffix)))
             return true;
@@ -60,15 +59,16 @@ bool isProtected(const fs::path& url) {
     return false;
 }
 
-tl::expected<std::optional<fs::path>, TrashFailure> trash(const fs::path& url) {
+tl::expected<std::optional<fs::path>, TrashFailure> trash(const fs::path& url,
+                                                          const Locations& locations) {
     // The same absolute, standardized path is tested and moved. Tested and
     // moved as given, "link/.." would be climbed lexically by the test but
     // through the link's target by the move, which could then reach a
     // protected folder the test never saw.
     const fs::path item = FilePath::standardized(againstWorkingFolder(url));
-    if (isProtected(item))
+    if (isProtected(item, locations))
         return tl::unexpected(TrashFailure(TrashError::protectedPath(url.native())));
-    auto moved = FileManager::trashItem(item);
+    auto moved = FileManager::trashItem(item, locations.trashFolder());
     if (!moved)
         return tl::unexpected(TrashFailure(std::move(moved.error())));
     return std::move(*moved);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Platform/Locations.h"
 #include "Platform/PlatformError.h"
 #include "Remove/TrashError.h"
 
@@ -22,26 +23,26 @@ using TrashFailure = std::variant<TrashError, PlatformError>;
 // Trash. Nothing is ever deleted. No state; any thread.
 namespace dustwick::Trasher {
 
-// Moves the item at `url` (a link itself, not its target) to the current
-// user's Trash and answers where it now lies, or nothing when the platform
+// Moves the item at `url` (a link itself, not its target) to the Trash of
+// the user of `locations` and answers where it now lies, or nothing when the platform
 // does not say. A protected folder (see `isProtected`) fails with
 // `TrashError::protectedPath` carrying `url` as given, and nothing is touched.
 // Any failure of the move is the platform's error, unchanged, with both the
 // item and the Trash left as they were. A relative `url` is taken against the
 // working folder.
 tl::expected<std::optional<std::filesystem::path>, TrashFailure>
-trash(const std::filesystem::path& url);
+trash(const std::filesystem::path& url, const Locations& locations);
 
 // Whether `url` names one of the folders that are never moved: the system
 // root's "/", "/Applications", "/Library", "/System" and "/Users", the home
-// folder, and its "Library", "Documents", "Desktop" and "Downloads". The URL
+// folder, and its "Library", "Documents", "Desktop" and "Downloads" (system
+// root and home folder those of `locations`). The URL
 // is compared with its "." and ".." removed and every link on its path
 // resolved; each protected folder is compared both as written and with its
 // own links resolved, so a home folder reached through a link is protected
 // as well. Only the folders themselves are protected, not what they hold.
-// Reads the file system (the links) and the environment (HOME,
-// DUSTWICK_SYSTEM_ROOT) on every call.
-bool isProtected(const std::filesystem::path& url);
+// Reads the file system (the links) on every call.
+bool isProtected(const std::filesystem::path& url, const Locations& locations);
 
 // Whether `error`, or any error below it in its chain of underlying errors,
 // is a refused permission: Cocoa 513 (no permission to write) or POSIX EPERM

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/BackgroundItems.h"
 
-#include "Platform/Environment.h"
 #include "Platform/FileManager.h"
 #include "Platform/FilePath.h"
 #include "Platform/ProcessRunner.h"
@@ -284,9 +283,8 @@ std::vector<BackgroundItem> parse(std::string_view dump, std::int64_t uid) {
 }
 
 std::vector<StaleBackgroundItem> stale(const std::vector<BackgroundItem>& items,
-                                       const std::optional<fs::path>& trash) {
-    const fs::path trashFolder = trash ? *trash : Environment::homeDirectory() / ".Trash";
-    const std::string trashPrefix = FilePath::standardized(trashFolder).native() + "/";
+                                       const fs::path& trash) {
+    const std::string trashPrefix = FilePath::standardized(trash).native() + "/";
 
     std::vector<StaleBackgroundItem> result;
     for (const BackgroundItem& item : items) {

@@ -41,13 +41,11 @@ std::vector<BackgroundItem> parse(std::string_view dump, std::int64_t uid);
 // The entries of `items` (in their order) whose program is gone: those whose
 // `url` lies inside the Trash folder (`appInTrash`, or `appMissing` when
 // nothing exists there any more) and those whose `url` names nothing that
-// exists (`appMissing`). Entries without a `url` are never stale. `trash`
-// defaults to ".Trash" in the current user's home folder; a URL equal to the
-// Trash folder itself is outside it. Reads the file system (existence,
-// links followed).
-std::vector<StaleBackgroundItem>
-stale(const std::vector<BackgroundItem>& items,
-      const std::optional<std::filesystem::path>& trash = std::nullopt);
+// exists (`appMissing`). Entries without a `url` are never stale. `trash` is
+// the user's Trash folder (`Locations::trashFolder`); a URL equal to it is
+// outside it. Reads the file system (existence, links followed).
+std::vector<StaleBackgroundItem> stale(const std::vector<BackgroundItem>& items,
+                                       const std::filesystem::path& trash);
 
 // Runs `tool` with the one argument "dumpbtm" in this process and answers
 // what it printed. Nothing when the tool cannot be started, exits with a

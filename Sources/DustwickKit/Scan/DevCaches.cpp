@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/DevCaches.h"
 
-#include "Platform/Environment.h"
 #include "Platform/FileManager.h"
 #include "Platform/PathOrder.h"
 #include "Scan/FileSize.h"
 
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,14 +65,13 @@ std::vector<DevCacheLocation> catalog(const std::filesystem::path& home) {
 }
 
 tl::expected<Findings<DevCacheStatus>, Stopped>
-present(const std::optional<std::filesystem::path>& home, bool computeSizes,
-        const ScanOptions& options) {
+present(const std::filesystem::path& home, bool computeSizes, const ScanOptions& options) {
     std::vector<DevCacheStatus> found;
     std::vector<std::filesystem::path> unreadable;
     const ErrorHandler collect = [&](const std::filesystem::path& url, const PlatformError&) {
         unreadable.push_back(url);
     };
-    for (DevCacheLocation& location : catalog(home ? *home : Environment::homeDirectory())) {
+    for (DevCacheLocation& location : catalog(home)) {
         if (options.stop.stop_requested())
             return tl::unexpected(Stopped{});
         if (options.progress)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/LeftoverCatalog.h"
 
-#include "Platform/Environment.h"
 #include "Platform/FilePath.h"
+#include "Platform/SystemLibrary.h"
 
 #include <string>
 #include <string_view>
@@ -36,27 +36,27 @@ std::vector<SearchRoot> userRoots(const std::filesystem::path& home) {
     return roots;
 }
 
-std::vector<SearchRoot> systemRoots() {
+std::vector<SearchRoot> systemRoots(const Locations& locations) {
     static const std::pair<LeftoverKind, std::string_view> table[] = {
-        {LeftoverKind::applicationSupport, "/Library/Application Support"},
-        {LeftoverKind::caches, "/Library/Caches"},
-        {LeftoverKind::preferences, "/Library/Preferences"},
-        {LeftoverKind::launchAgents, "/Library/LaunchAgents"},
-        {LeftoverKind::launchDaemons, "/Library/LaunchDaemons"},
-        {LeftoverKind::privilegedHelpers, "/Library/PrivilegedHelperTools"},
+        {LeftoverKind::applicationSupport, SystemLibrary::applicationSupport},
+        {LeftoverKind::caches, SystemLibrary::caches},
+        {LeftoverKind::preferences, SystemLibrary::preferences},
+        {LeftoverKind::launchAgents, SystemLibrary::launchAgents},
+        {LeftoverKind::launchDaemons, SystemLibrary::launchDaemons},
+        {LeftoverKind::privilegedHelpers, SystemLibrary::privilegedHelperTools},
     };
     std::vector<SearchRoot> roots;
     roots.reserve(std::size(table));
     for (const auto& [kind, folder] : table)
-        roots.push_back({kind, Environment::systemPath(folder)});
+        roots.push_back({kind, locations.systemPath(folder)});
     return roots;
 }
 
-bool isSystemPath(const std::filesystem::path& url) {
+bool isSystemPath(const std::filesystem::path& url, const Locations& locations) {
     // The prefix is standardised too, so that a system root given with a
     // trailing or doubled slash still compares.
     const std::string prefix =
-        FilePath::standardized(Environment::systemPath("/Library")).string() + '/';
+        FilePath::standardized(locations.systemPath(SystemLibrary::folder)).string() + '/';
     return FilePath::standardized(url).string().starts_with(prefix);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Model/SearchRoot.h"
+#include "Platform/Locations.h"
 
 #include <filesystem>
 #include <vector>
@@ -19,15 +20,15 @@ namespace dustwick::LeftoverCatalog {
 // in Application Support/com.apple.sharedfilelist.
 std::vector<SearchRoot> userRoots(const std::filesystem::path& home);
 
-// The six roots in the system's "/Library" folder (under the system root),
-// in this order: Application Support, Caches, Preferences, LaunchAgents,
-// LaunchDaemons, PrivilegedHelperTools.
-std::vector<SearchRoot> systemRoots();
+// The six roots in the system's "/Library" folder (`SystemLibrary`, under
+// the system root of `locations`), in this order: Application Support,
+// Caches, Preferences, LaunchAgents, LaunchDaemons, PrivilegedHelperTools.
+std::vector<SearchRoot> systemRoots(const Locations& locations);
 
 // Whether `url`, with its "." and ".." components resolved lexically
 // (symbolic links are not resolved), lies inside the system's "/Library"
-// folder (under the system root): its path starts with that folder and a
-// "/", letter case included. "/Library" itself is not inside.
-bool isSystemPath(const std::filesystem::path& url);
+// folder (under the system root of `locations`): its path starts with that
+// folder and a "/", letter case included. "/Library" itself is not inside.
+bool isSystemPath(const std::filesystem::path& url, const Locations& locations);
 
 } // namespace dustwick::LeftoverCatalog

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/LeftoverScanner.h"
 
-#include "Platform/Environment.h"
 #include "Platform/Unicode.h"
 #include "Scan/FileSize.h"
 #include "Scan/LeftoverCatalog.h"
@@ -147,11 +146,11 @@ std::vector<LeftoverItem> sortedByConfidenceThenPath(std::vector<LeftoverItem> i
 LeftoverScanner::LeftoverScanner(std::vector<SearchRoot> roots, std::filesystem::path launchctlTool)
     : m_roots(std::move(roots)), m_launchctlTool(std::move(launchctlTool)) {}
 
-LeftoverScanner LeftoverScanner::forCurrentUser(std::filesystem::path launchctlTool) {
-    std::vector<SearchRoot> roots = LeftoverCatalog::userRoots(Environment::homeDirectory());
-    const std::vector<SearchRoot> system = LeftoverCatalog::systemRoots();
+LeftoverScanner LeftoverScanner::forCurrentUser(const Locations& locations) {
+    std::vector<SearchRoot> roots = LeftoverCatalog::userRoots(locations.home);
+    const std::vector<SearchRoot> system = LeftoverCatalog::systemRoots(locations);
     roots.insert(roots.end(), system.begin(), system.end());
-    return LeftoverScanner(std::move(roots), std::move(launchctlTool));
+    return LeftoverScanner(std::move(roots), locations.launchctl);
 }
 
 const std::unordered_set<LeftoverKind>& LeftoverScanner::vendorNestedKinds() {

@@ -6,6 +6,7 @@
 #include "Model/LeftoverKind.h"
 #include "Model/SearchRoot.h"
 #include "Platform/FileManager.h"
+#include "Platform/Locations.h"
 #include "Platform/Stopped.h"
 #include "Scan/LaunchAgents.h"
 #include "Scan/ScanOptions.h"
@@ -34,10 +35,10 @@ public:
     explicit LeftoverScanner(std::vector<SearchRoot> roots,
                              std::filesystem::path launchctlTool = LaunchAgents::launchctlPath);
 
-    // The twenty roots of the current user (the fourteen in the home
-    // folder's Library, then the six of the system's Library).
-    static LeftoverScanner
-    forCurrentUser(std::filesystem::path launchctlTool = LaunchAgents::launchctlPath);
+    // The twenty roots of the user of `locations` (the fourteen in the home
+    // folder's Library, then the six of the system's Library), asking
+    // `locations.launchctl` about launch agents.
+    static LeftoverScanner forCurrentUser(const Locations& locations);
 
     // The kinds of root in which a vendor's folder is opened: Application
     // Support, Caches, Logs.

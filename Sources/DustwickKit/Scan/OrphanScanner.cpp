@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/OrphanScanner.h"
 
-#include "Platform/Environment.h"
 #include "Platform/FileManager.h"
 #include "Platform/PathOrder.h"
 #include "Scan/FileSize.h"
@@ -150,9 +149,9 @@ bool programExists(const std::filesystem::path& plist) {
 
 } // namespace
 
-OrphanScanner OrphanScanner::forCurrentUser() {
+OrphanScanner OrphanScanner::forCurrentUser(const Locations& locations) {
     OrphanScanner scanner;
-    for (SearchRoot& root : LeftoverCatalog::userRoots(Environment::homeDirectory())) {
+    for (SearchRoot& root : LeftoverCatalog::userRoots(locations.home)) {
         if (root.kind != LeftoverKind::groupContainers &&
             root.kind != LeftoverKind::applicationScripts)
             scanner.roots.push_back(std::move(root));

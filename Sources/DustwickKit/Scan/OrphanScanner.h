@@ -5,6 +5,7 @@
 #include "Model/Findings.h"
 #include "Model/LeftoverItem.h"
 #include "Model/SearchRoot.h"
+#include "Platform/Locations.h"
 #include "Platform/Stopped.h"
 #include "Scan/ScanOptions.h"
 
@@ -31,10 +32,10 @@ struct OrphanScanner {
     static constexpr std::array<std::string_view, 1> frameworkServicePrefixes{
         "org.sparkle-project."};
 
-    // The user roots of `LeftoverCatalog` for the current user's home folder,
-    // in their order, without the group containers and the application
-    // scripts (whose names need not be identifiers of their own).
-    static OrphanScanner forCurrentUser();
+    // The user roots of `LeftoverCatalog` for the home folder of
+    // `locations`, in their order, without the group containers and the
+    // application scripts (whose names need not be identifiers of their own).
+    static OrphanScanner forCurrentUser(const Locations& locations);
 
     // The orphans among the direct children of each root (in root order,
     // hidden entries skipped), largest first, and the locations that could

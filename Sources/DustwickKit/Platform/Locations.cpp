@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Platform/Environment.h"
+#include "Platform/Locations.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace dustwick::Environment {
+namespace dustwick {
 namespace {
 
 // The value of `name` when it is set to an absolute path.
@@ -41,26 +41,26 @@ std::filesystem::path passwordDatabaseHome() {
 
 } // namespace
 
-std::filesystem::path homeDirectory() {
+Locations Locations::fromEnvironment() {
+    Locations locations;
     if (auto home = absoluteVariable("HOME"))
-        return *home;
-    return passwordDatabaseHome();
-}
-
-std::filesystem::path systemRoot() {
+        locations.home = std::move(*home);
+    else
+        locations.home = passwordDatabaseHome();
     if (auto root = absoluteVariable("DUSTWICK_SYSTEM_ROOT"))
-        return *root;
-    return "/";
+        locations.systemRoot = std::move(*root);
+    if (auto tool = absoluteVariable("DUSTWICK_LAUNCHCTL"))
+        locations.launchctl = std::move(*tool);
+    return locations;
 }
 
-std::filesystem::path systemPath(std::string_view absolutePath) {
-    const std::filesystem::path root = systemRoot();
-    if (root.native().find_first_not_of('/') == std::string::npos)
+std::filesystem::path Locations::systemPath(std::string_view absolutePath) const {
+    if (systemRoot.native().find_first_not_of('/') == std::string::npos)
         return std::filesystem::path(absolutePath);
     const std::size_t start = absolutePath.find_first_not_of('/');
     if (start == std::string_view::npos)
-        return root;
-    return root / absolutePath.substr(start);
+        return systemRoot;
+    return systemRoot / absolutePath.substr(start);
 }
 
-} // namespace dustwick::Environment
+} // namespace dustwick
