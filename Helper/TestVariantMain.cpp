@@ -16,8 +16,8 @@
 #include "Helper/HelperServiceConfiguration.h"
 #include "Helper/ListenerDelegate.h"
 #include "Helper/SystemAccounts.h"
+#include "Platform/Decimal.h"
 
-#include <charconv>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -27,12 +27,12 @@
 
 namespace {
 
+// A user id; the all-ones value means "no user" to the system calls.
 std::optional<uid_t> userID(std::string_view text) {
-    unsigned long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value > 0xFFFFFFFEul)
+    const std::optional<uid_t> uid = dustwick::Decimal::parse<uid_t>(text);
+    if (uid == static_cast<uid_t>(-1))
         return std::nullopt;
-    return static_cast<uid_t>(value);
+    return uid;
 }
 
 int usage(const char* program) {

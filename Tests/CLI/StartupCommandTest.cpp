@@ -151,12 +151,27 @@ TEST_F(StartupCommandTest, aDumpThatCannotBeReadIsRefusedWithTwo) {
     }
 }
 
-TEST_F(StartupCommandTest, aUserIDThatIsNoNumberIsAUsageError) {
-    const auto result = runCli({"startup", "--dump", dumpPath.string(), "--uid", "501x"});
-    EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_EQ(result.err,
-              "dustwick-cli: startup: option '--uid' needs a decimal user id, not '501x'\n"
-              "Run 'dustwick-cli startup --help' for usage.\n");
+TEST_F(StartupCommandTest, aUserIDThatIsNotExactlyADecimalNumberIsAUsageError) {
+    for (const std::string text : {"501x", "+-5", "-+5", "+5", "", " 5", "5 ", "0x1F", "--5",
+                                   "9223372036854775808", "-9223372036854775809"}) {
+        const auto result = runCli({"startup", "--dump", dumpPath.string(), "--uid", text});
+        EXPECT_EQ(result.exitStatus, 2) << '"' << text << '"';
+        EXPECT_THAT(result.out, IsEmpty());
+        EXPECT_EQ(result.err,
+                  "dustwick-cli: startup: option '--uid' needs a decimal user id, not '" + text +
+                      "'\n"
+                      "Run 'dustwick-cli startup --help' for usage.\n");
+    }
+}
+
+TEST_F(StartupCommandTest, aNegativeUserIDIsOne) {
+    // Only a section of its own counts then: the option was read as -7.
+    std::ofstream(dumpPath, std::ios::app) << "Records for UID -7 : Z\n"
+                                              " #1:\n UUID: 6\n Name: Negative\n Type: app (0x2)\n"
+                                              " Identifier: 2.com.example.negative\n";
+    const auto result = runCli({"--json", "startup", "--dump", dumpPath.string(), "--uid", "-7"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.json().at("total"), 1);
 }
 
 TEST(StartupCommand, withoutADumpNorAHelperItIsRefusedWithTwo) {
