@@ -7,7 +7,6 @@
 #include "Protocol/HelperFrame.h"
 #include "Protocol/HelperProtocol.h"
 #include "Remove/HelperCalls.h"
-#include "Remove/HelperTransport.h"
 #include "Support/ChildProcess.h"
 #include "Support/FileContents.h"
 #include "Support/TemporaryFolder.h"
@@ -202,10 +201,10 @@ protected:
         return test::ChildProcess::run([&]() -> std::string {
                    if (!test::ChildProcess::becomeUser(uid, uid))
                        return "cannot become user";
-                   const auto reply = HelperTransport::call(HelperRequest::version(), socket);
-                   if (!reply)
-                       return "failed: " + reply.error();
-                   return std::get<std::string>(reply->value);
+                   const auto version = HelperCalls::version(socket);
+                   if (!version)
+                       return "failed: " + version.error().reason;
+                   return *version;
                })
             .value_or("child failed");
     }
@@ -237,8 +236,7 @@ protected:
 
 TEST_F(HelperDaemonTest, RootClientIsRefused) {
     const auto daemon = startDaemon(arguments());
-    const auto reply = HelperTransport::call(HelperRequest::version(), m_socket);
-    EXPECT_FALSE(reply);
+    EXPECT_FALSE(HelperCalls::version(m_socket));
     EXPECT_EQ(HelperCalls::trashSystemItems({m_item}, m_socket),
               (Dictionary{{m_item.string(), "helper connection failed"}}));
     EXPECT_TRUE(fs::exists(m_item));

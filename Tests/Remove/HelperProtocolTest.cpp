@@ -186,5 +186,17 @@ TEST_F(HelperFrameSocketTest, WritingToAPeerThatLeftFailsQuietly) {
     EXPECT_FALSE(HelperFrame::write(m_ends[0], "reply"));
 }
 
+TEST_F(HelperFrameSocketTest, AFrameStillIncompleteAtTheDeadlineGivesNothing) {
+    send("\0\0\0\x10short"s);
+    EXPECT_FALSE(HelperFrame::read(m_ends[1], 100, Deadline::after(std::chrono::milliseconds(50))));
+}
+
+TEST_F(HelperFrameSocketTest, AFrameThePeerNeverTakesFailsAtTheDeadline) {
+    // Far more than the socket buffers hold: a blocking send would wait for
+    // room for all of it, past any deadline.
+    EXPECT_FALSE(HelperFrame::write(m_ends[0], std::string(4 << 20, 'x'),
+                                    Deadline::after(std::chrono::milliseconds(50))));
+}
+
 } // namespace
 } // namespace dustwick

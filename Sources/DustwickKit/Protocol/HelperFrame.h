@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Platform/Deadline.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,13 +28,16 @@ std::uint32_t payloadLength(const std::array<unsigned char, headerSize>& header)
 std::optional<std::string_view> payload(std::string_view frame, std::size_t maximumSize);
 
 // Reads one frame from the stream socket `descriptor` and answers its
-// payload. Nothing when the stream ends or fails first, or when the header
-// announces more than `maximumSize` bytes: then the payload is not read at
-// all. Blocks; retries interrupted reads.
-std::optional<std::string> read(int descriptor, std::size_t maximumSize);
+// payload. Nothing when the stream ends or fails first, when `deadline`
+// passes before the whole frame is in, or when the header announces more than
+// `maximumSize` bytes: then the payload is not read at all. Blocks (until the
+// deadline, when there is one); retries interrupted reads.
+[[nodiscard]] std::optional<std::string> read(int descriptor, std::size_t maximumSize,
+                                              const Deadline& deadline = {});
 
 // Writes `payload` as one frame to the stream socket `descriptor`. False when
-// the peer is gone or the write fails; never raises SIGPIPE.
-bool write(int descriptor, std::string_view payload);
+// the peer is gone, the write fails or `deadline` passes before the whole
+// frame is handed to the socket; never raises SIGPIPE.
+bool write(int descriptor, std::string_view payload, const Deadline& deadline = {});
 
 } // namespace dustwick::HelperFrame
