@@ -4,7 +4,6 @@
 #include "CLI/CommandRegistry.h"
 #include "CLI/Invocation.h"
 
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,10 +26,11 @@ public:
     // answers its exit status.
     int run(const std::vector<std::string>& arguments, const Terminal& terminal, std::ostream& out,
             std::ostream& err) const;
-    // The same with the launchctl of the leftover scan given (main() reads it
-    // from DUSTWICK_LAUNCHCTL).
-    int run(const std::vector<std::string>& arguments, const Terminal& terminal,
-            const std::filesystem::path& launchctlTool, std::ostream& out, std::ostream& err) const;
+    // The same with what main() reads from its environment: the terminal and
+    // the tool paths of `context` are kept; its arguments and its JSON flag
+    // come from `arguments`.
+    int run(const std::vector<std::string>& arguments, Invocation context, std::ostream& out,
+            std::ostream& err) const;
 
     // The program's help text.
     std::string help() const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Protocol/HelperProtocol.h"
 #include "Scan/LaunchAgents.h"
 
 #include <filesystem>
@@ -26,6 +27,9 @@ struct Invocation {
     // the real one, or (DUSTWICK_LAUNCHCTL) the stand-in of the tests and
     // the demo, which must never reach the real launchd.
     std::filesystem::path launchctlTool = LaunchAgents::launchctlPath;
+    // The helper daemon's socket: the installed one, or (DUSTWICK_HELPER_SOCKET)
+    // a test daemon's. Whichever it is, the daemon must pass the same checks.
+    std::filesystem::path helperSocket = HelperConstants::socketPath;
 };
 
 } // namespace dustwick::cli

@@ -128,18 +128,25 @@ public:
                 return Diagnostics::refusal(err, name(), text.error());
             dump = std::move(*text);
         } else {
-            std::optional<std::string> answer;
+            HelperCalls::Answer<std::optional<std::string>> answer;
             {
                 ProgressIndicator progress(err, invocation.terminal.progress,
                                            "Reading startup items through the Dustwick helper…");
-                answer = HelperCalls::readBackgroundItems();
+                answer = HelperCalls::tryReadBackgroundItems(invocation.helperSocket);
             }
             if (!answer)
                 return Diagnostics::refusal(
                     err, name(),
-                    "the startup-item database could not be read: the Dustwick "
-                    "helper did not answer (--dump FILE reads a dump)");
-            dump = std::move(*answer);
+                    "the startup-item database could not be read: the Dustwick helper did not "
+                    "answer (" +
+                        answer.error().reason + "; --dump FILE reads a dump)");
+            if (!*answer)
+                return Diagnostics::refusal(
+                    err, name(),
+                    "the startup-item database could not be read: the Dustwick helper had no "
+                    "dump to give (it reads the database for administrators only; --dump FILE "
+                    "reads a dump)");
+            dump = std::move(**answer);
         }
 
         const auto items = BackgroundItems::parse(dump, uid);

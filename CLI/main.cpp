@@ -3,7 +3,6 @@
 #include "CLI/CommandRegistry.h"
 #include "CLI/Diagnostics.h"
 #include "CLI/ExitStatus.h"
-#include "Scan/LaunchAgents.h"
 
 #include <cstdlib>
 #include <exception>
@@ -14,17 +13,20 @@ int main(int argc, char** argv) {
     using namespace dustwick::cli;
     try {
         const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
-        const Terminal terminal{
+        Invocation context;
+        context.terminal = {
             .colour = isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr,
             .progress = isatty(STDERR_FILENO) == 1,
         };
         // A stand-in launchctl keeps tests and the demo away from the real
-        // launchd; like DUSTWICK_SYSTEM_ROOT, only an absolute path counts.
-        std::filesystem::path launchctlTool = dustwick::LaunchAgents::launchctlPath;
+        // launchd, and another socket lets tests reach a daemon of their own;
+        // like DUSTWICK_SYSTEM_ROOT, only an absolute path counts.
         if (const char* tool = std::getenv("DUSTWICK_LAUNCHCTL"); tool && tool[0] == '/')
-            launchctlTool = tool;
+            context.launchctlTool = tool;
+        if (const char* socket = std::getenv("DUSTWICK_HELPER_SOCKET"); socket && socket[0] == '/')
+            context.helperSocket = socket;
         const auto registry = CommandRegistry::standard();
-        return CommandLine(registry).run(arguments, terminal, launchctlTool, std::cout, std::cerr);
+        return CommandLine(registry).run(arguments, std::move(context), std::cout, std::cerr);
     } catch (const std::exception& error) {
         // The library reports failures as values; what arrives here is a
         // resource failure (memory), reported rather than crashed on.
