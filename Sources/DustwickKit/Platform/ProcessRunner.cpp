@@ -74,12 +74,30 @@ bool configure(Attributes& attributes, bool ownGroup) {
            posix_spawnattr_setflags(attributes.get(), flags) == 0;
 }
 
+void readToEnd(const FileDescriptor& output, std::string& text) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t length = ::read(output.get(), buffer, sizeof buffer);
+        if (length < 0 && errno == EINTR)
+            continue;
+        if (length <= 0)
+            return;
+        text.append(buffer, static_cast<std::size_t>(length));
+    }
+}
+
 // Reads the tool's output (when `output` is open) to its end and, when
 // `exitWatch` is open, waits for the tool to end, both until `deadline`.
 // False when the deadline came first (or the wait itself failed). Without a
-// deadline the end of the tool is left to the waitpid that follows.
+// deadline it only reads, for as long as that takes, and leaves the end of
+// the tool to the waitpid that follows.
 bool awaitEnd(const FileDescriptor& output, const FileDescriptor& exitWatch,
               const Deadline& deadline, std::string& text) {
+    if (!deadline.isSet()) {
+        if (output.isValid())
+            readToEnd(output, text);
+        return true;
+    }
     bool reading = output.isValid();
     bool running = exitWatch.isValid();
     while (reading || running) {
