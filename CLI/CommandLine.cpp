@@ -46,15 +46,16 @@ std::string CommandLine::help() const {
             "Environment: HOME is the home folder; DUSTWICK_SYSTEM_ROOT (an absolute\n"
             "folder, default /) is where /Applications, /Library and the other system\n"
             "locations are found; NO_COLOR turns colour off. For tests and the demo,\n"
-            "DUSTWICK_LAUNCHCTL (an absolute path) stands in for /bin/launchctl.\n";
+            "DUSTWICK_LAUNCHCTL (an absolute path) stands in for /bin/launchctl, and\n"
+            "DUSTWICK_HELPER_SOCKET (an absolute path) for the helper's socket.\n";
     return text;
 }
 
-int CommandLine::run(const std::vector<std::string>& arguments, const Terminal& terminal,
-                     const Locations& locations, std::ostream& out, std::ostream& err) const {
-    Invocation invocation;
-    invocation.terminal = terminal;
-    invocation.locations = locations;
+int CommandLine::run(const std::vector<std::string>& arguments, Invocation context,
+                     std::ostream& out, std::ostream& err) const {
+    Invocation invocation = std::move(context);
+    invocation.arguments.clear();
+    invocation.json = false;
 
     std::size_t index = 0;
     const Command* command = nullptr;

@@ -22,10 +22,12 @@ class CommandLine {
 public:
     explicit CommandLine(const CommandRegistry& registry) : m_registry(registry) {}
 
-    // Runs the program with `arguments` (without the program's name) on
-    // `locations` and answers its exit status.
-    int run(const std::vector<std::string>& arguments, const Terminal& terminal,
-            const Locations& locations, std::ostream& out, std::ostream& err) const;
+    // Runs the program with `arguments` (without the program's name) and
+    // answers its exit status. What main() read from its environment comes
+    // in `context`: the terminal, the locations and the helper's socket are
+    // kept; its arguments and its JSON flag come from `arguments`.
+    int run(const std::vector<std::string>& arguments, Invocation context, std::ostream& out,
+            std::ostream& err) const;
 
     // The program's help text.
     std::string help() const;

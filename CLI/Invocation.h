@@ -2,7 +2,9 @@
 #pragma once
 
 #include "Platform/Locations.h"
+#include "Protocol/HelperProtocol.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ struct Invocation {
     Terminal terminal;
     // Where the commands look: read from the environment once, by main().
     Locations locations;
+    // The helper daemon's socket: the installed one, or (DUSTWICK_HELPER_SOCKET)
+    // a test daemon's. Whichever it is, the daemon must pass the same checks.
+    std::filesystem::path helperSocket{HelperConstants::socketPath};
 };
 
 } // namespace dustwick::cli

@@ -7,12 +7,12 @@
 #include "CLI/JsonShapes.h"
 #include "CLI/ProgressIndicator.h"
 #include "CLI/TextTable.h"
+#include "Platform/Decimal.h"
 #include "Remove/HelperCalls.h"
 #include "Scan/BackgroundItems.h"
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,16 +57,6 @@ tl::expected<std::string, std::string> readDump(const std::string& file) {
         return tl::unexpected("cannot read the dump " + Diagnostics::quoted(file) + ": " +
                               text.error());
     return text;
-}
-
-std::optional<std::int64_t> decimal(std::string_view text) {
-    if (text.starts_with('+'))
-        text.remove_prefix(1);
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
 }
 
 JsonShapes::Json itemJson(const BackgroundItem& item) {
@@ -117,7 +107,7 @@ public:
             return Diagnostics::usageError(err, name(), parsed.error());
         std::int64_t uid = getuid();
         if (const auto text = parsed->value("--uid")) {
-            const auto number = decimal(*text);
+            const auto number = Decimal::parse<std::int64_t>(*text, Decimal::Sign::minus);
             if (!number)
                 return Diagnostics::usageError(err, name(),
                                                "option '--uid' needs a decimal user id, not " +
@@ -138,18 +128,25 @@ public:
                 return Diagnostics::refusal(err, name(), text.error());
             dump = std::move(*text);
         } else {
-            std::optional<std::string> answer;
+            HelperCalls::Answer<std::optional<std::string>> answer;
             {
                 ProgressIndicator progress(err, invocation.terminal.progress,
                                            "Reading startup items through the Dustwick helper…");
-                answer = HelperCalls::readBackgroundItems();
+                answer = HelperCalls::tryReadBackgroundItems(invocation.helperSocket);
             }
             if (!answer)
                 return Diagnostics::refusal(
                     err, name(),
-                    "the startup-item database could not be read: the Dustwick "
-                    "helper did not answer (--dump FILE reads a dump)");
-            dump = std::move(*answer);
+                    "the startup-item database could not be read: the Dustwick helper did not "
+                    "answer (" +
+                        answer.error().reason + "; --dump FILE reads a dump)");
+            if (!*answer)
+                return Diagnostics::refusal(
+                    err, name(),
+                    "the startup-item database could not be read: the Dustwick helper had no "
+                    "dump to give (it reads the database for administrators only; --dump FILE "
+                    "reads a dump)");
+            dump = std::move(**answer);
         }
 
         const auto items = BackgroundItems::parse(dump, uid);

@@ -14,15 +14,20 @@ int main(int argc, char** argv) {
     using namespace dustwick::cli;
     try {
         const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
-        const Terminal terminal{
+        Invocation context;
+        context.terminal = {
             .colour = isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr,
             .progress = isatty(STDERR_FILENO) == 1,
         };
         // The one reading of HOME, DUSTWICK_SYSTEM_ROOT and DUSTWICK_LAUNCHCTL;
         // the commands get the value.
-        const auto locations = dustwick::Locations::fromEnvironment();
+        context.locations = dustwick::Locations::fromEnvironment();
+        // Another socket lets tests reach a daemon of their own; like
+        // DUSTWICK_SYSTEM_ROOT, only an absolute path counts.
+        if (const char* socket = std::getenv("DUSTWICK_HELPER_SOCKET"); socket && socket[0] == '/')
+            context.helperSocket = socket;
         const auto registry = CommandRegistry::standard();
-        return CommandLine(registry).run(arguments, terminal, locations, std::cout, std::cerr);
+        return CommandLine(registry).run(arguments, std::move(context), std::cout, std::cerr);
     } catch (const std::exception& error) {
         // The library reports failures as values; what arrives here is a
         // resource failure (memory), reported rather than crashed on.

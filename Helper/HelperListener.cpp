@@ -146,10 +146,9 @@ void HelperListener::acceptConnection() {
 }
 
 void HelperListener::serve(int connection) const {
-    using Clock = std::chrono::steady_clock;
     // The whole request, not each read of it: a client that sends a byte
     // now and then would otherwise hold its slot for as long as it likes.
-    const Clock::time_point requestDeadline = Clock::now() + m_transferTimeLimit;
+    const Deadline requestDeadline = Deadline::after(m_transferTimeLimit);
     const std::optional<ListenerDelegate::Peer> peer =
         m_delegate.shouldAcceptNewConnection(connection);
     if (!peer)
@@ -170,7 +169,7 @@ void HelperListener::serve(int connection) const {
         // Counted from now: the work before the reply is the daemon's, the
         // pace at which the reply is taken in is the client's.
         if (encoded && encoded->size() <= HelperProtocol::maximumReplySize)
-            HelperFrame::write(connection, *encoded, Clock::now() + m_transferTimeLimit);
+            HelperFrame::write(connection, *encoded, Deadline::after(m_transferTimeLimit));
     });
 }
 

@@ -141,8 +141,8 @@ void HelperService::readBackgroundItems(
     const std::function<void(const std::optional<std::string>&)>& reply) const {
     std::optional<std::string> text;
     if (m_configuration.isAdministrator && m_configuration.isAdministrator(m_peerUID)) {
-        const std::optional<ProcessResult> result = ProcessRunner::run(
-            m_configuration.backgroundTaskTool, {"dumpbtm"}, ProcessRunner::Output::capture);
+        const auto result = ProcessRunner::run(m_configuration.backgroundTaskTool, {"dumpbtm"},
+                                               ProcessRunner::Output::capture);
         if (result && result->succeeded()) {
             // Encoding the reply checks the text strictly as UTF-8 (nlohmann
             // refuses anything else) and measures the frame the client would

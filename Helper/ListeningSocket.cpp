@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Helper/ListeningSocket.h"
 
+#include "Platform/Decimal.h"
+
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -21,15 +22,14 @@ constexpr int backlog = 64;
 
 using Failure = tl::unexpected<std::string>;
 
-std::optional<long> number(const char* text) {
+// The value of the environment variable `name` as a decimal T: nothing when
+// it is unset or not exactly such a number.
+template <typename T>
+std::optional<T> numberIn(const char* name) {
+    const char* text = std::getenv(name);
     if (text == nullptr)
         return std::nullopt;
-    const std::string_view view(text);
-    long value = 0;
-    const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-    if (error != std::errc() || end != view.data() + view.size())
-        return std::nullopt;
-    return value;
+    return Decimal::parse<T>(text);
 }
 
 int socketOption(int descriptor, int option) {
@@ -47,12 +47,12 @@ std::string systemError(std::string_view what, int errnum) {
 } // namespace
 
 std::optional<tl::expected<ListeningSocket, std::string>> ListeningSocket::inherited() {
-    const std::optional<long> pid = number(std::getenv("LISTEN_PID"));
-    const std::optional<long> count = number(std::getenv("LISTEN_FDS"));
+    const std::optional<pid_t> pid = numberIn<pid_t>("LISTEN_PID");
+    const std::optional<int> count = numberIn<int>("LISTEN_FDS");
     ::unsetenv("LISTEN_PID");
     ::unsetenv("LISTEN_FDS");
     ::unsetenv("LISTEN_FDNAMES");
-    if (!pid || *pid != static_cast<long>(::getpid()))
+    if (pid != ::getpid())
         return std::nullopt;
     if (count != 1)
         return Failure("socket activation must pass exactly one socket");

@@ -19,8 +19,8 @@
 #include "Helper/HelperServiceConfiguration.h"
 #include "Helper/ListenerDelegate.h"
 #include "Helper/SystemAccounts.h"
+#include "Platform/Decimal.h"
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -31,20 +31,19 @@
 
 namespace {
 
+// A user id; the all-ones value means "no user" to the system calls.
 std::optional<uid_t> userID(std::string_view text) {
-    unsigned long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value > 0xFFFFFFFEul)
+    const std::optional<uid_t> uid = dustwick::Decimal::parse<uid_t>(text);
+    if (uid == static_cast<uid_t>(-1))
         return std::nullopt;
-    return static_cast<uid_t>(value);
+    return uid;
 }
 
 std::optional<std::chrono::milliseconds> milliseconds(std::string_view text) {
-    std::chrono::milliseconds::rep value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value <= 0)
+    const auto value = dustwick::Decimal::parse<std::chrono::milliseconds::rep>(text);
+    if (!value || *value <= 0)
         return std::nullopt;
-    return std::chrono::milliseconds(value);
+    return std::chrono::milliseconds(*value);
 }
 
 int usage(const char* program) {

@@ -2,14 +2,19 @@
 // `startup`, run end to end on dumps and compared with the library.
 #include "CliMacTree.h"
 #include "CliProcess.h"
-#include "Protocol/HelperProtocol.h"
 #include "Scan/BackgroundItems.h"
+#include "Support/ChildProcess.h"
+#include "Support/HelperDaemonProcess.h"
+#include "Support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace dustwick {
 namespace {
@@ -21,6 +26,10 @@ using test::runCli;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
+
+#ifndef DUSTWICK_TEST_HELPER
+#error "DUSTWICK_TEST_HELPER must name the test variant of the daemon"
+#endif
 
 json optionalText(const std::optional<std::string>& text) {
     return text ? json(*text) : json(nullptr);
@@ -151,23 +160,112 @@ TEST_F(StartupCommandTest, aDumpThatCannotBeReadIsRefusedWithTwo) {
     }
 }
 
-TEST_F(StartupCommandTest, aUserIDThatIsNoNumberIsAUsageError) {
-    const auto result = runCli({"startup", "--dump", dumpPath.string(), "--uid", "501x"});
-    EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_EQ(result.err,
-              "dustwick-cli: startup: option '--uid' needs a decimal user id, not '501x'\n"
-              "Run 'dustwick-cli startup --help' for usage.\n");
+TEST_F(StartupCommandTest, aUserIDThatIsNotExactlyADecimalNumberIsAUsageError) {
+    for (const std::string text : {"501x", "+-5", "-+5", "+5", "", " 5", "5 ", "0x1F", "--5",
+                                   "9223372036854775808", "-9223372036854775809"}) {
+        const auto result = runCli({"startup", "--dump", dumpPath.string(), "--uid", text});
+        EXPECT_EQ(result.exitStatus, 2) << '"' << text << '"';
+        EXPECT_THAT(result.out, IsEmpty());
+        EXPECT_EQ(result.err,
+                  "dustwick-cli: startup: option '--uid' needs a decimal user id, not '" + text +
+                      "'\n"
+                      "Run 'dustwick-cli startup --help' for usage.\n");
+    }
 }
 
-TEST(StartupCommand, withoutADumpNorAHelperItIsRefusedWithTwo) {
-    if (fs::exists(std::string(HelperConstants::socketPath)))
-        GTEST_SKIP() << "a helper daemon is installed on this machine";
-    CliMacTree mac;
-    const auto result = runCli({"--json", "startup"});
+TEST_F(StartupCommandTest, aNegativeUserIDIsOne) {
+    // Only a section of its own counts then: the option was read as -7.
+    std::ofstream(dumpPath, std::ios::app) << "Records for UID -7 : Z\n"
+                                              " #1:\n UUID: 6\n Name: Negative\n Type: app (0x2)\n"
+                                              " Identifier: 2.com.example.negative\n";
+    const auto result = runCli({"--json", "startup", "--dump", dumpPath.string(), "--uid", "-7"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.json().at("total"), 1);
+}
+
+// Without --dump the dump is asked of the helper daemon: its test variant,
+// on a socket of the test's, that serves dustwick-cli. The command runs as a
+// user of the daemon's (the daemon refuses root clients): an administrator
+// gets the dump, anybody else nil.
+class StartupThroughTheHelperTest : public testing::Test {
+protected:
+    static constexpr uid_t administrator = 65534;
+    static constexpr uid_t ordinaryUser = 65533;
+
+    void SetUp() override {
+        // The command's users must reach the socket; the client trusts it
+        // only in a folder that only root may change.
+        ASSERT_EQ(::chmod(m_folder.path().c_str(), 0755), 0);
+        fs::create_directory(m_folder.path() / "Applications");
+        const fs::path tool = m_folder.path() / "sfltool";
+        std::ofstream(tool) << "#!/bin/sh\n"
+                               "printf 'Records for UID 65534 : X\\n'\n"
+                               "printf ' #1:\\n UUID: 1\\n Name: One\\n Identifier: 2.one\\n'\n"
+                               "printf ' #2:\\n UUID: 2\\n Name: Two\\n Identifier: 2.two\\n'\n";
+        fs::permissions(tool, fs::perms::owner_all);
+    }
+
+    std::unique_ptr<test::HelperDaemonProcess> startDaemon() const {
+        auto daemon = std::make_unique<test::HelperDaemonProcess>(
+            DUSTWICK_TEST_HELPER,
+            std::vector<std::string>{"--socket", m_socket.string(), "--allow-client", DUSTWICK_CLI,
+                                     "--applications", (m_folder.path() / "Applications").string(),
+                                     "--administrator", std::to_string(administrator),
+                                     "--background-tool", (m_folder.path() / "sfltool").string()});
+        EXPECT_TRUE(daemon->waitUntilListening(m_socket));
+        return daemon;
+    }
+
+    // Runs dustwick-cli as `uid`, pointed at the test's socket.
+    test::CliResult runAs(uid_t uid, const std::vector<std::string>& arguments) const {
+        const auto reported = test::ChildProcess::run([&]() -> std::string {
+            if (!test::ChildProcess::becomeUser(uid, uid))
+                return "cannot become user";
+            ::setenv("DUSTWICK_HELPER_SOCKET", m_socket.c_str(), 1);
+            const auto result = runCli(arguments);
+            return json{{"status", result.exitStatus}, {"out", result.out}, {"err", result.err}}
+                .dump();
+        });
+        const auto document = json::parse(reported.value_or(""), nullptr, false);
+        if (!document.is_object()) {
+            ADD_FAILURE() << reported.value_or("the child failed");
+            return {};
+        }
+        return {document.at("status").get<int>(), document.at("out").get<std::string>(),
+                document.at("err").get<std::string>()};
+    }
+
+    CliMacTree mac; // HOME and the system root inside the fixture
+    test::TemporaryFolder m_folder;
+    fs::path m_socket = m_folder.path() / "helper.socket";
+};
+
+TEST_F(StartupThroughTheHelperTest, theHelpersDumpIsListed) {
+    const auto daemon = startDaemon();
+    const auto result = runAs(administrator, {"--json", "startup"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.json().at("total"), 2);
+}
+
+TEST_F(StartupThroughTheHelperTest, aHelperThatAnswersNilHadNoDumpToGive) {
+    const auto daemon = startDaemon();
+    const auto result = runAs(ordinaryUser, {"--json", "startup"});
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_THAT(result.out, IsEmpty());
-    EXPECT_THAT(result.err,
-                StartsWith("dustwick-cli: startup: the startup-item database could not be read"));
+    EXPECT_EQ(result.err, "dustwick-cli: startup: the startup-item database could not be read: "
+                          "the Dustwick helper had no dump to give (it reads the database for "
+                          "administrators only; --dump FILE reads a dump)\n");
+}
+
+TEST_F(StartupThroughTheHelperTest, aHelperThatCannotBeReachedDidNotAnswer) {
+    // Nothing listens on the socket.
+    const auto result = runAs(administrator, {"--json", "startup"});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_THAT(result.out, IsEmpty());
+    EXPECT_EQ(result.err, "dustwick-cli: startup: the startup-item database could not be read: "
+                          "the Dustwick helper did not answer (cannot connect to " +
+                              m_socket.string() +
+                              ": No such file or directory; --dump FILE reads a dump)\n");
 }
 
 } // namespace

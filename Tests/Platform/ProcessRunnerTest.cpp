@@ -6,14 +6,37 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace dustwick {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Whether the process `pid` has ended, or ends within `patience`. A process
+// that ended but was not reaped yet has ended.
+bool endsWithin(pid_t pid, std::chrono::milliseconds patience) {
+    const int watch = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (watch < 0)
+        return errno == ESRCH;
+    pollfd watched{watch, POLLIN, 0};
+    const bool ended = ::poll(&watched, 1, static_cast<int>(patience.count())) == 1;
+    ::close(watch);
+    return ended;
+}
+
+pid_t pidIn(const fs::path& file) {
+    pid_t pid = -1;
+    std::ifstream(file) >> pid;
+    return pid;
+}
 
 class ProcessRunnerTest : public ::testing::Test {
 protected:
@@ -68,20 +91,21 @@ TEST_F(ProcessRunnerTest, toolThatCannotStartGivesNothing) {
     std::ofstream(notExecutable) << "#!/bin/sh\nexit 0\n";
     fs::permissions(notExecutable, fs::perms::owner_read | fs::perms::owner_write);
     fs::create_directory(m_folder.path() / "folder");
+    const tl::unexpected notStarted(ProcessRunner::Failure::notStarted);
 
     // A relative path is refused even when it names an executable from the
     // working folder's point of view.
     const fs::path workingFolder = fs::current_path();
     fs::current_path(m_folder.path());
-    EXPECT_EQ(ProcessRunner::run("script", {}), std::nullopt);
-    EXPECT_EQ(ProcessRunner::run("./script", {}), std::nullopt);
+    EXPECT_EQ(ProcessRunner::run("script", {}), notStarted);
+    EXPECT_EQ(ProcessRunner::run("./script", {}), notStarted);
     fs::current_path(workingFolder);
 
-    EXPECT_EQ(ProcessRunner::run(m_folder.path() / "missing", {}), std::nullopt);
-    EXPECT_EQ(ProcessRunner::run(notExecutable, {}, ProcessRunner::Output::capture), std::nullopt);
-    EXPECT_EQ(ProcessRunner::run(m_folder.path() / "folder", {}), std::nullopt);
+    EXPECT_EQ(ProcessRunner::run(m_folder.path() / "missing", {}), notStarted);
+    EXPECT_EQ(ProcessRunner::run(notExecutable, {}, ProcessRunner::Output::capture), notStarted);
+    EXPECT_EQ(ProcessRunner::run(m_folder.path() / "folder", {}), notStarted);
     // The same tool by its absolute path does run.
-    EXPECT_NE(ProcessRunner::run(script, {}), std::nullopt);
+    EXPECT_TRUE(ProcessRunner::run(script, {}).has_value());
 }
 
 TEST_F(ProcessRunnerTest, outputLargerThanThePipeBufferDoesNotDeadlock) {
@@ -124,6 +148,49 @@ TEST_F(ProcessRunnerTest, environmentIsInherited) {
     const auto result = ProcessRunner::run(probe, {}, ProcessRunner::Output::capture);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->output, "inherited value");
+}
+
+TEST_F(ProcessRunnerTest, toolEndingWithinTheTimeLimitGivesItsResult) {
+    const fs::path failing = tool("failing", "printf partial\nexit 3");
+    EXPECT_EQ(ProcessRunner::run(failing, {}, ProcessRunner::Output::capture, 10s),
+              (ProcessResult{3, "partial"}));
+    EXPECT_EQ(ProcessRunner::run(failing, {}, ProcessRunner::Output::discard, 10s),
+              (ProcessResult{3, ""}));
+}
+
+TEST_F(ProcessRunnerTest, toolStillRunningAtTheTimeLimitIsKilledAndReaped) {
+    const fs::path pidFile = m_folder.path() / "pid";
+    const fs::path hanging = tool("hanging", "echo $$ > '" + pidFile.string() +
+                                                 "'\n"
+                                                 "printf early\n"
+                                                 "exec sleep 600");
+    for (const auto output : {ProcessRunner::Output::discard, ProcessRunner::Output::capture}) {
+        fs::remove(pidFile);
+        const auto result = ProcessRunner::run(hanging, {}, output, 500ms);
+        EXPECT_EQ(result, tl::unexpected(ProcessRunner::Failure::timedOut));
+        const pid_t pid = pidIn(pidFile);
+        ASSERT_GT(pid, 0) << "the tool did not start within the time limit";
+        // Reaped before the call returned: no such process any more.
+        EXPECT_TRUE(endsWithin(pid, 0ms));
+    }
+}
+
+TEST_F(ProcessRunnerTest, processLeftBehindHoldingTheOutputCannotKeepTheCallWaiting) {
+    // The tool ends at once, but the sleep it leaves behind keeps the output
+    // open: the output never ends, and the time limit ends the wait and the
+    // process left behind.
+    const fs::path pidFile = m_folder.path() / "pid";
+    const fs::path leaving = tool("leaving", "sleep 600 &\n"
+                                             "echo $! > '" +
+                                                 pidFile.string() +
+                                                 "'\n"
+                                                 "exit 0");
+    const auto result = ProcessRunner::run(leaving, {}, ProcessRunner::Output::capture, 500ms);
+    EXPECT_EQ(result, tl::unexpected(ProcessRunner::Failure::timedOut));
+    const pid_t left = pidIn(pidFile);
+    ASSERT_GT(left, 0) << "the tool did not start within the time limit";
+    // Killed with the tool's process group; its new parent reaps it.
+    EXPECT_TRUE(endsWithin(left, 10s));
 }
 
 } // namespace

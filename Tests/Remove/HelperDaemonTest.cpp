@@ -8,16 +8,14 @@
 #include "Protocol/HelperFrame.h"
 #include "Protocol/HelperProtocol.h"
 #include "Remove/HelperCalls.h"
-#include "Remove/HelperTransport.h"
 #include "Support/ChildProcess.h"
 #include "Support/FileContents.h"
+#include "Support/HelperDaemonProcess.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -28,7 +26,6 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -139,71 +136,6 @@ private:
     int m_ends[2] = {-1, -1};
 };
 
-// The test variant of the daemon as a child process.
-class Daemon {
-public:
-    // Starts it with `arguments`; with `inherited`, passes that listening
-    // socket the way systemd's socket activation does.
-    explicit Daemon(const std::vector<std::string>& arguments, int inherited = -1) {
-        m_pid = ::fork();
-        if (m_pid != 0)
-            return;
-        ::unsetenv("LISTEN_PID");
-        ::unsetenv("LISTEN_FDS");
-        if (inherited >= 0) {
-            // dup2 clears close-on-exec on the copy, except when there is no
-            // copy to make.
-            if (inherited == 3 ? ::fcntl(3, F_SETFD, 0) != 0 : ::dup2(inherited, 3) != 3)
-                ::_exit(126);
-            ::setenv("LISTEN_FDS", "1", 1);
-            ::setenv("LISTEN_PID", std::to_string(::getpid()).c_str(), 1);
-        }
-        std::vector<char*> argv = {const_cast<char*>(DUSTWICK_TEST_HELPER)};
-        for (const auto& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(DUSTWICK_TEST_HELPER, argv.data());
-        ::_exit(127);
-    }
-    ~Daemon() {
-        if (m_pid > 0 && !m_status) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Daemon(const Daemon&) = delete;
-    Daemon& operator=(const Daemon&) = delete;
-
-    // Waits until the daemon answers connections on `socket` (the root
-    // probe itself is refused by the daemon and changes nothing).
-    bool waitUntilListening(const fs::path& socket) const {
-        for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
-            if (const int probe = connectTo(socket); probe >= 0) {
-                ::close(probe);
-                return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
-    // The exit status when the process ends within `limit`; nothing while it
-    // is still running then.
-    std::optional<int> exitStatusWithin(std::chrono::milliseconds limit) {
-        for (const auto deadline = Clock::now() + limit;; std::this_thread::sleep_for(10ms)) {
-            int status = 0;
-            if (!m_status && ::waitpid(m_pid, &status, WNOHANG) == m_pid)
-                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            if (m_status || Clock::now() >= deadline)
-                return m_status;
-        }
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::optional<int> m_status;
-};
-
 class HelperDaemonTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -265,8 +197,9 @@ protected:
         return result;
     }
 
-    std::unique_ptr<Daemon> startDaemon(const std::vector<std::string>& arguments) {
-        auto daemon = std::make_unique<Daemon>(arguments);
+    std::unique_ptr<test::HelperDaemonProcess>
+    startDaemon(const std::vector<std::string>& arguments) {
+        auto daemon = std::make_unique<test::HelperDaemonProcess>(DUSTWICK_TEST_HELPER, arguments);
         EXPECT_TRUE(daemon->waitUntilListening(m_socket));
         return daemon;
     }
@@ -275,10 +208,10 @@ protected:
         return test::ChildProcess::run([&]() -> std::string {
                    if (!test::ChildProcess::becomeUser(uid, uid))
                        return "cannot become user";
-                   const auto reply = HelperTransport::call(HelperRequest::version(), socket);
-                   if (!reply)
-                       return "failed: " + reply.error();
-                   return std::get<std::string>(reply->value);
+                   const auto version = HelperCalls::version(socket);
+                   if (!version)
+                       return "failed: " + version.error().reason;
+                   return *version;
                })
             .value_or("child failed");
     }
@@ -310,8 +243,7 @@ protected:
 
 TEST_F(HelperDaemonTest, RootClientIsRefused) {
     const auto daemon = startDaemon(arguments());
-    const auto reply = HelperTransport::call(HelperRequest::version(), m_socket);
-    EXPECT_FALSE(reply);
+    EXPECT_FALSE(HelperCalls::version(m_socket));
     EXPECT_EQ(HelperCalls::trashSystemItems({m_item}, m_socket),
               (Dictionary{{m_item.string(), "helper connection failed"}}));
     EXPECT_TRUE(fs::exists(m_item));
@@ -388,7 +320,7 @@ TEST_F(HelperDaemonTest, InheritedListeningSocketIsServed) {
     const fs::path inherited = m_root / "activated.socket";
     const int listening = listeningSocket(inherited);
     ASSERT_GE(listening, 0);
-    const Daemon daemon(arguments(), listening);
+    const test::HelperDaemonProcess daemon(DUSTWICK_TEST_HELPER, arguments(), listening);
     ::close(listening);
     EXPECT_EQ(versionAs(administrator, inherited), "3");
     // It did not bind a socket of its own.

@@ -15,7 +15,6 @@ namespace dustwick {
 namespace {
 
 using Method = HelperRequest::Method;
-using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 TEST(HelperProtocolTest, RequestsHaveTheWireFormOfTheirSelector) {
@@ -181,24 +180,23 @@ TEST_F(HelperFrameSocketTest, StreamEndingInsideAFrameGivesNothing) {
     EXPECT_FALSE(HelperFrame::read(m_ends[1], 100));
 }
 
-TEST_F(HelperFrameSocketTest, ReadingGivesUpAtTheDeadlineWhileTheFrameIsIncomplete) {
-    // The sender stays connected: without the deadline this read would wait
-    // for the missing bytes as long as the connection lasts.
-    send("\0\0\0\x10short"s);
-    EXPECT_FALSE(HelperFrame::read(m_ends[1], 100, std::chrono::steady_clock::now() + 50ms));
-}
-
-TEST_F(HelperFrameSocketTest, WritingGivesUpAtTheDeadlineWhenThePeerDoesNotRead) {
-    // Far more than the socket's buffers hold.
-    const std::string payload(8 << 20, 'x');
-    EXPECT_FALSE(HelperFrame::write(m_ends[0], payload, std::chrono::steady_clock::now() + 50ms));
-}
-
 TEST_F(HelperFrameSocketTest, WritingToAPeerThatLeftFailsQuietly) {
     ::close(m_ends[1]);
     m_ends[1] = -1;
     // Without MSG_NOSIGNAL this would raise SIGPIPE and end the test.
     EXPECT_FALSE(HelperFrame::write(m_ends[0], "reply"));
+}
+
+TEST_F(HelperFrameSocketTest, AFrameStillIncompleteAtTheDeadlineGivesNothing) {
+    send("\0\0\0\x10short"s);
+    EXPECT_FALSE(HelperFrame::read(m_ends[1], 100, Deadline::after(std::chrono::milliseconds(50))));
+}
+
+TEST_F(HelperFrameSocketTest, AFrameThePeerNeverTakesFailsAtTheDeadline) {
+    // Far more than the socket buffers hold: a blocking send would wait for
+    // room for all of it, past any deadline.
+    EXPECT_FALSE(HelperFrame::write(m_ends[0], std::string(4 << 20, 'x'),
+                                    Deadline::after(std::chrono::milliseconds(50))));
 }
 
 } // namespace

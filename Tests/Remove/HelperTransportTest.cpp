@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -25,7 +25,9 @@ namespace dustwick {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using namespace std::string_literals;
+using Kind = HelperFailure::Kind;
 
 int boundSocket(const fs::path& path) {
     const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -107,10 +109,12 @@ protected:
 TEST_F(HelperTransportTest, TrustedDaemonsReplyIsTheResult) {
     const FakeDaemon daemon(m_socket, replying(R"({"reply":"3"})"));
     const auto reply = HelperTransport::call(HelperRequest::version(), m_socket);
-    ASSERT_TRUE(reply) << reply.error();
+    ASSERT_TRUE(reply) << reply.error().reason;
     EXPECT_EQ(*reply, HelperReply{"3"});
-    EXPECT_EQ(daemon.requests(), std::vector<std::optional<std::string>>{
-                                     HelperProtocol::encodeRequest(HelperRequest::version())});
+    EXPECT_EQ(HelperCalls::version(m_socket), "3");
+    const auto versionRequest = HelperProtocol::encodeRequest(HelperRequest::version());
+    EXPECT_EQ(daemon.requests(),
+              (std::vector<std::optional<std::string>>{versionRequest, versionRequest}));
 }
 
 TEST_F(HelperTransportTest, TrashCallSendsEachPathAsIsAndReturnsTheDaemonsReply) {
@@ -140,11 +144,16 @@ TEST_F(HelperTransportTest, ReadCallReturnsTheDumpOrNothingForNil) {
     {
         const FakeDaemon daemon(m_socket, replying(R"({"reply":"dump text"})"));
         EXPECT_EQ(HelperCalls::readBackgroundItems(m_socket), "dump text");
+        EXPECT_EQ(HelperCalls::tryReadBackgroundItems(m_socket), "dump text");
     }
     fs::remove(m_socket);
     const FakeDaemon daemon(m_socket, replying(R"({"reply":null})"));
     EXPECT_EQ(HelperCalls::readBackgroundItems(m_socket), std::nullopt);
-    EXPECT_EQ(daemon.requests().size(), 1u);
+    // The daemon's nil is an answer, not a failure.
+    const auto answer = HelperCalls::tryReadBackgroundItems(m_socket);
+    ASSERT_TRUE(answer) << answer.error().reason;
+    EXPECT_EQ(*answer, std::nullopt);
+    EXPECT_EQ(daemon.requests().size(), 2u);
 }
 
 TEST_F(HelperTransportTest, ReplyReadWholeStandsWhateverFollowsOnTheConnection) {
@@ -183,7 +192,10 @@ TEST_F(HelperTransportTest, EveryFailedConnectionGivesTheFallback) {
         const FakeDaemon daemon(m_socket, respond);
         EXPECT_EQ(HelperCalls::trashSystemItems(urls, m_socket), fallback) << what;
         EXPECT_EQ(HelperCalls::readBackgroundItems(m_socket), std::nullopt) << what;
-        EXPECT_EQ(daemon.requests().size(), 2u) << what;
+        const auto answer = HelperCalls::tryReadBackgroundItems(m_socket);
+        ASSERT_FALSE(answer) << what;
+        EXPECT_EQ(answer.error().kind, Kind::noUsableReply) << what;
+        EXPECT_EQ(daemon.requests().size(), 3u) << what;
     }
 }
 
@@ -191,6 +203,73 @@ TEST_F(HelperTransportTest, MissingDaemonGivesTheFallback) {
     EXPECT_EQ(HelperCalls::trashSystemItems({"/Library/Caches/a"}, m_socket),
               (HelperReply::Dictionary{{"/Library/Caches/a", "helper connection failed"}}));
     EXPECT_EQ(HelperCalls::readBackgroundItems(m_socket), std::nullopt);
+    const auto answer = HelperCalls::tryReadBackgroundItems(m_socket);
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error(),
+              (HelperFailure{Kind::noConnection, "cannot connect to " + m_socket.string() +
+                                                     ": No such file or directory"}));
+}
+
+TEST_F(HelperTransportTest, DaemonThatNeverRepliesEndsTheVersionAndReadCallsAtTheTimeLimit) {
+    // Connections queue up on the socket and their requests fit into its
+    // buffer; nobody ever takes them.
+    const int listening = boundSocket(m_socket);
+    ASSERT_GE(listening, 0);
+    ASSERT_EQ(::listen(listening, 8), 0);
+
+    const auto version = HelperCalls::version(m_socket, 100ms);
+    ASSERT_FALSE(version);
+    EXPECT_EQ(version.error(), (HelperFailure{Kind::timedOut, "no reply within the time limit"}));
+    const auto dump = HelperCalls::tryReadBackgroundItems(m_socket, 100ms);
+    ASSERT_FALSE(dump);
+    EXPECT_EQ(dump.error().kind, Kind::timedOut);
+    EXPECT_EQ(HelperCalls::readBackgroundItems(m_socket, 100ms), std::nullopt);
+    ::close(listening);
+}
+
+TEST_F(HelperTransportTest, DaemonWithNoRoomForAnotherConnectionEndsEveryCallAtTheTimeLimit) {
+    // A backlog of none takes one connection; every further connect waits.
+    const int listening = boundSocket(m_socket);
+    ASSERT_GE(listening, 0);
+    ASSERT_EQ(::listen(listening, 0), 0);
+    const sockaddr_un address = [&] {
+        sockaddr_un result{};
+        result.sun_family = AF_UNIX;
+        std::strncpy(result.sun_path, m_socket.c_str(), sizeof(result.sun_path) - 1);
+        return result;
+    }();
+    std::vector<int> queued;
+    for (bool room = true; room && queued.size() < 16;) {
+        queued.push_back(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        room = ::connect(queued.back(), reinterpret_cast<const sockaddr*>(&address),
+                         sizeof(address)) == 0;
+        ASSERT_TRUE(room || errno == EAGAIN) << std::strerror(errno);
+    }
+
+    const auto version = HelperCalls::version(m_socket, 100ms);
+    ASSERT_FALSE(version);
+    EXPECT_EQ(version.error(), (HelperFailure{Kind::timedOut, "no room at " + m_socket.string() +
+                                                                  " within the time limit"}));
+    // A trash call's request was never sent: its time limit applies.
+    const auto trash = HelperCalls::tryTrashSystemItems({"/Library/Caches/a"}, m_socket, 100ms);
+    ASSERT_FALSE(trash);
+    EXPECT_EQ(trash.error().kind, Kind::timedOut);
+    for (const int connection : queued)
+        ::close(connection);
+    ::close(listening);
+}
+
+TEST_F(HelperTransportTest, TrashReplyOnceTheRequestIsSentMayTakeLongerThanTheTimeLimit) {
+    // Answers well after the calls' limit: a long hand-over.
+    const FakeDaemon daemon(m_socket, [](int connection, const std::optional<std::string>&) {
+        std::this_thread::sleep_for(300ms);
+        sendBytes(connection, HelperFrame::framed(R"({"reply":{"/a":"moved late"}})"));
+    });
+    EXPECT_EQ(HelperCalls::tryTrashSystemItems({"/a"}, m_socket, 20ms),
+              (HelperReply::Dictionary{{"/a", "moved late"}}));
+    const auto dump = HelperCalls::tryReadBackgroundItems(m_socket, 20ms);
+    ASSERT_FALSE(dump);
+    EXPECT_EQ(dump.error().kind, Kind::timedOut);
 }
 
 TEST_F(HelperTransportTest, DaemonBehindAFolderOthersMayWriteIsNotTrusted) {
@@ -228,9 +307,10 @@ TEST_F(HelperTransportTest, DaemonNotRunningAsRootIsNotTrusted) {
         [[maybe_unused]] const ssize_t written = ::write(ready[1], "!", 1);
         ::close(ready[1]);
         const int connection = ::accept(listening, nullptr, nullptr);
-        HelperFrame::read(connection, HelperProtocol::maximumRequestSize);
+        if (!HelperFrame::read(connection, HelperProtocol::maximumRequestSize))
+            return "no request";
         sendBytes(connection, HelperFrame::framed(R"({"reply":"3"})"));
-        return "served";
+        return "request served";
     });
     ::close(ready[1]);
     char byte = 0;
@@ -239,8 +319,10 @@ TEST_F(HelperTransportTest, DaemonNotRunningAsRootIsNotTrusted) {
 
     const auto reply = HelperTransport::call(HelperRequest::version(), m_socket);
     ASSERT_FALSE(reply);
-    EXPECT_EQ(reply.error(), "the daemon does not run as root");
-    EXPECT_EQ(impostor.result(), "served");
+    EXPECT_EQ(reply.error(),
+              (HelperFailure{Kind::noConnection, "the daemon does not run as root"}));
+    // Refused before the request was sent.
+    EXPECT_EQ(impostor.result(), "no request");
     ::close(listening);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Remove/Trasher.h"
 
+#include "Support/ChildProcess.h"
 #include "Support/FileContents.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Unprivileged.h"
@@ -8,11 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <variant>
 #include <vector>
 
@@ -188,6 +193,31 @@ TEST_F(TrasherTest, AHomeOrSystemRootReachedThroughALinkIsStillProtected) {
     ASSERT_TRUE(moved) << describe(moved.error());
     EXPECT_EQ(*moved, m_root / "homeLink/.Trash/Caches");
     EXPECT_EQ(readFile(home() / ".Trash/Caches/com.example.App/cache.db"), "cache");
+}
+
+TEST_F(TrasherTest, AnotherSpellingOfAProtectedFolderIsKnownByItsIdentity) {
+    // Where names ignore letter case, "desktop" is the Desktop folder. A bind
+    // mount gives this file system a second name for one folder, as such a
+    // file system would.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a bind mount needs root";
+    const fs::path otherSpelling = home() / "desktop";
+    const Snapshot before = snapshot(m_root);
+    const auto answer = test::ChildProcess::run([&]() -> std::string {
+        fs::create_directory(otherSpelling);
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount((home() / "Desktop").c_str(), otherSpelling.c_str(), nullptr, MS_BIND,
+                    nullptr) != 0)
+            return std::string("cannot mount: ") + std::strerror(errno);
+        const bool isProtected = Trasher::isProtected(otherSpelling, m_locations);
+        const auto result = Trasher::trash(otherSpelling, m_locations);
+        return std::string(isProtected ? "protected, " : "not protected, ") +
+               (result ? "moved" : describe(result.error()));
+    });
+    EXPECT_EQ(answer, "protected, refused " + otherSpelling.string());
+    fs::remove(otherSpelling);
+    EXPECT_EQ(snapshot(m_root), before);
 }
 
 TEST_F(TrasherTest, ADotDotAfterALinkNeverReachesAFolderTheCheckDidNotSee) {

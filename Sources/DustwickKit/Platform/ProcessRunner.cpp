@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/ProcessRunner.h"
 
+#include "Platform/Deadline.h"
 #include "Platform/FileDescriptor.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,28 +55,86 @@ private:
 };
 
 // A tool starts with no blocked signals and default dispositions, whatever
-// the calling thread blocks or the application ignores (SIGPIPE).
-bool resetSignals(Attributes& attributes) {
+// the calling thread blocks or the application ignores (SIGPIPE). With
+// `ownGroup` it leads a process group of its own, which a time-out kills as
+// a whole.
+bool configure(Attributes& attributes, bool ownGroup) {
     sigset_t none;
     sigset_t all;
     sigemptyset(&none);
     sigfillset(&all);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (ownGroup) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        if (posix_spawnattr_setpgroup(attributes.get(), 0) != 0)
+            return false;
+    }
     return posix_spawnattr_setsigmask(attributes.get(), &none) == 0 &&
            posix_spawnattr_setsigdefault(attributes.get(), &all) == 0 &&
-           posix_spawnattr_setflags(attributes.get(),
-                                    POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+           posix_spawnattr_setflags(attributes.get(), flags) == 0;
 }
 
-void readToEnd(int descriptor, std::string& output) {
+void readToEnd(const FileDescriptor& output, std::string& text) {
     char buffer[65536];
     for (;;) {
-        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
+        const ssize_t length = ::read(output.get(), buffer, sizeof buffer);
+        if (length < 0 && errno == EINTR)
             continue;
-        if (count <= 0)
+        if (length <= 0)
             return;
-        output.append(buffer, static_cast<std::size_t>(count));
+        text.append(buffer, static_cast<std::size_t>(length));
     }
+}
+
+// Reads the tool's output (when `output` is open) to its end and, when
+// `exitWatch` is open, waits for the tool to end, both until `deadline`.
+// False when the deadline came first (or the wait itself failed). Without a
+// deadline it only reads, for as long as that takes, and leaves the end of
+// the tool to the waitpid that follows.
+bool awaitEnd(const FileDescriptor& output, const FileDescriptor& exitWatch,
+              const Deadline& deadline, std::string& text) {
+    if (!deadline.isSet()) {
+        if (output.isValid())
+            readToEnd(output, text);
+        return true;
+    }
+    bool reading = output.isValid();
+    bool running = exitWatch.isValid();
+    while (reading || running) {
+        pollfd watched[2];
+        nfds_t count = 0;
+        if (reading)
+            watched[count++] = {output.get(), POLLIN, 0};
+        if (running)
+            watched[count++] = {exitWatch.get(), POLLIN, 0};
+        const int ready = ::poll(watched, count, deadline.pollTimeout());
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        for (nfds_t index = 0; index < count; ++index) {
+            if (watched[index].revents == 0)
+                continue;
+            if (watched[index].fd == exitWatch.get()) {
+                running = false;
+                continue;
+            }
+            char buffer[65536];
+            const ssize_t length = ::read(output.get(), buffer, sizeof buffer);
+            if (length > 0)
+                text.append(buffer, static_cast<std::size_t>(length));
+            else if (length == 0 || errno != EINTR)
+                reading = false;
+        }
+    }
+    return true;
+}
+
+// A descriptor that polls readable once `child` has ended (before it is
+// reaped), close-on-exec. Called through syscall(): glibc 2.36 declares
+// pidfd_open without C linkage for C++.
+int openExitWatch(pid_t child) {
+    return static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
 }
 
 int waitFor(pid_t child) {
@@ -85,12 +146,22 @@ int waitFor(pid_t child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Ends the tool's process group and reaps the tool. The tool is not reaped
+// before the kill, so its id still names the group and cannot have been
+// given to an unrelated process.
+void killGroup(pid_t child) {
+    ::kill(-child, SIGKILL);
+    waitFor(child);
+}
+
 } // namespace
 
-std::optional<ProcessResult> run(const std::filesystem::path& tool,
-                                 const std::vector<std::string>& arguments, Output output) {
+tl::expected<ProcessResult, Failure> run(const std::filesystem::path& tool,
+                                         const std::vector<std::string>& arguments, Output output,
+                                         std::optional<std::chrono::milliseconds> timeLimit) {
+    const tl::unexpected notStarted(Failure::notStarted);
     if (!tool.is_absolute())
-        return std::nullopt;
+        return notStarted;
 
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
@@ -108,7 +179,7 @@ std::optional<ProcessResult> run(const std::filesystem::path& tool,
     if (output == Output::capture) {
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0)
-            return std::nullopt;
+            return notStarted;
         readEnd.reset(ends[0]);
         writeEnd.reset(ends[1]);
         // If the caller runs without standard descriptors the pipe may land
@@ -116,15 +187,15 @@ std::optional<ProcessResult> run(const std::filesystem::path& tool,
         if (writeEnd.get() <= STDERR_FILENO) {
             const int moved = ::fcntl(writeEnd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
             if (moved < 0)
-                return std::nullopt;
+                return notStarted;
             writeEnd.reset(moved);
         }
     }
 
     FileActions actions;
     Attributes attributes;
-    if (!actions.valid() || !attributes.valid() || !resetSignals(attributes))
-        return std::nullopt;
+    if (!actions.valid() || !attributes.valid() || !configure(attributes, timeLimit.has_value()))
+        return notStarted;
     const bool actionsAdded =
         posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0) ==
             0 &&
@@ -135,22 +206,34 @@ std::optional<ProcessResult> run(const std::filesystem::path& tool,
         posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0) ==
             0;
     if (!actionsAdded)
-        return std::nullopt;
+        return notStarted;
 
     // posix_spawn (not posix_spawnp: no search path) reports a failed exec
     // (missing tool, no permission, not an executable) as its result.
     pid_t child = 0;
     if (::posix_spawn(&child, toolPath.c_str(), actions.get(), attributes.get(), argv.data(),
                       environ) != 0)
-        return std::nullopt;
+        return notStarted;
+    const Deadline deadline = Deadline::after(timeLimit);
+    // Our copy of the write end must go, or the read never sees the end.
+    writeEnd.reset();
 
+    // The tool's end is watched through a descriptor so that one poll waits
+    // for it, its output and the deadline together.
+    FileDescriptor exitWatch;
+    if (deadline.isSet()) {
+        exitWatch.reset(openExitWatch(child));
+        if (!exitWatch.isValid()) {
+            killGroup(child);
+            return notStarted;
+        }
+    }
     ProcessResult result;
-    if (output == Output::capture) {
-        // Our copy of the write end must go, or the read never sees the end.
-        writeEnd.reset();
-        // Read everything before waiting: a tool that fills the pipe would
-        // otherwise block forever on its write while we block on its exit.
-        readToEnd(readEnd.get(), result.output);
+    // Read everything before waiting: a tool that fills the pipe would
+    // otherwise block forever on its write while we block on its exit.
+    if (!awaitEnd(readEnd, exitWatch, deadline, result.output)) {
+        killGroup(child);
+        return tl::unexpected(Failure::timedOut);
     }
     result.exitStatus = waitFor(child);
     return result;

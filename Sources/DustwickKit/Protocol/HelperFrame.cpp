@@ -1,54 +1,41 @@
 // SPDX-License-Identifier: MIT
 #include "Protocol/HelperFrame.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace dustwick {
 
 namespace {
 
-using HelperFrame::Deadline;
-using HelperFrame::noDeadline;
-
-// Waits until `descriptor` shows one of `events` (or its end, or an error,
-// which the next call on it reports); false once `deadline` has passed.
-bool waitFor(int descriptor, short events, Deadline deadline) {
+// Waits until `descriptor` is ready for `events` (or at its end, or failed:
+// the call that follows tells), and false when `deadline` comes first.
+// Without a deadline it returns at once and the blocking call that follows
+// waits, so that the socket's own time-outs (SO_RCVTIMEO, SO_SNDTIMEO) still
+// apply, which poll would ignore.
+bool waitUntilReady(int descriptor, short events, const Deadline& deadline) {
+    if (!deadline.isSet())
+        return true;
     for (;;) {
-        int timeout = -1;
-        if (deadline != noDeadline) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-                                  deadline - std::chrono::steady_clock::now())
-                                  .count();
-            if (left <= 0)
-                return false;
-            timeout = static_cast<int>(std::min<decltype(left)>(left, INT_MAX));
-        }
         pollfd watched{descriptor, events, 0};
-        const int ready = ::poll(&watched, 1, timeout);
+        const int ready = ::poll(&watched, 1, deadline.pollTimeout());
         if (ready > 0)
             return true;
-        if (ready < 0 && errno != EINTR)
+        if (ready == 0 || errno != EINTR)
             return false;
     }
 }
 
-bool wouldBlockOrWasInterrupted() {
-    return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
-}
-
-// Fills `size` bytes at `buffer`; false when the stream ends or fails first,
-// or `deadline` passes. Each step waits with poll() and then takes what is
-// there without blocking, so no single call can outlast the deadline.
-bool readExactly(int descriptor, char* buffer, std::size_t size, Deadline deadline) {
+// Fills `size` bytes at `buffer`; false when the stream ends or fails, or
+// `deadline` passes, first.
+bool readExactly(int descriptor, char* buffer, std::size_t size, const Deadline& deadline) {
     while (size > 0) {
-        if (!waitFor(descriptor, POLLIN, deadline))
+        if (!waitUntilReady(descriptor, POLLIN, deadline))
             return false;
-        const ssize_t count = ::recv(descriptor, buffer, size, MSG_DONTWAIT);
-        if (count < 0 && wouldBlockOrWasInterrupted())
+        const ssize_t count = ::read(descriptor, buffer, size);
+        if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
             return false;
@@ -89,7 +76,7 @@ std::optional<std::string_view> HelperFrame::payload(std::string_view frame,
 }
 
 std::optional<std::string> HelperFrame::read(int descriptor, std::size_t maximumSize,
-                                             Deadline deadline) {
+                                             const Deadline& deadline) {
     std::array<unsigned char, headerSize> header{};
     if (!readExactly(descriptor, reinterpret_cast<char*>(header.data()), header.size(), deadline))
         return std::nullopt;
@@ -104,18 +91,20 @@ std::optional<std::string> HelperFrame::read(int descriptor, std::size_t maximum
     return payload;
 }
 
-bool HelperFrame::write(int descriptor, std::string_view payload, Deadline deadline) {
+bool HelperFrame::write(int descriptor, std::string_view payload, const Deadline& deadline) {
     const std::string frame = framed(payload);
     std::string_view rest = frame;
     while (!rest.empty()) {
-        if (!waitFor(descriptor, POLLOUT, deadline))
+        if (!waitUntilReady(descriptor, POLLOUT, deadline))
             return false;
         // MSG_NOSIGNAL: a client that hung up must not kill the daemon.
-        // MSG_DONTWAIT: a blocking send of the rest would wait until all of
-        // it is queued, past any deadline.
-        const ssize_t count =
-            ::send(descriptor, rest.data(), rest.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (count < 0 && wouldBlockOrWasInterrupted())
+        // Under a deadline, MSG_DONTWAIT: a blocking send of a large frame
+        // would wait for room for all of it, past the deadline; this one
+        // takes what fits and the poll waits for more room.
+        const int flags = MSG_NOSIGNAL | (deadline.isSet() ? MSG_DONTWAIT : 0);
+        const ssize_t count = ::send(descriptor, rest.data(), rest.size(), flags);
+        if (count < 0 &&
+            (errno == EINTR || (deadline.isSet() && (errno == EAGAIN || errno == EWOULDBLOCK))))
             continue;
         if (count <= 0)
             return false;

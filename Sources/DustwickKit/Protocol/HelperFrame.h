@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Platform/Deadline.h"
+
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,11 +15,6 @@
 namespace dustwick::HelperFrame {
 
 inline constexpr std::size_t headerSize = 4;
-
-// The moment by which a whole frame must have crossed; `noDeadline` waits as
-// long as the peer keeps the connection open.
-using Deadline = std::chrono::steady_clock::time_point;
-inline constexpr Deadline noDeadline = Deadline::max();
 
 // `payload` with its length header in front. The payload must be shorter
 // than 4 GiB (the protocol's limits are far below).
@@ -33,17 +29,15 @@ std::optional<std::string_view> payload(std::string_view frame, std::size_t maxi
 
 // Reads one frame from the stream socket `descriptor` and answers its
 // payload. Nothing when the stream ends or fails first, when `deadline`
-// passes before the whole frame has arrived (however steadily its bytes
-// come), or when the header announces more than `maximumSize` bytes: then
-// the payload is not read at all. Blocks until then; retries interrupted
-// reads.
-std::optional<std::string> read(int descriptor, std::size_t maximumSize,
-                                Deadline deadline = noDeadline);
+// passes before the whole frame is in, or when the header announces more than
+// `maximumSize` bytes: then the payload is not read at all. Blocks (until the
+// deadline, when there is one); retries interrupted reads.
+[[nodiscard]] std::optional<std::string> read(int descriptor, std::size_t maximumSize,
+                                              const Deadline& deadline = {});
 
 // Writes `payload` as one frame to the stream socket `descriptor`. False when
-// the peer is gone, the write fails, or `deadline` passes before the
-// connection has taken the whole frame (the peer reads too slowly); never
-// raises SIGPIPE.
-bool write(int descriptor, std::string_view payload, Deadline deadline = noDeadline);
+// the peer is gone, the write fails or `deadline` passes before the whole
+// frame is handed to the socket; never raises SIGPIPE.
+bool write(int descriptor, std::string_view payload, const Deadline& deadline = {});
 
 } // namespace dustwick::HelperFrame

@@ -3,6 +3,7 @@
 
 #include "Platform/FileManager.h"
 #include "Platform/FilePath.h"
+#include "Platform/ItemIdentity.h"
 
 #include <array>
 #include <cerrno>
@@ -37,14 +38,20 @@ fs::path againstWorkingFolder(const fs::path& url) {
 
 bool isProtected(const fs::path& url, const Locations& locations) {
     const std::string resolved = FilePath::resolvingSymlinks(againstWorkingFolder(url)).native();
+    const std::optional<ItemIdentity> identity = ItemIdentity::of(resolved);
 
     // Each protected folder as written and with its links resolved: the home
     // folder or the system root may lie behind a link, and the resolved URL
-    // then equals only the resolved form.
-    const auto matches = [&resolved](const fs::path& folder) {
+    // then equals only the resolved form. And by identity: where a file
+    // system ignores letter case or normalisation, "~/desktop" or a
+    // decomposed spelling of the home folder names a protected folder that
+    // no comparison of spellings finds.
+    const auto matches = [&](const fs::path& folder) {
         const fs::path written = FilePath::standardized(folder);
-        return resolved == written.native() ||
-               resolved == FilePath::resolvingSymlinks(written).native();
+        if (resolved == written.native() ||
+            resolved == FilePath::resolvingSymlinks(written).native())
+            return true;
+        return identity && identity == ItemIdentity::of(written);
     };
 
     for (const std::string_view folder : protectedSystemFolders) {

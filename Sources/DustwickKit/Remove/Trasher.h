@@ -30,7 +30,7 @@ namespace dustwick::Trasher {
 // Any failure of the move is the platform's error, unchanged, with both the
 // item and the Trash left as they were. A relative `url` is taken against the
 // working folder.
-tl::expected<std::optional<std::filesystem::path>, TrashFailure>
+[[nodiscard]] tl::expected<std::optional<std::filesystem::path>, TrashFailure>
 trash(const std::filesystem::path& url, const Locations& locations);
 
 // Whether `url` names one of the folders that are never moved: the system
@@ -40,17 +40,20 @@ trash(const std::filesystem::path& url, const Locations& locations);
 // is compared with its "." and ".." removed and every link on its path
 // resolved; each protected folder is compared both as written and with its
 // own links resolved, so a home folder reached through a link is protected
-// as well. Only the folders themselves are protected, not what they hold.
+// as well, and by identity (device and inode), so that no other spelling of
+// a protected folder escapes on a file system that ignores letter case or
+// normalisation. Only the folders themselves are protected, not what they
+// hold.
 // Reads the file system (the links) on every call.
-bool isProtected(const std::filesystem::path& url, const Locations& locations);
+[[nodiscard]] bool isProtected(const std::filesystem::path& url, const Locations& locations);
 
 // Whether `error`, or any error below it in its chain of underlying errors,
 // is a refused permission: Cocoa 513 (no permission to write) or POSIX EPERM
 // (1) or EACCES (13). The chain is followed to its end.
-bool isPermissionDenied(const PlatformError& error);
+[[nodiscard]] bool isPermissionDenied(const PlatformError& error);
 
 // The same test on a failure of `trash`; a refusal of a protected folder is
 // never a permission denial.
-bool isPermissionDenied(const TrashFailure& failure);
+[[nodiscard]] bool isPermissionDenied(const TrashFailure& failure);
 
 } // namespace dustwick::Trasher

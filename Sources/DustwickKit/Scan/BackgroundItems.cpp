@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/BackgroundItems.h"
 
+#include "Platform/Decimal.h"
 #include "Platform/FileManager.h"
 #include "Platform/FilePath.h"
 #include "Platform/ProcessRunner.h"
 #include "Platform/Unicode.h"
 
 #include <algorithm>
-#include <charconv>
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
@@ -54,23 +54,10 @@ std::optional<std::string_view> word(std::string_view text, std::size_t index) {
     }
 }
 
-// A decimal integer with an optional leading sign and nothing else: no
-// spaces, no second sign, and within the 64-bit range (beyond it the text
-// is not a number at all, rather than a clamped one).
-std::optional<std::int64_t> decimalInteger(std::string_view text) {
-    // from_chars takes a minus but no plus; the sign is checked here once.
-    const bool hasSign = !text.empty() && (text.front() == '+' || text.front() == '-');
-    const std::string_view digits = hasSign ? text.substr(1) : text;
-    if (digits.empty() ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    if (text.front() == '+')
-        text.remove_prefix(1);
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+// A user id of a section header or of SUDO_UID: read as the system's own
+// integer conversion reads it, which takes a sign of either kind.
+std::optional<std::int64_t> userID(std::string_view text) {
+    return Decimal::parse<std::int64_t>(text, Decimal::Sign::plusOrMinus);
 }
 
 // The records leave this library as JSON, which carries nothing but valid
@@ -197,8 +184,7 @@ std::vector<Record> records(std::string_view dump, std::int64_t uid) {
         if (line.starts_with(sectionHeaderPrefix)) {
             finish();
             const std::optional<std::string_view> userWord = word(line, 3);
-            const std::optional<std::int64_t> user =
-                userWord ? decimalInteger(*userWord) : std::nullopt;
+            const std::optional<std::int64_t> user = userWord ? userID(*userWord) : std::nullopt;
             isAccepted = user && (*user == uid || *user == rootUID || *user == sharedUID);
             continue;
         }
@@ -302,7 +288,7 @@ std::vector<StaleBackgroundItem> stale(const std::vector<BackgroundItem>& items,
 }
 
 std::optional<std::string> readDatabase(const fs::path& tool) {
-    std::optional<ProcessResult> result =
+    auto result =
         ProcessRunner::run(tool, {std::string(dumpArgument)}, ProcessRunner::Output::capture);
     if (!result || !result->succeeded() || result->output.empty() ||
         !Unicode::isValidUTF8(result->output))
@@ -313,7 +299,7 @@ std::optional<std::string> readDatabase(const fs::path& tool) {
 std::int64_t callerUID(const std::map<std::string, std::string>& environment) {
     const auto entry = environment.find(std::string(sudoUserVariable));
     if (entry != environment.end()) {
-        if (const std::optional<std::int64_t> uid = decimalInteger(entry->second))
+        if (const std::optional<std::int64_t> uid = userID(entry->second))
             return *uid;
     }
     return static_cast<std::int64_t>(getuid());

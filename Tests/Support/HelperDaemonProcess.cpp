@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+#include "Support/HelperDaemonProcess.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace dustwick::test {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Generous: only a daemon that never listens should hit it.
+constexpr auto patience = 10s;
+
+bool accepts(const std::filesystem::path& socket) {
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof(address.sun_path) - 1);
+    const bool connected =
+        ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(descriptor);
+    return connected;
+}
+
+} // namespace
+
+HelperDaemonProcess::HelperDaemonProcess(const std::filesystem::path& program,
+                                         const std::vector<std::string>& arguments, int inherited) {
+    m_pid = ::fork();
+    if (m_pid != 0)
+        return;
+    ::unsetenv("LISTEN_PID");
+    ::unsetenv("LISTEN_FDS");
+    if (inherited >= 0) {
+        // dup2 clears close-on-exec on the copy, except when there is no
+        // copy to make.
+        if (inherited == 3 ? ::fcntl(3, F_SETFD, 0) != 0 : ::dup2(inherited, 3) != 3)
+            ::_exit(126);
+        ::setenv("LISTEN_FDS", "1", 1);
+        ::setenv("LISTEN_PID", std::to_string(::getpid()).c_str(), 1);
+    }
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+}
+
+HelperDaemonProcess::~HelperDaemonProcess() {
+    if (m_pid > 0 && !m_status) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+}
+
+bool HelperDaemonProcess::waitUntilListening(const std::filesystem::path& socket) const {
+    for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
+        if (accepts(socket))
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+std::optional<int> HelperDaemonProcess::exitStatusWithin(std::chrono::milliseconds limit) {
+    for (const auto deadline = Clock::now() + limit;; std::this_thread::sleep_for(10ms)) {
+        int status = 0;
+        if (!m_status && ::waitpid(m_pid, &status, WNOHANG) == m_pid)
+            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (m_status || Clock::now() >= deadline)
+            return m_status;
+    }
+}
+
+} // namespace dustwick::test
