@@ -39,7 +39,8 @@ TEST(LeftoverItem, EqualityAndHashingCoverEveryField) {
             {"confidence", with([](LeftoverItem& i) { i.confidence = Confidence::high; })},
             {"sizeBytes", with([](LeftoverItem& i) { i.sizeBytes = 8192; })},
             {"sizeBytes absent", with([](LeftoverItem& i) { i.sizeBytes.reset(); })},
-            {"launchAgent label", with([](LeftoverItem& i) { i.launchAgent->label = "x"; })},
+            {"launchAgent label",
+             with([](LeftoverItem& i) { i.launchAgent->label.append(".helper"); })},
             {"launchAgent loaded", with([](LeftoverItem& i) { i.launchAgent->isLoaded = false; })},
             {"launchAgent absent", with([](LeftoverItem& i) { i.launchAgent.reset(); })},
         }});
@@ -55,12 +56,13 @@ TEST(LeftoverItem, AbsentSizeDiffersFromSizeZero) {
 }
 
 TEST(LaunchAgentInfo, EqualityAndHashingCoverBothFields) {
+    const LaunchAgentInfo base{"com.acme.editor", false};
+    LaunchAgentInfo otherLabel = base;
+    otherLabel.label = "com.acme.Editor";
+    LaunchAgentInfo loaded = base;
+    loaded.isLoaded = true;
     test::expectEveryFieldCounts(
-        FieldVariants<LaunchAgentInfo>{{"com.acme.editor", false},
-                                       {
-                                           {"label", {"com.acme.Editor", false}},
-                                           {"isLoaded", {"com.acme.editor", true}},
-                                       }});
+        FieldVariants<LaunchAgentInfo>{base, {{"label", otherLabel}, {"isLoaded", loaded}}});
 }
 
 TEST(SearchRoot, EqualityAndHashingCoverBothFields) {

@@ -52,7 +52,8 @@ std::string describe(int code, const std::optional<std::filesystem::path>& path)
     case PlatformError::fileWriteNoPermission: {
         std::string sentence = "You don\u2019t have permission to save the file";
         if (name) {
-            sentence += " " + quoted(*name);
+            sentence += ' ';
+            sentence += quoted(*name);
             // The folder is the one the item lives in; a bare relative name has
             // none to quote.
             const std::string folder =

@@ -168,9 +168,9 @@ std::vector<Record> records(std::string_view dump, std::int64_t uid) {
     // Records before the first section header count.
     bool isAccepted = true;
     const auto finish = [&] {
-        if (!current.isEmpty() && isAccepted)
-            finished.push_back(current);
-        current = Record();
+        Record record = std::exchange(current, {});
+        if (!record.isEmpty() && isAccepted)
+            finished.push_back(std::move(record));
     };
 
     std::size_t start = 0;
