@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/FilePath.h"
 
-#include "Platform/Unicode.h"
+#include "Platform/Utf8.h"
 
 #include <cerrno>
 #include <deque>
@@ -251,7 +251,7 @@ std::optional<std::string> percentDecoded(std::string_view text) {
             result += static_cast<char>(byte);
         i += 2;
     }
-    if (!Unicode::isValidUTF8(result))
+    if (!Utf8::isValid(result))
         return std::nullopt;
     return result;
 }

@@ -6,7 +6,6 @@
 #include "Scan/FileSize.h"
 #include "Scan/LeftoverCatalog.h"
 #include "Scan/Matcher.h"
-#include "Scan/NameText.h"
 #include "Scan/PreparedIdentity.h"
 #include "Scan/PreparedName.h"
 
@@ -44,14 +43,14 @@ class Rivals {
 public:
     Rivals(const PreparedIdentity& target, const std::vector<AppIdentity>& installed) {
         for (const AppIdentity& rival : installed) {
-            std::string identifier = NameText::lowered(rival.bundleID);
+            std::string identifier = Unicode::lowercasedNFC(rival.bundleID);
             if (identifier == target.loweredBundleID())
                 continue; // the target itself, however it is spelled
             for (const std::string& name : rival.allNames())
                 m_names.insert(Matcher::normalize(name));
             // A rival claims by identifier only when its identifier is the
             // more specific one.
-            if (NameText::length(identifier) > target.bundleIDLength())
+            if (Unicode::graphemeCount(identifier) > target.bundleIDLength())
                 m_longerIdentifiers.insert(std::move(identifier));
         }
     }
@@ -65,7 +64,7 @@ public:
             return false;
         const auto claims = [&](std::string_view identifier) {
             return m_longerIdentifiers.find(identifier) != m_longerIdentifiers.end() &&
-                   NameText::isKeyedBy(loweredName, identifier);
+                   Matcher::isKeyedBy(loweredName, identifier);
         };
         if (claims(loweredName))
             return true;
@@ -86,7 +85,7 @@ public:
     // Whether a rival's non-empty name is, normalised, the child's name or
     // the vendor folder's name followed by the child's.
     bool claimsByName(std::string_view vendorNormalized, std::string_view childNormalized) const {
-        const std::string combined = NameText::joined(vendorNormalized, childNormalized);
+        const std::string combined = Unicode::joinedNFC(vendorNormalized, childNormalized);
         return (!combined.empty() && sharesName(combined)) ||
                (!childNormalized.empty() && sharesName(childNormalized));
     }

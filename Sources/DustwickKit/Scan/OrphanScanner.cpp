@@ -3,11 +3,11 @@
 
 #include "Platform/Environment.h"
 #include "Platform/FileManager.h"
+#include "Platform/Unicode.h"
 #include "Scan/FileSize.h"
 #include "Scan/LaunchAgents.h"
 #include "Scan/LeftoverCatalog.h"
 #include "Scan/Matcher.h"
-#include "Scan/NameText.h"
 #include "Scan/PreparedIdentity.h"
 #include "Scan/PreparedName.h"
 #include "Scan/SubstringSearch.h"
@@ -56,7 +56,7 @@ public:
             // identifier starts with.
             for (std::size_t stop = identifier.find('.'); stop != std::string::npos;
                  stop = identifier.find('.', stop + 1)) {
-                if (NameText::isBoundary(identifier, stop + 1))
+                if (Unicode::isGraphemeBoundary(identifier, stop + 1))
                     m_vendorPrefixes.insert(identifier.substr(0, stop + 1));
             }
             m_identifiers.insert(identifier);
@@ -81,7 +81,7 @@ public:
             return true;
         for (std::size_t stop = name.find('.', stemSize + 1); stop != std::string_view::npos;
              stop = name.find('.', stop + 1)) {
-            if (NameText::isBoundary(name, stop + 1) &&
+            if (Unicode::isGraphemeBoundary(name, stop + 1) &&
                 m_identifiers.contains(name.substr(0, stop)))
                 return true;
         }
@@ -99,7 +99,7 @@ private:
         std::vector<std::string> identifiers;
         identifiers.reserve(installed.size());
         for (const AppIdentity& identity : installed)
-            identifiers.push_back(NameText::lowered(identity.bundleID));
+            identifiers.push_back(Unicode::lowercasedNFC(identity.bundleID));
         return identifiers;
     }
 
@@ -117,7 +117,7 @@ std::string vendorPrefix(std::string_view unwrappedStem) {
     int pieces = 0;
     std::size_t start = 0;
     for (std::size_t end = 0; end <= unwrappedStem.size() && pieces < 2; ++end) {
-        if (end < unwrappedStem.size() && !NameText::isFullStop(unwrappedStem, end))
+        if (end < unwrappedStem.size() && !Unicode::isFullStop(unwrappedStem, end))
             continue;
         if (end > start) {
             prefix.append(unwrappedStem.substr(start, end - start)).push_back('.');
@@ -131,7 +131,7 @@ std::string vendorPrefix(std::string_view unwrappedStem) {
 bool isFrameworkService(std::string_view stem) {
     return std::any_of(OrphanScanner::frameworkServicePrefixes.begin(),
                        OrphanScanner::frameworkServicePrefixes.end(),
-                       [&](std::string_view prefix) { return NameText::hasPrefix(stem, prefix); });
+                       [&](std::string_view prefix) { return Unicode::hasPrefix(stem, prefix); });
 }
 
 // The last component of a listed child, without the copies that taking a
@@ -174,10 +174,10 @@ std::vector<LeftoverItem> OrphanScanner::scan(const std::vector<AppIdentity>& in
             if (std::count(name.begin(), name.end(), '.') < 2)
                 continue;
             const auto stem = Matcher::bundleIDStem(name);
-            if (!stem || NameText::hasPrefix(*stem, applePrefix) || claims.containedIn(*stem))
+            if (!stem || Unicode::hasPrefix(*stem, applePrefix) || claims.containedIn(*stem))
                 continue;
             const std::string unwrapped = Matcher::unwrapContainerName(*stem);
-            if (NameText::hasPrefix(unwrapped, applePrefix) ||
+            if (Unicode::hasPrefix(unwrapped, applePrefix) ||
                 claims.matchesOutsideStem(PreparedName(name), stem->size()))
                 continue;
             if (root.kind == LeftoverKind::launchAgents && programExists(child))
