@@ -79,6 +79,15 @@ TEST(FilePathTest, DeletingTheLastComponentKeepsTheRoot) {
         EXPECT_EQ(FilePath::deletingLastPathComponent(path), fs::path(expected)) << path;
 }
 
+TEST(FilePathTest, AChildNameIsTheTextAfterTheLastSlash) {
+    const fs::path child = fs::path("/Library/Caches") / "com.acme.Editor";
+    EXPECT_EQ(FilePath::childName(child), "com.acme.Editor");
+    EXPECT_EQ(FilePath::childName(child).data(), child.native().data() + 16); // a view
+    EXPECT_EQ(FilePath::childName("/Foo"), "Foo");
+    EXPECT_EQ(FilePath::childName("Foo"), "Foo");
+    EXPECT_EQ(FilePath::childName("/x/"), "");
+}
+
 TEST(FilePathTest, StandardizingIsLexical) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"/usr/bin/./grep", "/usr/bin/grep"},

@@ -136,6 +136,11 @@ std::string lastPathComponent(const std::filesystem::path& path) {
     return slash == std::string::npos ? text : text.substr(slash + 1);
 }
 
+std::string_view childName(const std::filesystem::path& child) {
+    const std::string_view text = child.native();
+    return text.substr(text.rfind('/') + 1);
+}
+
 std::string pathExtension(const std::filesystem::path& path) {
     const std::string name = lastPathComponent(path);
     const std::optional<std::size_t> dot = extensionDot(name);

@@ -2,12 +2,14 @@
 #include "Scan/LeftoverScanner.h"
 
 #include "Platform/Environment.h"
+#include "Platform/FilePath.h"
 #include "Platform/Unicode.h"
 #include "Scan/FileSize.h"
 #include "Scan/LeftoverCatalog.h"
 #include "Scan/Matcher.h"
 #include "Scan/PreparedIdentity.h"
 #include "Scan/PreparedName.h"
+#include "Scan/TextSet.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -20,21 +22,6 @@
 
 namespace dustwick {
 namespace {
-
-// Lets the sets below be asked with a string_view, without a copy.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept {
-        return std::hash<std::string_view>{}(text);
-    }
-};
-using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
-
-// The last component of a path the listing made (the folder, "/", the name).
-std::string_view nameOf(const std::filesystem::path& url) {
-    const std::string& text = url.native();
-    return std::string_view(text).substr(text.rfind('/') + 1);
-}
 
 // The other installed applications, in the forms the rules compare, so that
 // asking about an entry costs a few hash lookups rather than a pass over
@@ -190,7 +177,7 @@ std::vector<LeftoverItem> LeftoverScanner::scan(const AppIdentity& target,
 
     for (const SearchRoot& root : m_roots) {
         for (DirectoryEntry& entry : rootEntries(root.url, onError)) {
-            const PreparedName name(nameOf(entry.url));
+            const PreparedName name(FilePath::childName(entry.url));
 
             if (root.kind == LeftoverKind::groupContainers) {
                 const auto confidence = Matcher::matchGroupContainer(name, identity);
@@ -219,7 +206,7 @@ std::vector<LeftoverItem> LeftoverScanner::scan(const AppIdentity& target,
             if (!vendor || *vendor != name.normalized() || entry.isDirectory != true)
                 continue;
             for (std::filesystem::path& child : vendorEntries(entry.url, onError)) {
-                const PreparedName childName(nameOf(child));
+                const PreparedName childName(FilePath::childName(child));
                 const auto confidence = Matcher::matchVendorChild(name, childName, identity);
                 if (!confidence || rivals().claimsByIdentifier(childName.lowered()) ||
                     rivals().claimsByName(name.normalized(), childName.normalized()))

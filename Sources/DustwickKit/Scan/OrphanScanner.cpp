@@ -3,6 +3,7 @@
 
 #include "Platform/Environment.h"
 #include "Platform/FileManager.h"
+#include "Platform/FilePath.h"
 #include "Platform/Unicode.h"
 #include "Scan/FileSize.h"
 #include "Scan/LaunchAgents.h"
@@ -11,15 +12,14 @@
 #include "Scan/PreparedIdentity.h"
 #include "Scan/PreparedName.h"
 #include "Scan/SubstringSearch.h"
+#include "Scan/TextSet.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -27,15 +27,6 @@ namespace dustwick {
 namespace {
 
 constexpr std::string_view applePrefix = "com.apple.";
-
-// Strings looked up by view, without a copy.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept {
-        return std::hash<std::string_view>{}(text);
-    }
-};
-using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 
 // What the installed identities claim, gathered once per scan so that an
 // entry is tested against all of them with a few lookups instead of a pass
@@ -134,13 +125,6 @@ bool isFrameworkService(std::string_view stem) {
                        [&](std::string_view prefix) { return Unicode::hasPrefix(stem, prefix); });
 }
 
-// The last component of a listed child, without the copies that taking a
-// path apart costs.
-std::string_view lastComponent(const std::filesystem::path& child) {
-    const std::string_view text = child.native();
-    return text.substr(text.rfind('/') + 1);
-}
-
 // A launch job whose program is still there is in use, whoever installed it.
 bool programExists(const std::filesystem::path& plist) {
     const auto program = LaunchAgents::program(plist);
@@ -168,7 +152,7 @@ std::vector<LeftoverItem> OrphanScanner::scan(const std::vector<AppIdentity>& in
         if (!children)
             continue;
         for (std::filesystem::path& child : *children) {
-            const std::string_view name = lastComponent(child);
+            const std::string_view name = FilePath::childName(child);
             // A stem has at least three pieces between full stops; most names
             // in a Library folder have fewer full stops than that.
             if (std::count(name.begin(), name.end(), '.') < 2)
