@@ -141,6 +141,13 @@ std::string_view childName(const std::filesystem::path& child) {
     return text.substr(text.rfind('/') + 1);
 }
 
+std::string withoutTrailingSlashes(const std::filesystem::path& path) {
+    std::string text = path.native();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
 std::string pathExtension(const std::filesystem::path& path) {
     const std::string name = lastPathComponent(path);
     const std::optional<std::size_t> dot = extensionDot(name);

@@ -252,13 +252,6 @@ item(const Record& record, const std::unordered_map<std::string_view, fs::path>&
     return result;
 }
 
-std::string withoutTrailingSlashes(const fs::path& path) {
-    std::string text = path.native();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
-}
-
 } // namespace
 
 std::vector<BackgroundItem> parse(std::string_view dump, std::int64_t uid) {
@@ -292,7 +285,7 @@ std::vector<StaleBackgroundItem> stale(const std::vector<BackgroundItem>& items,
     for (const BackgroundItem& item : items) {
         if (!item.url)
             continue;
-        const std::string path = withoutTrailingSlashes(*item.url);
+        const std::string path = FilePath::withoutTrailingSlashes(*item.url);
         const bool exists =
             path.find('\0') == std::string::npos && FileManager::fileExists(fs::path(path));
         if (path.starts_with(trashPrefix))
