@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "CLI/PathDisplay.h"
 
+#include "Platform/FilePath.h"
+
 namespace dustwick::cli::PathDisplay {
 
 std::string plain(const std::filesystem::path& path) {
-    std::string text = path.string();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
+    return FilePath::withoutTrailingSlashes(path);
 }
 
 std::string abbreviated(const std::filesystem::path& path, const std::filesystem::path& home) {

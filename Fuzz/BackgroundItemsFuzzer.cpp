@@ -5,7 +5,7 @@
 // valid UTF-8 throughout, a URL that is absolute, standardized and free of
 // NUL), since the records go on to file checks and to JSON.
 #include "Platform/FilePath.h"
-#include "Platform/Unicode.h"
+#include "Platform/Utf8.h"
 #include "Scan/BackgroundItems.h"
 
 #include <cstdint>
@@ -33,14 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const std::string& text :
                  {item.identifier, item.name, item.kind, item.developer.value_or(""),
                   item.parentIdentifier.value_or("")})
-                check(Unicode::isValidUTF8(text));
+                check(Utf8::isValid(text));
             check(!item.developer || !item.developer->empty());
             check(!item.parentIdentifier || !item.parentIdentifier->empty());
             if (item.url) {
                 const std::string& path = item.url->native();
                 check(!path.empty() && path.front() == '/');
                 check(path.find('\0') == std::string::npos);
-                check(Unicode::isValidUTF8(path));
+                check(Utf8::isValid(path));
                 check(FilePath::standardized(*item.url) == *item.url);
             }
         }

@@ -79,6 +79,25 @@ TEST(FilePathTest, DeletingTheLastComponentKeepsTheRoot) {
         EXPECT_EQ(FilePath::deletingLastPathComponent(path), fs::path(expected)) << path;
 }
 
+TEST(FilePathTest, TrailingSlashesGoAndTheRootStays) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/a/b//", "/a/b"}, {"a//b/", "a//b"}, {"/a/b", "/a/b"}, {"///", "/"}, {"/", "/"}, {"", ""},
+    };
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(FilePath::withoutTrailingSlashes(path), expected);
+    }
+}
+
+TEST(FilePathTest, AChildNameIsTheTextAfterTheLastSlash) {
+    const fs::path child = fs::path("/Library/Caches") / "com.acme.Editor";
+    EXPECT_EQ(FilePath::childName(child), "com.acme.Editor");
+    EXPECT_EQ(FilePath::childName(child).data(), child.native().data() + 16); // a view
+    EXPECT_EQ(FilePath::childName("/Foo"), "Foo");
+    EXPECT_EQ(FilePath::childName("Foo"), "Foo");
+    EXPECT_EQ(FilePath::childName("/x/"), "");
+}
+
 TEST(FilePathTest, StandardizingIsLexical) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"/usr/bin/./grep", "/usr/bin/grep"},

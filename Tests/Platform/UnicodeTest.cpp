@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace dustwick {
 namespace {
@@ -127,35 +130,108 @@ TEST(UnicodeTest, codePointProperties) {
     }
 }
 
-TEST(UnicodeTest, codePointsReadEachBadByteAsReplacement) {
-    struct Case {
-        std::string bytes;
-        std::u32string codePoints;
-        bool isValid;
-    };
-    const Case cases[] = {
-        {"aé€\U0001F600", U"aé€\U0001F600", true},
-        {"\uFFFD", U"\uFFFD", true},                              // a replacement already
-        {"\xE2\x82", U"\uFFFD\uFFFD", false},                     // cut-off sequence
-        {"\xC0\xAF", U"\uFFFD\uFFFD", false},                     // overlong '/'
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD", false},           // surrogate
-        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD", false}, // past U+10FFFF
-        {"a\x80"
-         "b",
-         U"a\uFFFDb", false},
+TEST(UnicodeTest, lowercasedNFCIsTheNFCOfTheLowerCasing) {
+    const TextCase cases[] = {
+        {"Sample App", "sample app"},
+        {"ABC\u00C9", "abc\u00E9"},
+        {"CAFE\u0301", "caf\u00E9"}, // the mark composes once lower-cased
+        {"\u212B", "\u00E5"},        // ANGSTROM SIGN lower-cases to a decomposable letter
+        {"\u0130stanbul", "i\u0307stanbul"},
+        {"\u1100\u1161", "\uAC00"},
+        {"\xFFX", "\uFFFDx"},
+        {"", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.bytes);
-        EXPECT_EQ(Unicode::codePoints(c.bytes), c.codePoints);
-        EXPECT_EQ(Unicode::isValidUTF8(c.bytes), c.isValid);
-        EXPECT_EQ(Unicode::validUTF8(c.bytes), Unicode::utf8(c.codePoints));
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(Unicode::lowercasedNFC(c.input), c.expected);
+        EXPECT_EQ(Unicode::lowercasedNFC(c.input), Unicode::nfc(Unicode::lowercased(c.input)));
     }
 }
 
-TEST(UnicodeTest, utf8EncodesScalarValuesAndReplacesOthers) {
-    EXPECT_EQ(Unicode::utf8(U"aé€\U0001F600\U0010FFFF"), "aé€\U0001F600\U0010FFFF");
-    const std::u32string invalid{0xD800, U'x', 0x110000};
-    EXPECT_EQ(Unicode::utf8(invalid), "\uFFFDx\uFFFD");
+TEST(UnicodeTest, joinedNFCComposesAcrossTheJoin) {
+    EXPECT_EQ(Unicode::joinedNFC("acme", "studio"), "acmestudio");
+    EXPECT_EQ(Unicode::joinedNFC("cafe", "\u0301"), "caf\u00E9");
+    EXPECT_EQ(Unicode::joinedNFC("\u1100", "\u1161"), "\uAC00");
+    EXPECT_EQ(Unicode::joinedNFC("", "\u0301"), "\u0301");
+}
+
+// The graphemes of each text, and a boundary before every byte where one of
+// them starts and nowhere else inside the text.
+TEST(UnicodeTest, graphemesAndTheirBoundaries) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> graphemes;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"ab.c", {"a", "b", ".", "c"}},
+        {"a\r\nb", {"a", "\r\n", "b"}},
+        {"e\u0301.\u0301x", {"e\u0301", ".\u0301", "x"}},
+        {"\u65E5\u672C", {"\u65E5", "\u672C"}},
+        // A joiner between two pictographs binds them, however far back the
+        // first one lies.
+        {"a\U0001F600\u200D\U0001F600", {"a", "\U0001F600\u200D\U0001F600"}},
+        // Regional indicators pair from the first one on.
+        {"\U0001F1E9\U0001F1EA\U0001F1EB", {"\U0001F1E9\U0001F1EA", "\U0001F1EB"}},
+        {"\u1100\u1161\u11A8x", {"\u1100\u1161\u11A8", "x"}},
+        {"\u03A9\xFF", {"\u03A9", "\xFF"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto graphemes = Unicode::graphemes(c.text);
+        EXPECT_EQ(std::vector<std::string>(graphemes.begin(), graphemes.end()), c.graphemes);
+        EXPECT_EQ(Unicode::graphemeCount(c.text), c.graphemes.size());
+        std::vector<bool> starts(c.text.size() + 1, false);
+        std::size_t offset = 0;
+        for (const std::string& grapheme : c.graphemes) {
+            starts[offset] = true;
+            offset += grapheme.size();
+        }
+        starts[c.text.size()] = true;
+        for (std::size_t i = 0; i <= c.text.size(); ++i)
+            EXPECT_EQ(Unicode::isGraphemeBoundary(c.text, i), starts[i]) << "at byte " << i;
+    }
+}
+
+TEST(UnicodeTest, affixesEndOnGraphemeBoundaries) {
+    struct Case {
+        std::string text;
+        std::string affix;
+        bool prefix;
+        bool suffix;
+    };
+    const Case cases[] = {
+        {"com.acme.edit", "com.acme.ed", true, false},
+        {"com.acme.ed\u0301it", "com.acme.ed", false, false},
+        {"Notes.plist", ".plist", false, true},
+        {"Cafe\u0301.plist", ".plist", false, true},
+        {"cafe\u0301", "\u0301", false, false},
+        {"\U0001F1E9\U0001F1EA", "\U0001F1E9", false, false},
+        {"same", "same", true, true},
+        {"any", "", true, true},
+        {"a", "ab", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " | " + c.affix);
+        EXPECT_EQ(Unicode::hasPrefix(c.text, c.affix), c.prefix);
+        EXPECT_EQ(Unicode::hasSuffix(c.text, c.affix), c.suffix);
+    }
+}
+
+TEST(UnicodeTest, aFullStopIsAGraphemeOfItsOwn) {
+    const std::string text = "com.\u0301x..foo.";
+    EXPECT_FALSE(Unicode::isFullStop(text, 3)); // a mark rests on it
+    EXPECT_TRUE(Unicode::isFullStop(text, 7));
+    EXPECT_FALSE(Unicode::isFullStop(text, 0)); // not a "."
+    EXPECT_FALSE(Unicode::isFullStop(text, text.size()));
+    EXPECT_EQ(Unicode::firstFullStop(text), 7u);
+    EXPECT_EQ(Unicode::firstFullStop("com.\u0301x"), std::nullopt);
+
+    using Pieces = std::vector<std::string_view>;
+    EXPECT_EQ(Unicode::fullStopPieces(text, true), (Pieces{"com.\u0301x", "", "foo", ""}));
+    EXPECT_EQ(Unicode::fullStopPieces(text, false), (Pieces{"com.\u0301x", "foo"}));
+    EXPECT_EQ(Unicode::fullStopPieces("", true), (Pieces{""}));
+    EXPECT_EQ(Unicode::fullStopPieces("", false), Pieces{});
 }
 
 } // namespace

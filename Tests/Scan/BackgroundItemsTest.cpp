@@ -2,7 +2,7 @@
 #include "Scan/BackgroundItems.h"
 
 #include "Platform/FilePath.h"
-#include "Platform/Unicode.h"
+#include "Platform/Utf8.h"
 #include "Support/FileContents.h"
 #include "Support/TemporaryFolder.h"
 
@@ -348,14 +348,14 @@ void expectWellFormed(const Items& items) {
         EXPECT_NE(item.kind, "developer");
         EXPECT_FALSE(item.kind.empty());
         for (const std::string* text : {&item.identifier, &item.name, &item.kind})
-            EXPECT_TRUE(Unicode::isValidUTF8(*text)) << *text;
-        EXPECT_TRUE(Unicode::isValidUTF8(item.developer.value_or("")));
-        EXPECT_TRUE(Unicode::isValidUTF8(item.parentIdentifier.value_or("")));
+            EXPECT_TRUE(Utf8::isValid(*text)) << *text;
+        EXPECT_TRUE(Utf8::isValid(item.developer.value_or("")));
+        EXPECT_TRUE(Utf8::isValid(item.parentIdentifier.value_or("")));
         if (item.url) {
             EXPECT_TRUE(item.url->is_absolute()) << *item.url;
             EXPECT_EQ(FilePath::standardized(*item.url), *item.url);
             EXPECT_EQ(item.url->native().find('\0'), std::string::npos);
-            EXPECT_TRUE(Unicode::isValidUTF8(item.url->native())) << *item.url;
+            EXPECT_TRUE(Utf8::isValid(item.url->native())) << *item.url;
         }
     }
 }

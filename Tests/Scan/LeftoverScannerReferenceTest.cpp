@@ -7,7 +7,6 @@
 #include "Scan/LaunchAgents.h"
 #include "Scan/LeftoverScanner.h"
 #include "Scan/Matcher.h"
-#include "Scan/NameText.h"
 #include "Support/FakeLaunchctl.h"
 #include "Support/MacTree.h"
 #include "Support/RecordPrinters.h"
@@ -60,7 +59,7 @@ struct ReferenceScan {
         for (const AppIdentity& rival : rivals) {
             const std::string r = lower(rival.bundleID);
             if (Unicode::graphemeCount(r) > Unicode::graphemeCount(identity.bundleID) &&
-                NameText::isKeyedBy(lower(name), r))
+                Matcher::isKeyedBy(lower(name), r))
                 return true;
         }
         return false;

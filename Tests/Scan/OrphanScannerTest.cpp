@@ -2,11 +2,11 @@
 #include "Scan/OrphanScanner.h"
 
 #include "Platform/FileManager.h"
+#include "Platform/Unicode.h"
 #include "Scan/FileSize.h"
 #include "Scan/LaunchAgents.h"
 #include "Scan/LeftoverCatalog.h"
 #include "Scan/Matcher.h"
-#include "Scan/NameText.h"
 #include "Support/MacTree.h"
 #include "Support/RecordPrinters.h"
 #include "Support/Unprivileged.h"
@@ -418,8 +418,8 @@ bool containsOnCharacterBoundaries(std::string_view text, std::string_view part)
     if (part.empty())
         return false; // an empty identifier is never looked for
     for (std::size_t start = 0; start + part.size() <= text.size(); ++start) {
-        if (text.substr(start, part.size()) == part && NameText::isBoundary(text, start) &&
-            NameText::isBoundary(text, start + part.size()))
+        if (text.substr(start, part.size()) == part && Unicode::isGraphemeBoundary(text, start) &&
+            Unicode::isGraphemeBoundary(text, start + part.size()))
             return true;
     }
     return false;
@@ -438,14 +438,14 @@ std::vector<LeftoverItem> plainScan(const OrphanScanner& scanner, const Identiti
             if (!stem)
                 continue;
             const std::string unwrapped = Matcher::unwrapContainerName(*stem);
-            if (NameText::hasPrefix(*stem, "com.apple.") ||
-                NameText::hasPrefix(unwrapped, "com.apple."))
+            if (Unicode::hasPrefix(*stem, "com.apple.") ||
+                Unicode::hasPrefix(unwrapped, "com.apple."))
                 continue;
             bool claimed = false;
             for (const AppIdentity& identity : installed) {
                 claimed =
                     claimed || Matcher::match(name, identity).has_value() ||
-                    containsOnCharacterBoundaries(*stem, NameText::lowered(identity.bundleID));
+                    containsOnCharacterBoundaries(*stem, Unicode::lowercasedNFC(identity.bundleID));
             }
             if (claimed)
                 continue;
@@ -454,17 +454,18 @@ std::vector<LeftoverItem> plainScan(const OrphanScanner& scanner, const Identiti
                 if (program && FileManager::fileExists(*program))
                     continue;
             }
-            const auto pieces = NameText::pieces(unwrapped, false);
+            const auto pieces = Unicode::fullStopPieces(unwrapped, false);
             std::string prefix = std::string(pieces[0]) + ".";
             if (pieces.size() > 1)
                 prefix += std::string(pieces[1]) + ".";
             bool vendorInstalled = false;
             for (const AppIdentity& identity : installed)
-                vendorInstalled = vendorInstalled ||
-                                  NameText::hasPrefix(NameText::lowered(identity.bundleID), prefix);
+                vendorInstalled =
+                    vendorInstalled ||
+                    Unicode::hasPrefix(Unicode::lowercasedNFC(identity.bundleID), prefix);
             bool framework = false;
             for (std::string_view service : OrphanScanner::frameworkServicePrefixes)
-                framework = framework || NameText::hasPrefix(*stem, service);
+                framework = framework || Unicode::hasPrefix(*stem, service);
             const Confidence confidence = !vendorInstalled && !framework ? medium : low;
             const auto size = computeSizes ? FileSize::allocatedSize(child).value() : std::nullopt;
             result.push_back({child, root.kind, confidence, size, std::nullopt});

@@ -133,7 +133,7 @@ std::string displayName(const std::filesystem::path& path) {
 tl::expected<std::optional<std::filesystem::path>, PlatformError>
 trashItem(const std::filesystem::path& path, const std::filesystem::path& trash) {
     // A missing item is refused before the Trash is touched.
-    const std::filesystem::path source = PosixFiles::withoutTrailingSlashes(path);
+    const std::filesystem::path source = FilePath::withoutTrailingSlashes(path);
     struct stat status {};
     if (lstat(source.c_str(), &status) != 0)
         return tl::unexpected(PlatformError::writing(path, errno));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/FilePath.h"
 
-#include "Platform/Unicode.h"
+#include "Platform/Utf8.h"
 
 #include <cerrno>
 #include <deque>
@@ -136,6 +136,18 @@ std::string lastPathComponent(const std::filesystem::path& path) {
     return slash == std::string::npos ? text : text.substr(slash + 1);
 }
 
+std::string_view childName(const std::filesystem::path& child) {
+    const std::string_view text = child.native();
+    return text.substr(text.rfind('/') + 1);
+}
+
+std::string withoutTrailingSlashes(const std::filesystem::path& path) {
+    std::string text = path.native();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
 std::string pathExtension(const std::filesystem::path& path) {
     const std::string name = lastPathComponent(path);
     const std::optional<std::size_t> dot = extensionDot(name);
@@ -251,7 +263,7 @@ std::optional<std::string> percentDecoded(std::string_view text) {
             result += static_cast<char>(byte);
         i += 2;
     }
-    if (!Unicode::isValidUTF8(result))
+    if (!Utf8::isValid(result))
         return std::nullopt;
     return result;
 }

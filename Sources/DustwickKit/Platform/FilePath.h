@@ -15,6 +15,17 @@ namespace dustwick::FilePath {
 // "/" → "/"; "" → "".
 std::string lastPathComponent(const std::filesystem::path& path);
 
+// The name of a child as a listing gives it (`folder / name`): the text after
+// the last "/", as a view into `child`, without the copies `lastPathComponent`
+// makes. A path ending in "/" gives "".
+std::string_view childName(const std::filesystem::path& child);
+
+// The path's text without trailing slashes ("/" stays "/"; repeated slashes
+// elsewhere are kept): "/a//b//" → "/a//b". The form to hand the system when
+// a link at the last component must not be followed, which a trailing slash
+// would make it do.
+std::string withoutTrailingSlashes(const std::filesystem::path& path);
+
 // The text after the last "." of the last component; empty when the name has
 // none, starts with its only ".", ends with ".", or when the text would hold
 // a space, "/" or a bidirectional control (then the name has no extension).

@@ -2,6 +2,7 @@
 #include "Platform/FolderWalk.h"
 
 #include "Platform/FileDescriptor.h"
+#include "Platform/FilePath.h"
 #include "Platform/PosixFiles.h"
 
 #include <algorithm>
@@ -110,7 +111,7 @@ FolderWalk& FolderWalk::operator=(FolderWalk&&) noexcept = default;
 FolderWalk::~FolderWalk() = default;
 
 tl::expected<FolderWalk, PlatformError> FolderWalk::open(const std::filesystem::path& root) {
-    const std::string name = PosixFiles::withoutTrailingSlashes(root);
+    const std::string name = FilePath::withoutTrailingSlashes(root);
     FileDescriptor folder(openat(AT_FDCWD, name.c_str(), PosixFiles::folderFlags));
     if (!folder.isValid())
         return tl::unexpected(PlatformError::reading(root, errno));

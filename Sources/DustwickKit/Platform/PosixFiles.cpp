@@ -86,11 +86,4 @@ ItemProperties propertiesOf(const struct stat& status) {
     return properties;
 }
 
-std::filesystem::path withoutTrailingSlashes(const std::filesystem::path& path) {
-    std::string text = path.native();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
-}
-
 } // namespace dustwick::PosixFiles

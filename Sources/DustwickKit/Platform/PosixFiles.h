@@ -6,7 +6,6 @@
 #include <tl/expected.hpp>
 
 #include <fcntl.h>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -41,9 +40,5 @@ std::optional<bool> isDirectory(int fd, const RawEntry& entry);
 // The properties of an item as lstat (or fstatat without following) reports
 // them; the allocated size is st_blocks × 512.
 ItemProperties propertiesOf(const struct stat& status);
-
-// `path` without trailing slashes ("/" stays): a trailing slash would make
-// the system follow a link at the last component.
-std::filesystem::path withoutTrailingSlashes(const std::filesystem::path& path);
 
 } // namespace dustwick::PosixFiles

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/Unicode.h"
 
+#include "Platform/Utf8.h"
+
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
@@ -14,97 +16,12 @@
 namespace dustwick::Unicode {
 namespace {
 
-constexpr char32_t replacementCharacter = 0xFFFD;
-
 // ICU counts UTF-16 units in 32 bits; longer texts (never a name) are left
 // as they are rather than cut.
 constexpr std::size_t maximumIcuLength = std::numeric_limits<std::int32_t>::max() / 4;
 
-// ASCII text is its own NFC form, lower-cases byte by byte and has one
-// grapheme per byte (but for CR LF): the common case gets no ICU call.
-bool isAscii(std::string_view text) {
-    unsigned char bits = 0;
-    for (const char c : text)
-        bits |= static_cast<unsigned char>(c);
-    return bits < 0x80;
-}
-
-struct Decoded {
-    char32_t codePoint;
-    bool valid;
-};
-
-// The code point starting at `text[position]`, advancing `position` past it.
-// A byte that does not start a well-formed sequence (Unicode's table of
-// well-formed UTF-8: no overlong forms, surrogates or values past U+10FFFF)
-// is read alone, as U+FFFD.
-Decoded decodeNext(std::string_view text, std::size_t& position) {
-    const auto byteAt = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
-    const unsigned lead = byteAt(position);
-    if (lead < 0x80) {
-        ++position;
-        return {lead, true};
-    }
-    std::size_t length = 0;
-    char32_t codePoint = 0;
-    unsigned low = 0x80;
-    unsigned high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    }
-    if (length == 0 || length > text.size() - position) {
-        ++position;
-        return {replacementCharacter, false};
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned byte = byteAt(position + i);
-        if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF)) {
-            ++position;
-            return {replacementCharacter, false};
-        }
-        codePoint = (codePoint << 6) | (byte & 0x3F);
-    }
-    position += length;
-    return {codePoint, true};
-}
-
-bool isScalarValue(char32_t c) {
-    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (!isScalarValue(c))
-        c = replacementCharacter;
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+char asciiLowercase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 void appendUtf16(std::u16string& out, char32_t c) {
@@ -121,13 +38,24 @@ void appendUtf16(std::u16string& out, char32_t c) {
 void appendUtf8(std::string& out, const char16_t* units, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         char32_t c = units[i];
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 &&
             units[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
             ++i;
         }
-        appendUtf8(out, c);
+        Utf8::append(out, c);
     }
+}
+
+std::string toUtf8(const std::u16string& text) {
+    std::string result;
+    result.reserve(text.size());
+    appendUtf8(result, text.data(), text.size());
+    return result;
 }
 
 struct Utf16 {
@@ -138,39 +66,60 @@ struct Utf16 {
 Utf16 toUtf16(std::string_view text) {
     Utf16 result;
     result.text.reserve(text.size());
-    for (std::size_t position = 0; position < text.size();) {
-        const Decoded decoded = decodeNext(text, position);
-        result.hadInvalidBytes = result.hadInvalidBytes || !decoded.valid;
-        appendUtf16(result.text, decoded.codePoint);
+    for (std::size_t offset = 0; offset < text.size();) {
+        const Utf8::CodePoint c = Utf8::decode(text, offset);
+        result.hadInvalidBytes = result.hadInvalidBytes || !c.isValid;
+        appendUtf16(result.text, c.value);
+        offset = c.end;
     }
     return result;
 }
 
-std::string toUtf8(const std::u16string& text) {
-    std::string result;
-    result.reserve(text.size());
-    appendUtf8(result, text.data(), text.size());
-    return result;
-}
-
-void appendLowercase(std::string& out, char32_t c) {
-    // One code point at a time, so that no context rule applies: a final
-    // capital sigma becomes σ, not ς.
+// Appends the full lower-case mapping of `c` alone, so that no context rule
+// applies: a final capital sigma becomes σ, not ς. `c` itself when ICU fails.
+void appendLowercase(std::u16string& out, char32_t c) {
     char16_t source[2];
     std::int32_t sourceLength = 0;
     U16_APPEND_UNSAFE(source, sourceLength, static_cast<UChar32>(c));
     char16_t lower[8];
     UErrorCode status = U_ZERO_ERROR;
     const std::int32_t length = u_strToLower(lower, 8, source, sourceLength, "", &status);
-    if (U_FAILURE(status)) {
-        appendUtf8(out, c);
-        return;
+    if (U_FAILURE(status))
+        out.append(source, static_cast<std::size_t>(sourceLength));
+    else
+        out.append(lower, static_cast<std::size_t>(length));
+}
+
+// The NFC form of `text`, or nothing when `text` is in NFC already or ICU
+// cannot normalise it (then it stays as it is).
+std::optional<std::u16string> normalizedNFC(const std::u16string& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* normalizer = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status) || text.size() > maximumIcuLength)
+        return std::nullopt;
+    const auto length = static_cast<std::int32_t>(text.size());
+    // Most names are in NFC already.
+    if (unorm2_isNormalized(normalizer, text.data(), length, &status) && U_SUCCESS(status))
+        return std::nullopt;
+    status = U_ZERO_ERROR;
+    std::u16string normalized(text.size() + 16, u'\0');
+    std::int32_t normalizedLength =
+        unorm2_normalize(normalizer, text.data(), length, normalized.data(),
+                         static_cast<std::int32_t>(normalized.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        normalized.resize(static_cast<std::size_t>(normalizedLength));
+        status = U_ZERO_ERROR;
+        normalizedLength = unorm2_normalize(normalizer, text.data(), length, normalized.data(),
+                                            normalizedLength, &status);
     }
-    appendUtf8(out, lower, static_cast<std::size_t>(length));
+    if (U_FAILURE(status))
+        return std::nullopt;
+    normalized.resize(static_cast<std::size_t>(normalizedLength));
+    return normalized;
 }
 
 // The grapheme cluster break classes between which every code point is a
-// cluster of its own (CR LF aside): no marks, joiners, Hangul jamo or
+// grapheme of its own (CR LF aside): no marks, joiners, Hangul jamo or
 // regional indicators.
 bool breaksAround(char32_t c) {
     switch (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK)) {
@@ -184,18 +133,151 @@ bool breaksAround(char32_t c) {
     }
 }
 
+// Whether every code point of `text` is ASCII or breaks around (see
+// `breaksAround`): then each one begins a grapheme, but an LF after a CR.
+bool hasOnlySimpleBreaks(std::string_view text) {
+    for (std::size_t offset = 0; offset < text.size();) {
+        if (static_cast<unsigned char>(text[offset]) < 0x80) {
+            ++offset;
+            continue;
+        }
+        const Utf8::CodePoint c = Utf8::decode(text, offset);
+        if (!breaksAround(c.value))
+            return false;
+        offset = c.end;
+    }
+    return true;
+}
+
 struct BreakIteratorClose {
     void operator()(UBreakIterator* iterator) const { ubrk_close(iterator); }
 };
+using BreakIterator = std::unique_ptr<UBreakIterator, BreakIteratorClose>;
 
-char asciiLowercase(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+// ICU's grapheme segmentation of `units`; null when ICU cannot segment it.
+BreakIterator graphemeBreaks(const std::u16string& units) {
+    if (units.size() > maximumIcuLength)
+        return nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    BreakIterator iterator(ubrk_open(UBRK_CHARACTER, "", units.data(),
+                                     static_cast<std::int32_t>(units.size()), &status));
+    if (U_FAILURE(status))
+        return nullptr;
+    ubrk_first(iterator.get());
+    return iterator;
+}
+
+// Calls `visit` with the byte offset of every grapheme boundary of `text`
+// after its start, in order, its end included: the end of each grapheme.
+// The text is decoded once, and given to ICU's segmentation only when it
+// holds a code point for which the simple rule above does not hold. Never
+// inlined: the ASCII fast paths that fall back on it keep a small frame.
+template <typename Visit>
+[[gnu::noinline]] void forEachGraphemeEnd(std::string_view text, Visit visit) {
+    if (hasOnlySimpleBreaks(text)) {
+        char32_t previous = 0;
+        for (std::size_t offset = 0; offset < text.size();) {
+            const Utf8::CodePoint c = Utf8::decode(text, offset);
+            if (offset > 0 && !(previous == U'\r' && c.value == U'\n'))
+                visit(offset);
+            previous = c.value;
+            offset = c.end;
+        }
+        if (!text.empty())
+            visit(text.size());
+        return;
+    }
+
+    // For each UTF-16 unit that begins a code point, the byte offset of that
+    // code point; then the text's end.
+    std::u16string units;
+    std::vector<std::size_t> byteOffsets;
+    units.reserve(text.size());
+    byteOffsets.reserve(text.size() + 1);
+    for (std::size_t offset = 0; offset < text.size();) {
+        const Utf8::CodePoint c = Utf8::decode(text, offset);
+        byteOffsets.resize(units.size() + 1, offset);
+        appendUtf16(units, c.value);
+        offset = c.end;
+    }
+    byteOffsets.resize(units.size() + 1, text.size());
+
+    const BreakIterator iterator = graphemeBreaks(units);
+    if (iterator == nullptr) {
+        // Without ICU's segmentation each code point counts as a grapheme.
+        for (std::size_t unit = 1; unit <= units.size(); ++unit) {
+            if (unit == units.size() || !U16_IS_TRAIL(units[unit]))
+                visit(byteOffsets[unit]);
+        }
+        return;
+    }
+    for (std::int32_t boundary = ubrk_next(iterator.get()); boundary != UBRK_DONE;
+         boundary = ubrk_next(iterator.get()))
+        visit(byteOffsets[static_cast<std::size_t>(boundary)]);
+}
+
+// ICU's count of the graphemes of `text`; without ICU's segmentation each
+// code point counts as one.
+std::size_t icuGraphemeCount(std::string_view text) {
+    const std::u16string units = toUtf16(text).text;
+    const BreakIterator iterator = graphemeBreaks(units);
+    std::size_t count = 0;
+    if (iterator == nullptr) {
+        for (const char16_t unit : units)
+            count += !U16_IS_TRAIL(unit);
+        return count;
+    }
+    while (ubrk_next(iterator.get()) != UBRK_DONE)
+        ++count;
+    return count;
+}
+
+// `graphemeCount` of a text that is not all ASCII: the number of code points
+// (but an LF after a CR) while they all break around, else ICU's count. One
+// pass and no offsets, unlike `forEachGraphemeEnd`: a count needs neither.
+// Never inlined, as `forEachGraphemeEnd`.
+[[gnu::noinline]] std::size_t countGraphemes(std::string_view text) {
+    std::size_t count = 0;
+    char32_t previous = 0;
+    for (std::size_t offset = 0; offset < text.size();) {
+        const Utf8::CodePoint c = Utf8::decode(text, offset);
+        if (c.value >= 0x80 && !breaksAround(c.value))
+            return icuGraphemeCount(text);
+        if (!(previous == U'\r' && c.value == U'\n'))
+            ++count;
+        previous = c.value;
+        offset = c.end;
+    }
+    return count;
+}
+
+// The full lower-casing of `text`, in UTF-16. Never inlined: the ASCII fast
+// path of `lowercasedNFC` keeps a small frame.
+[[gnu::noinline]] std::u16string lowercasedUtf16(std::string_view text) {
+    std::u16string lower;
+    lower.reserve(text.size());
+    for (std::size_t offset = 0; offset < text.size();) {
+        const Utf8::CodePoint c = Utf8::decode(text, offset);
+        if (c.value < 0x80)
+            lower.push_back(static_cast<char16_t>(asciiLowercase(static_cast<char>(c.value))));
+        else
+            appendLowercase(lower, c.value);
+        offset = c.end;
+    }
+    return lower;
+}
+
+// The NFC form of `text`, in UTF-8.
+std::string nfcUtf8(const std::u16string& text) {
+    if (const auto normalized = normalizedNFC(text))
+        return toUtf8(*normalized);
+    return toUtf8(text);
 }
 
 } // namespace
 
 std::string lowercased(std::string_view text) {
-    if (isAscii(text)) {
+    if (Utf8::isASCII(text)) {
         std::string result(text);
         for (char& c : result)
             c = asciiLowercase(c);
@@ -203,46 +285,55 @@ std::string lowercased(std::string_view text) {
     }
     std::string result;
     result.reserve(text.size());
-    for (std::size_t position = 0; position < text.size();) {
-        const char c = text[position];
+    std::u16string lower;
+    for (std::size_t offset = 0; offset < text.size();) {
+        const char c = text[offset];
         if (static_cast<unsigned char>(c) < 0x80) {
             result.push_back(asciiLowercase(c));
-            ++position;
+            ++offset;
             continue;
         }
-        appendLowercase(result, decodeNext(text, position).codePoint);
+        const Utf8::CodePoint decoded = Utf8::decode(text, offset);
+        lower.clear();
+        appendLowercase(lower, decoded.value);
+        appendUtf8(result, lower.data(), lower.size());
+        offset = decoded.end;
     }
     return result;
 }
 
 std::string nfc(std::string_view text) {
-    if (isAscii(text))
+    if (Utf8::isASCII(text))
         return std::string(text);
-    Utf16 source = toUtf16(text);
-    UErrorCode status = U_ZERO_ERROR;
-    const UNormalizer2* normalizer = unorm2_getNFCInstance(&status);
-    if (U_FAILURE(status) || source.text.size() > maximumIcuLength)
-        return toUtf8(source.text);
-    const auto sourceLength = static_cast<std::int32_t>(source.text.size());
-    // Most names are in NFC already: then the text stays as it is.
-    if (unorm2_isNormalized(normalizer, source.text.data(), sourceLength, &status) &&
-        U_SUCCESS(status))
-        return source.hadInvalidBytes ? toUtf8(source.text) : std::string(text);
-    status = U_ZERO_ERROR;
-    std::u16string normalized(source.text.size() + 16, u'\0');
-    std::int32_t length =
-        unorm2_normalize(normalizer, source.text.data(), sourceLength, normalized.data(),
-                         static_cast<std::int32_t>(normalized.size()), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        normalized.resize(static_cast<std::size_t>(length));
-        status = U_ZERO_ERROR;
-        length = unorm2_normalize(normalizer, source.text.data(), sourceLength, normalized.data(),
-                                  length, &status);
+    const Utf16 source = toUtf16(text);
+    if (const auto normalized = normalizedNFC(source.text))
+        return toUtf8(*normalized);
+    return source.hadInvalidBytes ? toUtf8(source.text) : std::string(text);
+}
+
+std::string lowercasedNFC(std::string_view text) {
+    // The full lower-casing maps A-Z to a-z and leaves every other ASCII
+    // character alone, and ASCII text is its own NFC form. Other text is
+    // decoded once, lower-cased into UTF-16, which ICU normalises.
+    std::string result(text.size(), '\0');
+    char* out = result.data();
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return nfcUtf8(lowercasedUtf16(text));
+        *out++ = asciiLowercase(c);
     }
-    if (U_FAILURE(status))
-        return toUtf8(source.text);
-    normalized.resize(static_cast<std::size_t>(length));
-    return toUtf8(normalized);
+    return result;
+}
+
+std::string joinedNFC(std::string_view first, std::string_view second) {
+    std::string result;
+    result.reserve(first.size() + second.size());
+    result.append(first).append(second);
+    // An ASCII character never composes with, or reorders around, what comes
+    // before it, so the join is already NFC unless `second` starts otherwise.
+    if (first.empty() || second.empty() || static_cast<unsigned char>(second.front()) < 0x80)
+        return result;
+    return nfc(result);
 }
 
 bool canonicallyEqual(std::string_view a, std::string_view b) {
@@ -250,42 +341,96 @@ bool canonicallyEqual(std::string_view a, std::string_view b) {
         return true;
     // Two different ASCII texts are never equivalent; one ASCII text may be
     // equivalent to a non-ASCII one (U+212A KELVIN SIGN is "K").
-    if (isAscii(a) && isAscii(b))
+    if (Utf8::isASCII(a) && Utf8::isASCII(b))
         return false;
     return nfc(a) == nfc(b);
 }
 
 std::size_t graphemeCount(std::string_view text) {
-    std::size_t count = 0;
-    bool simple = true;
-    char32_t previous = 0;
-    for (std::size_t position = 0; position < text.size();) {
-        const char32_t c = decodeNext(text, position).codePoint;
-        if (c >= 0x80 && !breaksAround(c)) {
-            simple = false;
-            break;
+    if (Utf8::isASCII(text)) {
+        // In ASCII every grapheme is one byte, except CR LF.
+        std::size_t count = text.size();
+        for (std::size_t i = 1; i < text.size(); ++i) {
+            if (text[i - 1] == '\r' && text[i] == '\n')
+                --count;
         }
-        if (!(previous == '\r' && c == '\n'))
-            ++count;
-        previous = c;
-    }
-    if (simple)
         return count;
+    }
+    return countGraphemes(text);
+}
 
-    const Utf16 source = toUtf16(text);
-    if (source.text.size() > maximumIcuLength)
-        return codePoints(text).size();
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UBreakIterator, BreakIteratorClose> iterator(
-        ubrk_open(UBRK_CHARACTER, "", source.text.data(),
-                  static_cast<std::int32_t>(source.text.size()), &status));
-    if (U_FAILURE(status) || iterator == nullptr)
-        return codePoints(text).size();
-    count = 0;
-    ubrk_first(iterator.get());
-    while (ubrk_next(iterator.get()) != UBRK_DONE)
-        ++count;
-    return count;
+std::vector<std::string_view> graphemes(std::string_view text) {
+    std::vector<std::string_view> result;
+    result.reserve(text.size());
+    std::size_t start = 0;
+    forEachGraphemeEnd(text, [&](std::size_t end) {
+        result.push_back(text.substr(start, end - start));
+        start = end;
+    });
+    return result;
+}
+
+bool isGraphemeBoundary(std::string_view text, std::size_t offset) {
+    if (offset == 0 || offset >= text.size())
+        return true;
+    const auto previous = static_cast<unsigned char>(text[offset - 1]);
+    const auto next = static_cast<unsigned char>(text[offset]);
+    if ((next & 0xC0) == 0x80)
+        return false; // inside a code point
+    // Between two ASCII characters the only rule that joins them is CR LF:
+    // no ASCII character extends a grapheme or prepends to one.
+    if (previous < 0x80 && next < 0x80)
+        return !(previous == '\r' && next == '\n');
+    // Whether a boundary lies before a code point depends only on the text
+    // before it and on the code point itself, so the text up to the end of
+    // that code point is segmented. With simple breaks only the boundary is
+    // there, as the two neighbours, one of them not ASCII, are no CR LF.
+    const std::string_view segmented = text.substr(0, Utf8::decode(text, offset).end);
+    if (hasOnlySimpleBreaks(segmented))
+        return true;
+    bool found = false;
+    forEachGraphemeEnd(segmented, [&](std::size_t end) { found = found || end == offset; });
+    return found;
+}
+
+bool hasPrefix(std::string_view text, std::string_view affix) {
+    return text.starts_with(affix) && isGraphemeBoundary(text, affix.size());
+}
+
+bool hasSuffix(std::string_view text, std::string_view affix) {
+    return text.ends_with(affix) && isGraphemeBoundary(text, text.size() - affix.size());
+}
+
+bool isFullStop(std::string_view text, std::size_t offset) {
+    return offset < text.size() && text[offset] == '.' && isGraphemeBoundary(text, offset) &&
+           isGraphemeBoundary(text, offset + 1);
+}
+
+std::optional<std::size_t> firstFullStop(std::string_view text) {
+    for (std::size_t offset = text.find('.'); offset != std::string_view::npos;
+         offset = text.find('.', offset + 1)) {
+        if (isFullStop(text, offset))
+            return offset;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string_view> fullStopPieces(std::string_view text, bool keepEmpty) {
+    std::vector<std::string_view> result;
+    std::size_t start = 0;
+    const auto add = [&](std::size_t end) {
+        if (keepEmpty || end > start)
+            result.push_back(text.substr(start, end - start));
+    };
+    for (std::size_t offset = text.find('.'); offset != std::string_view::npos;
+         offset = text.find('.', offset + 1)) {
+        if (isFullStop(text, offset)) {
+            add(offset);
+            start = offset + 1;
+        }
+    }
+    add(text.size());
+    return result;
 }
 
 bool isWhitespace(char32_t c) {
@@ -303,40 +448,6 @@ bool isLetter(char32_t c) {
 
 bool isNumber(char32_t c) {
     return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
-}
-
-std::u32string codePoints(std::string_view text) {
-    std::u32string result;
-    result.reserve(text.size());
-    for (std::size_t position = 0; position < text.size();)
-        result.push_back(decodeNext(text, position).codePoint);
-    return result;
-}
-
-std::string utf8(std::u32string_view codePoints) {
-    std::string result;
-    result.reserve(codePoints.size());
-    for (const char32_t c : codePoints)
-        appendUtf8(result, c);
-    return result;
-}
-
-bool isValidUTF8(std::string_view text) {
-    for (std::size_t position = 0; position < text.size();) {
-        if (!decodeNext(text, position).valid)
-            return false;
-    }
-    return true;
-}
-
-std::string validUTF8(std::string_view text) {
-    if (isValidUTF8(text))
-        return std::string(text);
-    std::string result;
-    result.reserve(text.size() + 2);
-    for (std::size_t position = 0; position < text.size();)
-        appendUtf8(result, decodeNext(text, position).codePoint);
-    return result;
 }
 
 } // namespace dustwick::Unicode

@@ -2,11 +2,18 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// Unicode rules over ICU, on UTF-8 strings. Invalid UTF-8 is read with each
-// bad byte as U+FFFD. Stateless and thread-safe.
+// Unicode rules over ICU, on UTF-8 strings, and the string operations built
+// on them. Texts compare as names do on the original platform: by canonical
+// equivalence (in NFC) and by user-perceived characters, the extended
+// grapheme clusters called graphemes here, so that a prefix must end between
+// two graphemes and a "." followed by a combining mark is not a full stop.
+// Invalid UTF-8 is read with each bad byte as U+FFFD (`Utf8`). Pure ASCII
+// takes fast paths with the same answers. Stateless and thread-safe.
 namespace dustwick::Unicode {
 
 // Each code point replaced by its full lower-case mapping in the root locale,
@@ -17,28 +24,45 @@ std::string lowercased(std::string_view text);
 // The NFC form of `text`.
 std::string nfc(std::string_view text);
 
+// `nfc(lowercased(text))`, the form in which names are compared with letter
+// case ignored, with the text decoded once.
+std::string lowercasedNFC(std::string_view text);
+
+// The NFC form of `first` followed by `second`, both in NFC already.
+std::string joinedNFC(std::string_view first, std::string_view second);
+
 // Whether the two texts are canonically equivalent ("é" and "e" + U+0301).
 bool canonicallyEqual(std::string_view a, std::string_view b);
 
-// The number of extended grapheme clusters ("👍🏽" counts one).
+// The number of graphemes ("👍🏽" counts one).
 std::size_t graphemeCount(std::string_view text);
+
+// The graphemes of `text`, in order: views into `text`.
+std::vector<std::string_view> graphemes(std::string_view text);
+
+// Whether a grapheme boundary lies before the byte at `offset`; true at both
+// ends of the text.
+bool isGraphemeBoundary(std::string_view text, std::size_t offset);
+
+// Whether `text` begins / ends with the graphemes of `affix`: the bytes match
+// and a grapheme boundary lies where `affix` ends / begins in `text`.
+bool hasPrefix(std::string_view text, std::string_view affix);
+bool hasSuffix(std::string_view text, std::string_view affix);
+
+// Whether the "." at byte `offset` is a grapheme of its own: a full stop.
+bool isFullStop(std::string_view text, std::size_t offset);
+
+// The byte offset of the first full stop, if any.
+std::optional<std::size_t> firstFullStop(std::string_view text);
+
+// The pieces of `text` between full stops, empty pieces kept or dropped.
+// Views into `text`.
+std::vector<std::string_view> fullStopPieces(std::string_view text, bool keepEmpty);
 
 // Code-point properties.
 bool isWhitespace(char32_t c);   // White_Space
 bool isAlphanumeric(char32_t c); // general categories L*, M*, N*
 bool isLetter(char32_t c);       // Alphabetic
 bool isNumber(char32_t c);       // any Numeric_Type
-
-// Conversions between UTF-8 and code points.
-std::u32string codePoints(std::string_view text);
-std::string utf8(std::u32string_view codePoints);
-
-// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates, values
-// past U+10FFFF or cut sequences).
-bool isValidUTF8(std::string_view text);
-
-// `text` with each byte that does not start a well-formed sequence replaced
-// by U+FFFD; valid text comes back unchanged.
-std::string validUTF8(std::string_view text);
 
 } // namespace dustwick::Unicode

@@ -5,7 +5,7 @@
 #include "Platform/FileManager.h"
 #include "Platform/FilePath.h"
 #include "Platform/ProcessRunner.h"
-#include "Platform/Unicode.h"
+#include "Platform/Utf8.h"
 
 #include <algorithm>
 #include <unistd.h>
@@ -65,13 +65,13 @@ std::optional<std::int64_t> userID(std::string_view text) {
 std::optional<std::string> nonEmptyText(const std::optional<std::string_view>& value) {
     if (!value || value->empty())
         return std::nullopt;
-    return Unicode::validUTF8(*value);
+    return Utf8::repaired(*value);
 }
 
 // A path the result may carry: one that names a file the system could hold
 // and that prints. A NUL would also cut the path short at every system call.
 std::optional<fs::path> usablePath(std::string path) {
-    if (path.find('\0') != std::string::npos || !Unicode::isValidUTF8(path))
+    if (path.find('\0') != std::string::npos || !Utf8::isValid(path))
         return std::nullopt;
     return FilePath::standardized(path);
 }
@@ -215,10 +215,10 @@ item(const Record& record, const std::unordered_map<std::string_view, fs::path>&
         return std::nullopt;
 
     BackgroundItem result;
-    result.identifier = Unicode::validUTF8(*record.identifier);
-    result.name = Unicode::validUTF8(*record.name);
+    result.identifier = Utf8::repaired(*record.identifier);
+    result.name = Utf8::repaired(*record.name);
     result.developer = nonEmptyText(record.developerName);
-    result.kind = Unicode::validUTF8(kind);
+    result.kind = Utf8::repaired(kind);
     result.isEnabled = record.disposition.value_or("").find(enabledMark) != std::string_view::npos;
     result.parentIdentifier = nonEmptyText(record.parentIdentifier);
 
@@ -235,13 +235,6 @@ item(const Record& record, const std::unordered_map<std::string_view, fs::path>&
         }
     }
     return result;
-}
-
-std::string withoutTrailingSlashes(const fs::path& path) {
-    std::string text = path.native();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
 }
 
 } // namespace
@@ -276,7 +269,7 @@ std::vector<StaleBackgroundItem> stale(const std::vector<BackgroundItem>& items,
     for (const BackgroundItem& item : items) {
         if (!item.url)
             continue;
-        const std::string path = withoutTrailingSlashes(*item.url);
+        const std::string path = FilePath::withoutTrailingSlashes(*item.url);
         const bool exists =
             path.find('\0') == std::string::npos && FileManager::fileExists(fs::path(path));
         if (path.starts_with(trashPrefix))
@@ -290,8 +283,7 @@ std::vector<StaleBackgroundItem> stale(const std::vector<BackgroundItem>& items,
 std::optional<std::string> readDatabase(const fs::path& tool) {
     auto result =
         ProcessRunner::run(tool, {std::string(dumpArgument)}, ProcessRunner::Output::capture);
-    if (!result || !result->succeeded() || result->output.empty() ||
-        !Unicode::isValidUTF8(result->output))
+    if (!result || !result->succeeded() || result->output.empty() || !Utf8::isValid(result->output))
         return std::nullopt;
     return std::move(result->output);
 }

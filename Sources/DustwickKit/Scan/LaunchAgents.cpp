@@ -3,7 +3,8 @@
 
 #include "Platform/LaunchJob.h"
 #include "Platform/Launchctl.h"
-#include "Scan/NameText.h"
+#include "Platform/Unicode.h"
+#include "Scan/Matcher.h"
 
 namespace dustwick::LaunchAgents {
 
@@ -33,7 +34,8 @@ bool launchctl(const std::vector<std::string>& arguments, const std::filesystem:
 }
 
 bool belongsTo(const LaunchAgentInfo& agent, std::string_view bundleID) {
-    return NameText::isKeyedBy(NameText::lowered(agent.label), NameText::lowered(bundleID));
+    return Matcher::isKeyedBy(Unicode::lowercasedNFC(agent.label),
+                              Unicode::lowercasedNFC(bundleID));
 }
 
 } // namespace dustwick::LaunchAgents

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/LeftoverScanner.h"
 
+#include "Platform/FilePath.h"
 #include "Platform/Unicode.h"
 #include "Scan/FileSize.h"
 #include "Scan/LeftoverCatalog.h"
 #include "Scan/Matcher.h"
-#include "Scan/NameText.h"
 #include "Scan/PreparedIdentity.h"
 #include "Scan/PreparedName.h"
+#include "Scan/TextSet.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -21,21 +22,6 @@
 namespace dustwick {
 namespace {
 
-// Lets the sets below be asked with a string_view, without a copy.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept {
-        return std::hash<std::string_view>{}(text);
-    }
-};
-using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
-
-// The last component of a path the listing made (the folder, "/", the name).
-std::string_view nameOf(const std::filesystem::path& url) {
-    const std::string& text = url.native();
-    return std::string_view(text).substr(text.rfind('/') + 1);
-}
-
 // The other installed applications, in the forms the rules compare, so that
 // asking about an entry costs a few hash lookups rather than a pass over
 // every rival. Built once per scan, when the first entry needs it.
@@ -43,14 +29,14 @@ class Rivals {
 public:
     Rivals(const PreparedIdentity& target, const std::vector<AppIdentity>& installed) {
         for (const AppIdentity& rival : installed) {
-            std::string identifier = NameText::lowered(rival.bundleID);
+            std::string identifier = Unicode::lowercasedNFC(rival.bundleID);
             if (identifier == target.loweredBundleID())
                 continue; // the target itself, however it is spelled
             for (const std::string& name : rival.allNames())
                 m_names.insert(Matcher::normalize(name));
             // A rival claims by identifier only when its identifier is the
             // more specific one.
-            if (NameText::length(identifier) > target.bundleIDLength())
+            if (Unicode::graphemeCount(identifier) > target.bundleIDLength())
                 m_longerIdentifiers.insert(std::move(identifier));
         }
     }
@@ -64,7 +50,7 @@ public:
             return false;
         const auto claims = [&](std::string_view identifier) {
             return m_longerIdentifiers.find(identifier) != m_longerIdentifiers.end() &&
-                   NameText::isKeyedBy(loweredName, identifier);
+                   Matcher::isKeyedBy(loweredName, identifier);
         };
         if (claims(loweredName))
             return true;
@@ -85,7 +71,7 @@ public:
     // Whether a rival's non-empty name is, normalised, the child's name or
     // the vendor folder's name followed by the child's.
     bool claimsByName(std::string_view vendorNormalized, std::string_view childNormalized) const {
-        const std::string combined = NameText::joined(vendorNormalized, childNormalized);
+        const std::string combined = Unicode::joinedNFC(vendorNormalized, childNormalized);
         return (!combined.empty() && sharesName(combined)) ||
                (!childNormalized.empty() && sharesName(childNormalized));
     }
@@ -200,7 +186,7 @@ LeftoverScanner::scan(const AppIdentity& target, const std::vector<AppIdentity>&
         for (DirectoryEntry& entry : rootEntries(root.url, onError)) {
             if (stopping())
                 return tl::unexpected(Stopped{});
-            const PreparedName name(nameOf(entry.url));
+            const PreparedName name(FilePath::childName(entry.url));
 
             if (root.kind == LeftoverKind::groupContainers) {
                 const auto confidence = Matcher::matchGroupContainer(name, identity);
@@ -231,7 +217,7 @@ LeftoverScanner::scan(const AppIdentity& target, const std::vector<AppIdentity>&
             for (std::filesystem::path& child : vendorEntries(entry.url, onError)) {
                 if (stopping())
                     return tl::unexpected(Stopped{});
-                const PreparedName childName(nameOf(child));
+                const PreparedName childName(FilePath::childName(child));
                 const auto confidence = Matcher::matchVendorChild(name, childName, identity);
                 if (!confidence || rivals().claimsByIdentifier(childName.lowered()) ||
                     rivals().claimsByName(name.normalized(), childName.normalized()))

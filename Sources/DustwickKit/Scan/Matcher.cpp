@@ -2,7 +2,7 @@
 #include "Scan/Matcher.h"
 
 #include "Platform/Unicode.h"
-#include "Scan/NameText.h"
+#include "Platform/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -99,25 +99,21 @@ std::string withoutSeparators(std::string_view text) {
 
     result.clear();
     bool dropped = false;
-    for (std::size_t offset = 0; offset < text.size();) {
-        const auto [codePoint, end] = NameText::codePointAt(text, offset);
+    for (const std::string_view grapheme : Unicode::graphemes(text)) {
+        // "-", "_" and "." go only as characters of their own; whitespace
+        // goes with the marks on it.
+        const auto lead = static_cast<unsigned char>(grapheme.front());
         bool drop = false;
-        std::size_t dropEnd = end;
-        if (codePoint == U'-' || codePoint == U'_' || codePoint == U'.') {
-            drop = NameText::isBoundary(text, offset) && NameText::isBoundary(text, end);
-        } else if (Unicode::isWhitespace(codePoint) && NameText::isBoundary(text, offset)) {
-            // The whole character goes, marks attached to the space included.
-            drop = true;
-            while (!NameText::isBoundary(text, dropEnd))
-                dropEnd = NameText::codePointAt(text, dropEnd).end;
-        }
-        if (drop) {
+        if (lead == '-' || lead == '_' || lead == '.')
+            drop = grapheme.size() == 1;
+        else if (lead < 0x80)
+            drop = droppedASCII[lead];
+        else
+            drop = Unicode::isWhitespace(Utf8::decode(grapheme, 0).value);
+        if (drop)
             dropped = true;
-            offset = dropEnd;
-        } else {
-            result.append(text.substr(offset, end - offset));
-            offset = end;
-        }
+        else
+            result.append(grapheme);
     }
     // Removing a character can bring together code points that compose (a
     // Hangul leading consonant and vowel that a space separated).
@@ -126,44 +122,56 @@ std::string withoutSeparators(std::string_view text) {
 
 // The first non-empty piece between full stops, if any.
 std::optional<std::string_view> firstPiece(std::string_view text) {
-    const auto pieces = NameText::pieces(text, false);
+    const auto pieces = Unicode::fullStopPieces(text, false);
     if (pieces.empty())
         return std::nullopt;
     return pieces.front();
 }
 
 bool isLetterOrNumberCharacters(std::string_view piece) {
-    if (NameText::isASCII(piece)) {
+    if (Utf8::isASCII(piece)) {
         return std::all_of(piece.begin(), piece.end(), [](char c) {
             return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         });
     }
     // A character counts by its first code point.
-    for (std::size_t offset = 0; offset < piece.size();) {
-        const auto [codePoint, end] = NameText::codePointAt(piece, offset);
-        if (NameText::isBoundary(piece, offset) && !Unicode::isLetter(codePoint) &&
-            !Unicode::isNumber(codePoint))
-            return false;
-        offset = end;
-    }
-    return true;
+    const auto graphemes = Unicode::graphemes(piece);
+    return std::all_of(graphemes.begin(), graphemes.end(), [](std::string_view grapheme) {
+        const char32_t first = Utf8::decode(grapheme, 0).value;
+        return Unicode::isLetter(first) || Unicode::isNumber(first);
+    });
 }
 
 bool isStemPiece(std::string_view piece) {
     // Alphanumerics (letters, marks, numbers), "-" and "_", code point by
     // code point.
     for (std::size_t offset = 0; offset < piece.size();) {
-        const auto [codePoint, end] = NameText::codePointAt(piece, offset);
-        const bool allowed = codePoint < 0x80 ? (codePoint >= U'a' && codePoint <= U'z') ||
-                                                    (codePoint >= U'A' && codePoint <= U'Z') ||
-                                                    (codePoint >= U'0' && codePoint <= U'9') ||
-                                                    codePoint == U'-' || codePoint == U'_'
-                                              : Unicode::isAlphanumeric(codePoint);
-        if (!allowed)
+        const char c = piece[offset];
+        if (static_cast<unsigned char>(c) < 0x80) {
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '-' || c == '_'))
+                return false;
+            ++offset;
+            continue;
+        }
+        const Utf8::CodePoint decoded = Utf8::decode(piece, offset);
+        if (!Unicode::isAlphanumeric(decoded.value))
             return false;
-        offset = end;
+        offset = decoded.end;
     }
     return true;
+}
+
+// What follows when `text` begins with `key` and a full stop; nothing
+// otherwise.
+std::optional<std::string_view> afterKey(std::string_view text, std::string_view key) {
+    // The characters of `key` followed by "." match when the bytes do and a
+    // character ends after the ".": the text before that point is segmented
+    // exactly as `key` and "." are on their own.
+    if (text.size() <= key.size() || !text.starts_with(key) || text[key.size()] != '.' ||
+        !Unicode::isGraphemeBoundary(text, key.size() + 1))
+        return std::nullopt;
+    return text.substr(key.size() + 1);
 }
 
 } // namespace
@@ -175,21 +183,21 @@ std::string normalizeLowered(std::string_view loweredName) {
     // both cuts remove the same six (or four) characters, and what remains
     // lower-cases to the rest of the lower-cased text.
     std::string_view rest = loweredName;
-    if (NameText::hasSuffix(rest, ".plist"))
+    if (Unicode::hasSuffix(rest, ".plist"))
         rest.remove_suffix(6);
-    else if (NameText::hasSuffix(rest, ".app"))
+    else if (Unicode::hasSuffix(rest, ".app"))
         rest.remove_suffix(4);
     return withoutSeparators(rest);
 }
 
 std::string normalize(std::string_view name) {
-    return normalizeLowered(NameText::lowered(name));
+    return normalizeLowered(Unicode::lowercasedNFC(name));
 }
 
 std::optional<Confidence> nameConfidence(std::string_view normalized) {
     if (normalized.empty() || contains(genericNames(), normalized))
         return std::nullopt;
-    return NameText::length(normalized) > 3 ? Confidence::medium : Confidence::low;
+    return Unicode::graphemeCount(normalized) > 3 ? Confidence::medium : Confidence::low;
 }
 
 std::optional<Confidence> match(const PreparedName& entry, const PreparedIdentity& identity) {
@@ -197,7 +205,7 @@ std::optional<Confidence> match(const PreparedName& entry, const PreparedIdentit
     const std::string& b = identity.loweredBundleID();
     if (e == b)
         return Confidence::certain;
-    if (const auto rest = NameText::afterKey(e, b)) {
+    if (const auto rest = afterKey(e, b)) {
         if (contains(knownSuffixes(), *rest))
             return Confidence::certain;
         const auto first = firstPiece(*rest);
@@ -227,14 +235,14 @@ bool nameMatches(std::string_view entryName, const AppIdentity& identity) {
 std::optional<Confidence> matchGroupContainer(const PreparedName& entry,
                                               const PreparedIdentity& identity) {
     const std::string_view e = entry.lowered();
-    const auto fullStop = NameText::firstFullStop(e);
+    const auto fullStop = Unicode::firstFullStop(e);
     if (!fullStop)
         return std::nullopt;
     const std::string_view second = e.substr(*fullStop + 1);
     const std::string_view b = identity.loweredBundleID();
-    if (NameText::isKeyedBy(second, b))
+    if (isKeyedBy(second, b))
         return Confidence::low;
-    if (NameText::hasPrefix(second, "group.") && NameText::isKeyedBy(second.substr(6), b))
+    if (Unicode::hasPrefix(second, "group.") && isKeyedBy(second.substr(6), b))
         return Confidence::low;
     return std::nullopt;
 }
@@ -245,8 +253,8 @@ std::optional<Confidence> matchGroupContainer(std::string_view entryName,
 }
 
 std::optional<std::string> vendorToken(std::string_view bundleID) {
-    const std::string lowered = NameText::lowered(bundleID);
-    const auto pieces = NameText::pieces(lowered, false);
+    const std::string lowered = Unicode::lowercasedNFC(bundleID);
+    const auto pieces = Unicode::fullStopPieces(lowered, false);
     if (pieces.size() < 3)
         return std::nullopt;
     return std::string(pieces[1]);
@@ -258,7 +266,7 @@ std::optional<Confidence> matchVendorChild(const PreparedName& vendorDir, const 
         return confidence;
     if (entry.normalized().empty())
         return std::nullopt;
-    const std::string combined = NameText::joined(vendorDir.normalized(), entry.normalized());
+    const std::string combined = Unicode::joinedNFC(vendorDir.normalized(), entry.normalized());
     if (identity.hasNormalizedName(combined))
         return Confidence::medium;
     return std::nullopt;
@@ -270,15 +278,19 @@ std::optional<Confidence> matchVendorChild(std::string_view vendorDir, std::stri
                             PreparedIdentity(identity));
 }
 
+bool isKeyedBy(std::string_view loweredName, std::string_view loweredBundleID) {
+    return loweredName == loweredBundleID || afterKey(loweredName, loweredBundleID).has_value();
+}
+
 bool isKeyedBy(const PreparedName& entry, const PreparedIdentity& identity) {
-    return NameText::isKeyedBy(entry.lowered(), identity.loweredBundleID());
+    return isKeyedBy(entry.lowered(), identity.loweredBundleID());
 }
 
 std::string unwrapContainerName(std::string_view name) {
-    const std::string text = NameText::repaired(name);
-    const auto pieces = NameText::pieces(text, true);
+    const std::string text = Utf8::repaired(name);
+    const auto pieces = Unicode::fullStopPieces(text, true);
     std::size_t first = 0;
-    if (pieces.size() - first >= 3 && NameText::length(pieces[first]) == 10 &&
+    if (pieces.size() - first >= 3 && Unicode::graphemeCount(pieces[first]) == 10 &&
         isLetterOrNumberCharacters(pieces[first]))
         ++first;
     if (pieces.size() - first >= 3 &&
@@ -290,17 +302,17 @@ std::string unwrapContainerName(std::string_view name) {
 }
 
 std::optional<std::string> bundleIDStem(std::string_view name) {
-    std::string stem = NameText::lowered(name);
+    std::string stem = Unicode::lowercasedNFC(name);
     for (bool cut = true; cut;) {
         cut = false;
         for (const std::string& suffix : dottedSuffixesLongestFirst()) {
-            if (NameText::hasSuffix(stem, suffix)) {
+            if (Unicode::hasSuffix(stem, suffix)) {
                 stem.resize(stem.size() - suffix.size());
                 cut = true;
             }
         }
     }
-    const auto pieces = NameText::pieces(stem, true);
+    const auto pieces = Unicode::fullStopPieces(stem, true);
     if (pieces.size() < 3)
         return std::nullopt;
     for (std::string_view piece : pieces) {

@@ -89,7 +89,9 @@ std::optional<Confidence> matchVendorChild(const PreparedName& vendorDir, const 
 
 // Whether the entry's lower-cased name equals the identity's lower-cased
 // bundle identifier or begins with it and a full stop: the test by which an
-// entry is keyed by an identifier.
+// entry is keyed by an identifier. The plain form takes both texts
+// lower-cased, in NFC (`Unicode::lowercasedNFC`).
+bool isKeyedBy(std::string_view loweredName, std::string_view loweredBundleID);
 bool isKeyedBy(const PreparedName& entry, const PreparedIdentity& identity);
 
 // The name without the prefixes of a container name, pieces being split at

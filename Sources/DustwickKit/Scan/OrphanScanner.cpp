@@ -2,24 +2,24 @@
 #include "Scan/OrphanScanner.h"
 
 #include "Platform/FileManager.h"
+#include "Platform/FilePath.h"
 #include "Platform/PathOrder.h"
+#include "Platform/Unicode.h"
 #include "Scan/FileSize.h"
 #include "Scan/LaunchAgents.h"
 #include "Scan/LeftoverCatalog.h"
 #include "Scan/Matcher.h"
-#include "Scan/NameText.h"
 #include "Scan/PreparedIdentity.h"
 #include "Scan/PreparedName.h"
 #include "Scan/SubstringSearch.h"
+#include "Scan/TextSet.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -27,15 +27,6 @@ namespace dustwick {
 namespace {
 
 constexpr std::string_view applePrefix = "com.apple.";
-
-// Strings looked up by view, without a copy.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept {
-        return std::hash<std::string_view>{}(text);
-    }
-};
-using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 
 // What the installed identities claim, gathered once per scan so that an
 // entry is tested against all of them with a few lookups instead of a pass
@@ -56,7 +47,7 @@ public:
             // identifier starts with.
             for (std::size_t stop = identifier.find('.'); stop != std::string::npos;
                  stop = identifier.find('.', stop + 1)) {
-                if (NameText::isBoundary(identifier, stop + 1))
+                if (Unicode::isGraphemeBoundary(identifier, stop + 1))
                     m_vendorPrefixes.insert(identifier.substr(0, stop + 1));
             }
             m_identifiers.insert(identifier);
@@ -81,7 +72,7 @@ public:
             return true;
         for (std::size_t stop = name.find('.', stemSize + 1); stop != std::string_view::npos;
              stop = name.find('.', stop + 1)) {
-            if (NameText::isBoundary(name, stop + 1) &&
+            if (Unicode::isGraphemeBoundary(name, stop + 1) &&
                 m_identifiers.contains(name.substr(0, stop)))
                 return true;
         }
@@ -99,7 +90,7 @@ private:
         std::vector<std::string> identifiers;
         identifiers.reserve(installed.size());
         for (const AppIdentity& identity : installed)
-            identifiers.push_back(NameText::lowered(identity.bundleID));
+            identifiers.push_back(Unicode::lowercasedNFC(identity.bundleID));
         return identifiers;
     }
 
@@ -117,7 +108,7 @@ std::string vendorPrefix(std::string_view unwrappedStem) {
     int pieces = 0;
     std::size_t start = 0;
     for (std::size_t end = 0; end <= unwrappedStem.size() && pieces < 2; ++end) {
-        if (end < unwrappedStem.size() && !NameText::isFullStop(unwrappedStem, end))
+        if (end < unwrappedStem.size() && !Unicode::isFullStop(unwrappedStem, end))
             continue;
         if (end > start) {
             prefix.append(unwrappedStem.substr(start, end - start)).push_back('.');
@@ -131,14 +122,7 @@ std::string vendorPrefix(std::string_view unwrappedStem) {
 bool isFrameworkService(std::string_view stem) {
     return std::any_of(OrphanScanner::frameworkServicePrefixes.begin(),
                        OrphanScanner::frameworkServicePrefixes.end(),
-                       [&](std::string_view prefix) { return NameText::hasPrefix(stem, prefix); });
-}
-
-// The last component of a listed child, without the copies that taking a
-// path apart costs.
-std::string_view lastComponent(const std::filesystem::path& child) {
-    const std::string_view text = child.native();
-    return text.substr(text.rfind('/') + 1);
+                       [&](std::string_view prefix) { return Unicode::hasPrefix(stem, prefix); });
 }
 
 // A launch job whose program is still there is in use, whoever installed it.
@@ -180,16 +164,16 @@ OrphanScanner::scan(const std::vector<AppIdentity>& installed, bool computeSizes
                 return tl::unexpected(Stopped{});
             if (options.progress)
                 options.progress(1);
-            const std::string_view name = lastComponent(child);
+            const std::string_view name = FilePath::childName(child);
             // A stem has at least three pieces between full stops; most names
             // in a Library folder have fewer full stops than that.
             if (std::count(name.begin(), name.end(), '.') < 2)
                 continue;
             const auto stem = Matcher::bundleIDStem(name);
-            if (!stem || NameText::hasPrefix(*stem, applePrefix) || claims.containedIn(*stem))
+            if (!stem || Unicode::hasPrefix(*stem, applePrefix) || claims.containedIn(*stem))
                 continue;
             const std::string unwrapped = Matcher::unwrapContainerName(*stem);
-            if (NameText::hasPrefix(unwrapped, applePrefix) ||
+            if (Unicode::hasPrefix(unwrapped, applePrefix) ||
                 claims.matchesOutsideStem(PreparedName(name), stem->size()))
                 continue;
             if (root.kind == LeftoverKind::launchAgents && programExists(child))

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/PreparedIdentity.h"
 
+#include "Platform/Unicode.h"
 #include "Scan/Matcher.h"
-#include "Scan/NameText.h"
 
 #include <algorithm>
 
 namespace dustwick {
 
 PreparedIdentity::PreparedIdentity(const AppIdentity& identity)
-    : m_bundleID(identity.bundleID), m_bundleIDLength(NameText::length(identity.bundleID)),
-      m_loweredBundleID(NameText::lowered(identity.bundleID)),
-      m_loweredBundleIDLength(NameText::length(m_loweredBundleID)),
+    : m_bundleID(identity.bundleID), m_bundleIDLength(Unicode::graphemeCount(identity.bundleID)),
+      m_loweredBundleID(Unicode::lowercasedNFC(identity.bundleID)),
+      m_loweredBundleIDLength(Unicode::graphemeCount(m_loweredBundleID)),
       m_vendorToken(Matcher::vendorToken(identity.bundleID)) {
     m_normalizedNames.reserve(1 + identity.altNames.size());
     m_normalizedNames.push_back(Matcher::normalize(identity.name));

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/PreparedName.h"
 
+#include "Platform/Unicode.h"
 #include "Scan/Matcher.h"
-#include "Scan/NameText.h"
 
 namespace dustwick {
 
 PreparedName::PreparedName(std::string_view name)
-    : m_lowered(NameText::lowered(name)), m_normalized(Matcher::normalizeLowered(m_lowered)) {}
+    : m_lowered(Unicode::lowercasedNFC(name)), m_normalized(Matcher::normalizeLowered(m_lowered)) {}
 
 } // namespace dustwick

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/SubstringSearch.h"
 
-#include "Scan/NameText.h"
+#include "Platform/Unicode.h"
 
 #include <algorithm>
 
@@ -110,8 +110,8 @@ bool SubstringSearch::occursIn(std::string_view text) const {
         // its suffixes, longest first.
         for (State found = m_textLength[state] != 0 ? state : m_output[state]; found != root;
              found = m_output[found]) {
-            if (NameText::isBoundary(text, end - m_textLength[found]) &&
-                NameText::isBoundary(text, end))
+            if (Unicode::isGraphemeBoundary(text, end - m_textLength[found]) &&
+                Unicode::isGraphemeBoundary(text, end))
                 return true;
         }
     }

@@ -10,9 +10,9 @@ namespace dustwick {
 
 // Whether any of a fixed set of texts occurs inside a given text, as a run
 // of whole characters: the occurrence must begin and end between two
-// characters (extended grapheme clusters, as `NameText::isBoundary` says), so
-// that "com.acme.ed" does not occur in "com.acme.ed\u0301it". Texts compare
-// byte for byte, so both sides belong in the same form (NFC, lower-cased).
+// characters (`Unicode::isGraphemeBoundary`), so that "com.acme.ed" does
+// not occur in "com.acme.ed\u0301it". Texts compare byte for byte, so both
+// sides belong in the same form (NFC, lower-cased).
 //
 // One pass over the searched text, whatever the number of texts in the set
 // (an Aho-Corasick automaton built once). An immutable value; searching is
