@@ -25,7 +25,7 @@ using Folders = std::vector<std::filesystem::path>;
 
 // "/Applications" (under the system root) and the user's "~/Applications",
 // in that order.
-Folders defaultDirectories(const Locations& locations);
+[[nodiscard]] Folders defaultDirectories(const Locations& locations);
 
 // The applications directly in `folders` (usually `defaultDirectories`) and
 // one folder level below them; the first bundle of each identifier wins.
@@ -44,14 +44,14 @@ discoverApps(const Folders& folders, const std::stop_token& stop = {});
 [[nodiscard]] Findings<AppIdentity> embeddedIdentities(const std::vector<InstalledApp>& apps);
 
 // The ten plug-in folders, system before user for each name.
-Folders auxiliaryBundleDirectories(const Locations& locations);
+[[nodiscard]] Folders auxiliaryBundleDirectories(const Locations& locations);
 
 // The identities of every bundle in `folders` (usually the plug-in folders).
 [[nodiscard]] Findings<AppIdentity> auxiliaryIdentities(const Folders& folders);
 
 // The user's and the system's "LaunchAgents", then the system's
 // "LaunchDaemons".
-Folders launchAgentDirectories(const Locations& locations);
+[[nodiscard]] Folders launchAgentDirectories(const Locations& locations);
 
 // The identities of the application bundles that hold the programs of the
 // launch jobs in `folders` (usually `launchAgentDirectories`), innermost

@@ -14,14 +14,14 @@ namespace dustwick::SensitiveApps {
 
 // The bundle identifiers of the chat applications, compared exactly (letter
 // case included).
-const std::unordered_set<std::string>& chatBundleIDs();
+[[nodiscard]] const std::unordered_set<std::string>& chatBundleIDs();
 
 // Where their data lies: `containers`, `groupContainers`,
 // `applicationSupport`.
-const std::unordered_set<LeftoverKind>& dataKinds();
+[[nodiscard]] const std::unordered_set<LeftoverKind>& dataKinds();
 
 // Whether `bundleID` is exactly one of `chatBundleIDs()`: no lower-casing,
 // no prefix test, so a chat application's helper is not one.
-bool holdsChatHistory(std::string_view bundleID);
+[[nodiscard]] bool holdsChatHistory(std::string_view bundleID);
 
 } // namespace dustwick::SensitiveApps

@@ -22,7 +22,7 @@ struct Bundle {
     // The bundle at `url`: any folder (links followed) opens; its Info.plist is
     // "Contents/Info.plist", or a top-level "Info.plist" when the former does
     // not exist. Nothing when `url` is not a folder.
-    static std::optional<Bundle> open(const std::filesystem::path& url);
+    [[nodiscard]] static std::optional<Bundle> open(const std::filesystem::path& url);
 
     friend bool operator==(const Bundle&, const Bundle&) = default;
 };

@@ -19,6 +19,6 @@ namespace dustwick::ByteCountFormatter {
 //   unit ("999,999 bytes" is "1 MB", never "1,000 KB");
 // - a negative count is the text of its magnitude after "-" ("-1 byte").
 // One space separates number and unit.
-std::string string(std::int64_t byteCount);
+[[nodiscard]] std::string string(std::int64_t byteCount);
 
 } // namespace dustwick::ByteCountFormatter

@@ -34,18 +34,19 @@ namespace dustwick::FileManager {
 // ".") are left out, and so are "." and "..". A missing folder fails with
 // Cocoa 260 over ENOENT; a folder that may not be read with 257; a file
 // where a folder was expected with 256 over ENOTDIR.
-tl::expected<std::vector<std::filesystem::path>, PlatformError>
+[[nodiscard]] tl::expected<std::vector<std::filesystem::path>, PlatformError>
 contentsOfDirectory(const std::filesystem::path& folder);
 
 // The same listing, or none when the folder cannot be listed (missing,
 // unreadable, not a folder): for callers to whom such a folder is empty.
-std::vector<std::filesystem::path> contentsOfDirectoryOrEmpty(const std::filesystem::path& folder);
+[[nodiscard]] std::vector<std::filesystem::path>
+contentsOfDirectoryOrEmpty(const std::filesystem::path& folder);
 
 // The same listing, each child with whether it is a folder (a link at its
 // path described, not followed). The property comes with the listing where
 // the file system supplies it, else from one metadata read per child; it is
 // absent when that read fails. Fails as `contentsOfDirectory` does.
-tl::expected<std::vector<DirectoryEntry>, PlatformError>
+[[nodiscard]] tl::expected<std::vector<DirectoryEntry>, PlatformError>
 contentsOfDirectoryWithFolderProperty(const std::filesystem::path& folder);
 
 // Every descendant of `root` once, hidden ones included, in pre-order;
@@ -56,15 +57,16 @@ contentsOfDirectoryWithFolderProperty(const std::filesystem::path& folder);
 // before visiting anything, only when `root` itself cannot be opened as a
 // folder (ENOTDIR for a file or a link). (`FolderWalk` is the same walk for
 // callers that need to split it.)
-tl::expected<void, PlatformError> walk(const std::filesystem::path& root, const WalkVisitor& visit,
-                                       const ErrorHandler& onError = {});
+[[nodiscard]] tl::expected<void, PlatformError>
+walk(const std::filesystem::path& root, const WalkVisitor& visit, const ErrorHandler& onError = {});
 
 // The item's own properties (a link at `path` is described, not followed).
-tl::expected<ItemProperties, PlatformError> itemProperties(const std::filesystem::path& path);
+[[nodiscard]] tl::expected<ItemProperties, PlatformError>
+itemProperties(const std::filesystem::path& path);
 
 // Whether anything exists at `path`, links followed: a dangling link does not
 // exist.
-bool fileExists(const std::filesystem::path& path);
+[[nodiscard]] bool fileExists(const std::filesystem::path& path);
 
 // `fileExists`, telling a missing item from one that cannot be checked:
 // false when nothing is there (ENOENT, or ENOTDIR: a file on the way); fails
@@ -74,13 +76,13 @@ bool fileExists(const std::filesystem::path& path);
 
 // Whether the folder at `path` exists (links followed); nothing when that
 // cannot be determined (missing item, no permission on the way).
-std::optional<bool> isDirectory(const std::filesystem::path& path);
+[[nodiscard]] std::optional<bool> isDirectory(const std::filesystem::path& path);
 
 // Whether the current user may write `path` (access W_OK).
-bool isWritable(const std::filesystem::path& path);
+[[nodiscard]] bool isWritable(const std::filesystem::path& path);
 
 // The name the user sees for `path`: its last path component.
-std::string displayName(const std::filesystem::path& path);
+[[nodiscard]] std::string displayName(const std::filesystem::path& path);
 
 // Moves the item at `path` (a link is moved, not its target) into the Trash
 // folder `trash` (the user's, `Locations::trashFolder`), created with mode
@@ -89,7 +91,7 @@ std::string displayName(const std::filesystem::path& path);
 // "Name 2.ext", "Name 3.ext", ...; the rename never replaces an existing entry. Answers the item's
 // new path. Fails with the writing error of the move (a missing item is Cocoa 4, a refusal 513 over
 // EACCES or EPERM, another volume 512 over EXDEV) and then leaves both places as they were.
-tl::expected<std::optional<std::filesystem::path>, PlatformError>
+[[nodiscard]] tl::expected<std::optional<std::filesystem::path>, PlatformError>
 trashItem(const std::filesystem::path& path, const std::filesystem::path& trash);
 
 } // namespace dustwick::FileManager

@@ -19,50 +19,50 @@ namespace dustwick::Unicode {
 // Each code point replaced by its full lower-case mapping in the root locale,
 // one code point at a time (no context rules: final sigma is not applied).
 // "İ" → "i̇", "ẞ" → "ß".
-std::string lowercased(std::string_view text);
+[[nodiscard]] std::string lowercased(std::string_view text);
 
 // The NFC form of `text`.
-std::string nfc(std::string_view text);
+[[nodiscard]] std::string nfc(std::string_view text);
 
 // `nfc(lowercased(text))`, the form in which names are compared with letter
 // case ignored, with the text decoded once.
-std::string lowercasedNFC(std::string_view text);
+[[nodiscard]] std::string lowercasedNFC(std::string_view text);
 
 // The NFC form of `first` followed by `second`, both in NFC already.
-std::string joinedNFC(std::string_view first, std::string_view second);
+[[nodiscard]] std::string joinedNFC(std::string_view first, std::string_view second);
 
 // Whether the two texts are canonically equivalent ("é" and "e" + U+0301).
-bool canonicallyEqual(std::string_view a, std::string_view b);
+[[nodiscard]] bool canonicallyEqual(std::string_view a, std::string_view b);
 
 // The number of graphemes ("👍🏽" counts one).
-std::size_t graphemeCount(std::string_view text);
+[[nodiscard]] std::size_t graphemeCount(std::string_view text);
 
 // The graphemes of `text`, in order: views into `text`.
-std::vector<std::string_view> graphemes(std::string_view text);
+[[nodiscard]] std::vector<std::string_view> graphemes(std::string_view text);
 
 // Whether a grapheme boundary lies before the byte at `offset`; true at both
 // ends of the text.
-bool isGraphemeBoundary(std::string_view text, std::size_t offset);
+[[nodiscard]] bool isGraphemeBoundary(std::string_view text, std::size_t offset);
 
 // Whether `text` begins / ends with the graphemes of `affix`: the bytes match
 // and a grapheme boundary lies where `affix` ends / begins in `text`.
-bool hasPrefix(std::string_view text, std::string_view affix);
-bool hasSuffix(std::string_view text, std::string_view affix);
+[[nodiscard]] bool hasPrefix(std::string_view text, std::string_view affix);
+[[nodiscard]] bool hasSuffix(std::string_view text, std::string_view affix);
 
 // Whether the "." at byte `offset` is a grapheme of its own: a full stop.
-bool isFullStop(std::string_view text, std::size_t offset);
+[[nodiscard]] bool isFullStop(std::string_view text, std::size_t offset);
 
 // The byte offset of the first full stop, if any.
-std::optional<std::size_t> firstFullStop(std::string_view text);
+[[nodiscard]] std::optional<std::size_t> firstFullStop(std::string_view text);
 
 // The pieces of `text` between full stops, empty pieces kept or dropped.
 // Views into `text`.
-std::vector<std::string_view> fullStopPieces(std::string_view text, bool keepEmpty);
+[[nodiscard]] std::vector<std::string_view> fullStopPieces(std::string_view text, bool keepEmpty);
 
 // Code-point properties.
-bool isWhitespace(char32_t c);   // White_Space
-bool isAlphanumeric(char32_t c); // general categories L*, M*, N*
-bool isLetter(char32_t c);       // Alphabetic
-bool isNumber(char32_t c);       // any Numeric_Type
+[[nodiscard]] bool isWhitespace(char32_t c);   // White_Space
+[[nodiscard]] bool isAlphanumeric(char32_t c); // general categories L*, M*, N*
+[[nodiscard]] bool isLetter(char32_t c);       // Alphabetic
+[[nodiscard]] bool isNumber(char32_t c);       // any Numeric_Type
 
 } // namespace dustwick::Unicode

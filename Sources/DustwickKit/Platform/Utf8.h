@@ -30,17 +30,17 @@ struct CodePoint {
     bool isValid; // before `end`: sixteen bytes, returned in registers
     std::size_t end;
 };
-CodePoint decode(std::string_view text, std::size_t offset);
+[[nodiscard]] CodePoint decode(std::string_view text, std::size_t offset);
 
 // Appends the encoding of `c` to `out`; a surrogate or a value past U+10FFFF
 // is written as U+FFFD.
 void append(std::string& out, char32_t c);
 
 // Whether `text` is well-formed UTF-8.
-bool isValid(std::string_view text);
+[[nodiscard]] bool isValid(std::string_view text);
 
 // `text` with each byte that does not start a well-formed sequence replaced
 // by U+FFFD; valid text comes back unchanged.
-std::string repaired(std::string_view text);
+[[nodiscard]] std::string repaired(std::string_view text);
 
 } // namespace dustwick::Utf8

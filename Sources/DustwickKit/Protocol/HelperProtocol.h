@@ -76,18 +76,19 @@ inline constexpr std::string_view connectionFailedMessage = "helper connection f
 
 // The JSON text of `request`; nothing when a path is not valid UTF-8 (JSON
 // cannot carry it).
-std::optional<std::string> encodeRequest(const HelperRequest& request);
+[[nodiscard]] std::optional<std::string> encodeRequest(const HelperRequest& request);
 
 // The request in `payload`; nothing unless it is exactly one of the three
 // forms above: an object with the members "selector" and "arguments" and no
 // other, a known selector, and arguments of the selector's count and types.
-std::optional<HelperRequest> decodeRequest(std::string_view payload);
+[[nodiscard]] std::optional<HelperRequest> decodeRequest(std::string_view payload);
 
 // The JSON text of `reply`; nothing when a string in it is not valid UTF-8.
-std::optional<std::string> encodeReply(const HelperReply& reply);
+[[nodiscard]] std::optional<std::string> encodeReply(const HelperReply& reply);
 
 // The reply to a request of `method` in `payload`; nothing unless it is an
 // object with the one member "reply" whose value has the method's type.
-std::optional<HelperReply> decodeReply(HelperRequest::Method method, std::string_view payload);
+[[nodiscard]] std::optional<HelperReply> decodeReply(HelperRequest::Method method,
+                                                     std::string_view payload);
 
 } // namespace dustwick::HelperProtocol

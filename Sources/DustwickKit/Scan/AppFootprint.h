@@ -41,14 +41,16 @@ public:
          const LeftoverScanner& scanner, const ScanOptions& options = {});
 
     // The bundle's allocated size; nothing when it could not be measured.
-    const std::optional<std::int64_t>& bundleSize() const { return m_bundleSize; }
+    [[nodiscard]] const std::optional<std::int64_t>& bundleSize() const { return m_bundleSize; }
     // The leftovers, in the order the scanner gave them.
-    const std::vector<LeftoverItem>& items() const { return m_items; }
+    [[nodiscard]] const std::vector<LeftoverItem>& items() const { return m_items; }
     // Every location that could not be read or measured completely.
-    const std::vector<std::filesystem::path>& unreadableURLs() const { return m_unreadableURLs; }
+    [[nodiscard]] const std::vector<std::filesystem::path>& unreadableURLs() const {
+        return m_unreadableURLs;
+    }
     // A provisional footprint: the bundle alone, before the leftovers were
     // scanned.
-    bool isBundleOnly() const { return m_isBundleOnly; }
+    [[nodiscard]] bool isBundleOnly() const { return m_isBundleOnly; }
 
     // The bundle size (0 when absent) plus the size of every item that has
     // one, whatever its confidence.

@@ -36,7 +36,7 @@ namespace dustwick::BackgroundItems {
 // ignored, and a section header whose user id is not a decimal integer in
 // the 64-bit range turns its section off. Text that is not valid UTF-8 is
 // read with each bad byte as U+FFFD in the strings of the result.
-std::vector<BackgroundItem> parse(std::string_view dump, std::int64_t uid);
+[[nodiscard]] std::vector<BackgroundItem> parse(std::string_view dump, std::int64_t uid);
 
 // The entries of `items` (in their order) whose program is gone: those whose
 // `url` lies inside the Trash folder (`appInTrash`, or `appMissing` when
@@ -44,20 +44,20 @@ std::vector<BackgroundItem> parse(std::string_view dump, std::int64_t uid);
 // exists (`appMissing`). Entries without a `url` are never stale. `trash` is
 // the user's Trash folder (`Locations::trashFolder`); a URL equal to it is
 // outside it. Reads the file system (existence, links followed).
-std::vector<StaleBackgroundItem> stale(const std::vector<BackgroundItem>& items,
-                                       const std::filesystem::path& trash);
+[[nodiscard]] std::vector<StaleBackgroundItem> stale(const std::vector<BackgroundItem>& items,
+                                                     const std::filesystem::path& trash);
 
 // Runs `tool` with the one argument "dumpbtm" in this process and answers
 // what it printed. Nothing when the tool cannot be started, exits with a
 // non-zero status, prints nothing or prints text that is not valid UTF-8.
 // The database is readable only with the daemon's rights; the application
 // asks the daemon instead.
-std::optional<std::string>
+[[nodiscard]] std::optional<std::string>
 readDatabase(const std::filesystem::path& tool = std::filesystem::path(SystemTools::sfltool));
 
 // The user on whose behalf the process runs under sudo: the "SUDO_UID" entry
 // of `environment` when it is a decimal integer (an optional leading sign
 // allowed, within 64 bits), else the process's real user id.
-std::int64_t callerUID(const std::map<std::string, std::string>& environment);
+[[nodiscard]] std::int64_t callerUID(const std::map<std::string, std::string>& environment);
 
 } // namespace dustwick::BackgroundItems

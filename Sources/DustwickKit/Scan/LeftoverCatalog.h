@@ -18,17 +18,17 @@ namespace dustwick::LeftoverCatalog {
 // Group Containers, Saved Application State, HTTPStorages, WebKit, Logs,
 // LaunchAgents, Application Scripts, Cookies, and the recent-documents lists
 // in Application Support/com.apple.sharedfilelist.
-std::vector<SearchRoot> userRoots(const std::filesystem::path& home);
+[[nodiscard]] std::vector<SearchRoot> userRoots(const std::filesystem::path& home);
 
 // The six roots in the system's "/Library" folder (`SystemLibrary`, under
 // the system root of `locations`), in this order: Application Support,
 // Caches, Preferences, LaunchAgents, LaunchDaemons, PrivilegedHelperTools.
-std::vector<SearchRoot> systemRoots(const Locations& locations);
+[[nodiscard]] std::vector<SearchRoot> systemRoots(const Locations& locations);
 
 // Whether `url`, with its "." and ".." components resolved lexically
 // (symbolic links are not resolved), lies inside the system's "/Library"
 // folder (under the system root of `locations`): its path starts with that
 // folder and a "/", letter case included. "/Library" itself is not inside.
-bool isSystemPath(const std::filesystem::path& url, const Locations& locations);
+[[nodiscard]] bool isSystemPath(const std::filesystem::path& url, const Locations& locations);
 
 } // namespace dustwick::LeftoverCatalog

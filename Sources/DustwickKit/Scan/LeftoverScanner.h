@@ -38,14 +38,14 @@ public:
     // The twenty roots of the user of `locations` (the fourteen in the home
     // folder's Library, then the six of the system's Library), asking
     // `locations.launchctl` about launch agents.
-    static LeftoverScanner forCurrentUser(const Locations& locations);
+    [[nodiscard]] static LeftoverScanner forCurrentUser(const Locations& locations);
 
     // The kinds of root in which a vendor's folder is opened: Application
     // Support, Caches, Logs.
-    static const std::unordered_set<LeftoverKind>& vendorNestedKinds();
+    [[nodiscard]] static const std::unordered_set<LeftoverKind>& vendorNestedKinds();
 
-    const std::vector<SearchRoot>& roots() const { return m_roots; }
-    const std::filesystem::path& launchctlTool() const { return m_launchctlTool; }
+    [[nodiscard]] const std::vector<SearchRoot>& roots() const { return m_roots; }
+    [[nodiscard]] const std::filesystem::path& launchctlTool() const { return m_launchctlTool; }
 
     // The leftovers of `target` among `installed` (every installed identity,
     // the target possibly among them; those with the target's identifier,

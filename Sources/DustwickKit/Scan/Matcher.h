@@ -30,11 +30,11 @@ namespace dustwick::Matcher {
 // (only one of them: "x.app.plist" keeps its ".app"), and without whitespace,
 // "-", "_" and ".". In NFC. "Google Chrome.app" gives "googlechrome";
 // "com.foo-bar_baz.plist" gives "comfoobarbaz".
-std::string normalize(std::string_view name);
+[[nodiscard]] std::string normalize(std::string_view name);
 
 // `normalize` of a name, given the name's lower-cased NFC form
 // (`PreparedName::lowered`).
-std::string normalizeLowered(std::string_view loweredName);
+[[nodiscard]] std::string normalizeLowered(std::string_view loweredName);
 
 // How an entry relates to the application, by the entry's name:
 // - `certain`: the name is the bundle identifier (letter case ignored), or
@@ -48,51 +48,55 @@ std::string normalizeLowered(std::string_view loweredName);
 //   normalised form equals the entry's, skipping empty and generic ones
 //   ("app", "helper", "support", ...), gives `nameConfidence` of it;
 // - nothing when none of these holds.
-std::optional<Confidence> match(std::string_view entryName, const AppIdentity& identity);
-std::optional<Confidence> match(const PreparedName& entry, const PreparedIdentity& identity);
+[[nodiscard]] std::optional<Confidence> match(std::string_view entryName,
+                                              const AppIdentity& identity);
+[[nodiscard]] std::optional<Confidence> match(const PreparedName& entry,
+                                              const PreparedIdentity& identity);
 
 // The confidence a match by the normalised name `normalized` earns: nothing
 // when it is empty or a generic word, `medium` when it is longer than three
 // characters, `low` otherwise.
-std::optional<Confidence> nameConfidence(std::string_view normalized);
+[[nodiscard]] std::optional<Confidence> nameConfidence(std::string_view normalized);
 
 // Whether the entry's normalised name equals that of any of the identity's
 // `allNames`, empty and generic ones included.
-bool nameMatches(std::string_view entryName, const AppIdentity& identity);
-bool nameMatches(const PreparedName& entry, const PreparedIdentity& identity);
+[[nodiscard]] bool nameMatches(std::string_view entryName, const AppIdentity& identity);
+[[nodiscard]] bool nameMatches(const PreparedName& entry, const PreparedIdentity& identity);
 
 // `low` when the entry names a group container of the application: the text
 // after the first full stop of the lower-cased name, or that text without a
 // leading "group.", equals the lower-cased bundle identifier or begins with it
 // and a full stop. Nothing otherwise (also for a name without a full stop).
 // Only the identity's bundle identifier is used.
-std::optional<Confidence> matchGroupContainer(std::string_view entryName,
-                                              const AppIdentity& identity);
-std::optional<Confidence> matchGroupContainer(const PreparedName& entry,
-                                              const PreparedIdentity& identity);
+[[nodiscard]] std::optional<Confidence> matchGroupContainer(std::string_view entryName,
+                                                            const AppIdentity& identity);
+[[nodiscard]] std::optional<Confidence> matchGroupContainer(const PreparedName& entry,
+                                                            const PreparedIdentity& identity);
 
 // The second piece, lower-cased (in NFC, not normalised), of a bundle
 // identifier with at least three non-empty pieces between full stops:
 // "com.jetbrains.intellij" gives "jetbrains", "com..foo.bar" gives "foo".
 // Nothing for fewer pieces.
-std::optional<std::string> vendorToken(std::string_view bundleID);
+[[nodiscard]] std::optional<std::string> vendorToken(std::string_view bundleID);
 
 // For an entry inside the vendor folder `vendorDir`: `match` of the entry
 // when it gives a confidence; else `medium` when the entry's normalised name
 // is not empty and the vendor folder's normalised name followed by it equals
 // the normalised form of one of the identity's `allNames` ("Studio" in "Acme"
 // for "Acme Studio"); else nothing.
-std::optional<Confidence> matchVendorChild(std::string_view vendorDir, std::string_view entryName,
-                                           const AppIdentity& identity);
-std::optional<Confidence> matchVendorChild(const PreparedName& vendorDir, const PreparedName& entry,
-                                           const PreparedIdentity& identity);
+[[nodiscard]] std::optional<Confidence> matchVendorChild(std::string_view vendorDir,
+                                                         std::string_view entryName,
+                                                         const AppIdentity& identity);
+[[nodiscard]] std::optional<Confidence> matchVendorChild(const PreparedName& vendorDir,
+                                                         const PreparedName& entry,
+                                                         const PreparedIdentity& identity);
 
 // Whether the entry's lower-cased name equals the identity's lower-cased
 // bundle identifier or begins with it and a full stop: the test by which an
 // entry is keyed by an identifier. The plain form takes both texts
 // lower-cased, in NFC (`Unicode::lowercasedNFC`).
-bool isKeyedBy(std::string_view loweredName, std::string_view loweredBundleID);
-bool isKeyedBy(const PreparedName& entry, const PreparedIdentity& identity);
+[[nodiscard]] bool isKeyedBy(std::string_view loweredName, std::string_view loweredBundleID);
+[[nodiscard]] bool isKeyedBy(const PreparedName& entry, const PreparedIdentity& identity);
 
 // The name without the prefixes of a container name, pieces being split at
 // every full stop with empty ones kept: with at least three pieces, a first
@@ -101,7 +105,7 @@ bool isKeyedBy(const PreparedName& entry, const PreparedIdentity& identity);
 // or "systemgroup" (exactly, letter case included) is removed. The rest,
 // joined by ".". "ABCDE12345.group.com.foo" gives "com.foo";
 // "ABCDE12345.foo" is answered unchanged.
-std::string unwrapContainerName(std::string_view name);
+[[nodiscard]] std::string unwrapContainerName(std::string_view name);
 
 // The bundle identifier a name is keyed by: the lower-cased name without its
 // known endings (".plist.lockfile", ".binarycookies", ".savedstate",
@@ -110,6 +114,6 @@ std::string unwrapContainerName(std::string_view name);
 // none empty, each made only of letters, marks, digits, "-" and "_". In NFC.
 // Nothing otherwise: "Foo.plist", "com..foo" and "com.foo bar.app" give
 // nothing.
-std::optional<std::string> bundleIDStem(std::string_view name);
+[[nodiscard]] std::optional<std::string> bundleIDStem(std::string_view name);
 
 } // namespace dustwick::Matcher

@@ -35,7 +35,7 @@ struct OrphanScanner {
     // The user roots of `LeftoverCatalog` for the home folder of
     // `locations`, in their order, without the group containers and the
     // application scripts (whose names need not be identifiers of their own).
-    static OrphanScanner forCurrentUser(const Locations& locations);
+    [[nodiscard]] static OrphanScanner forCurrentUser(const Locations& locations);
 
     // The orphans among the direct children of each root (in root order,
     // hidden entries skipped), largest first, and the locations that could

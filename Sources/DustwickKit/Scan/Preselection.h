@@ -13,10 +13,10 @@ namespace dustwick::Preselection {
 // Whether `item` starts selected: its confidence is above `low`, and it is
 // not chat data, that is, when the application `holdsChatHistory`
 // (`SensitiveApps`), its kind is not one of `SensitiveApps::dataKinds()`.
-bool startsSelected(const LeftoverItem& item, bool holdsChatHistory);
+[[nodiscard]] bool startsSelected(const LeftoverItem& item, bool holdsChatHistory);
 
 // `items` as checklist rows, in order, each marked by `startsSelected`.
-std::vector<SelectableItem> selectableItems(const std::vector<LeftoverItem>& items,
-                                            bool holdsChatHistory);
+[[nodiscard]] std::vector<SelectableItem> selectableItems(const std::vector<LeftoverItem>& items,
+                                                          bool holdsChatHistory);
 
 } // namespace dustwick::Preselection

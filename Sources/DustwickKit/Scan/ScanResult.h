@@ -32,33 +32,33 @@ struct ScanResult {
     // The result of a fresh scan: the bundle selected, the leftovers marked
     // by the preselection rule (`Preselection`), chat history looked up
     // (`SensitiveApps`), sizes and unreadable locations from `footprint`.
-    static ScanResult make(const InstalledApp& app, const AppFootprint& footprint,
-                           bool isAppRunning, std::optional<std::string> caskToken);
+    [[nodiscard]] static ScanResult make(const InstalledApp& app, const AppFootprint& footprint,
+                                         bool isAppRunning, std::optional<std::string> caskToken);
 
     // The bundle size, every leftover (selected or not) and the unreadable
     // locations, as a complete (not bundle-only) footprint.
-    AppFootprint footprint() const;
+    [[nodiscard]] AppFootprint footprint() const;
 
     // The sizes of the selected leftovers (unknown ones add nothing), plus
     // the bundle's (none adds nothing) when the bundle is selected.
-    std::int64_t selectedSize() const;
+    [[nodiscard]] std::int64_t selectedSize() const;
 
     // The selected leftovers, plus one for the bundle when selected.
-    std::size_t selectedCount() const;
+    [[nodiscard]] std::size_t selectedCount() const;
 
     // The mark of the first leftover at `url`; false when there is none.
-    bool isSelected(const std::filesystem::path& url) const;
+    [[nodiscard]] bool isSelected(const std::filesystem::path& url) const;
     // Sets the mark of the first leftover at `url`; nothing when there is none.
     void setSelected(const std::filesystem::path& url, bool selected);
 
     // The confident set: the bundle and every leftover above `low`. Selected
     // when all of them are (`low` ones do not matter); setting it marks them
     // all, chat data included, and leaves the `low` ones as they were.
-    bool isConfidentSetSelected() const;
+    [[nodiscard]] bool isConfidentSetSelected() const;
     void setConfidentSetSelected(bool selected);
 
     // The bundle and every leftover.
-    bool isEverythingSelected() const;
+    [[nodiscard]] bool isEverythingSelected() const;
     void setEverythingSelected(bool selected);
 
     friend bool operator==(const ScanResult&, const ScanResult&) = default;
@@ -68,5 +68,5 @@ struct ScanResult {
 
 template <>
 struct std::hash<dustwick::ScanResult> {
-    std::size_t operator()(const dustwick::ScanResult& result) const noexcept;
+    [[nodiscard]] std::size_t operator()(const dustwick::ScanResult& result) const noexcept;
 };
