@@ -87,6 +87,31 @@ TEST(FolderWalk, ThePartsGivenAwayVisitTogetherWhatOneWalkVisits) {
     }
 }
 
+TEST(FolderWalk, AFolderSwappedForALinkBeforeItIsEnteredIsNotFollowed) {
+    MacTree mac;
+    mac.file("/t/a/own", "x");
+    mac.file("/t/b/own", "x");
+    mac.file("/elsewhere/secret", "x");
+    const fs::path root = mac.real("/t");
+    auto walk = FolderWalk::open(root);
+    ASSERT_TRUE(walk);
+    std::set<std::string> visited;
+    std::string swapped;
+    // When the walk meets the first of the two folders, the other one, not
+    // entered yet, is moved away and a link to another folder takes its name.
+    EXPECT_TRUE(walk->run([&](const FolderWalk::Item& item) {
+        visited.insert(item.path().lexically_relative(root).string());
+        if (swapped.empty() && (item.name == "a" || item.name == "b")) {
+            swapped = item.name == "a" ? "b" : "a";
+            fs::rename(root / swapped, mac.real("/moved"));
+            fs::create_directory_symlink(mac.real("/elsewhere"), root / swapped);
+        }
+    }));
+    ASSERT_FALSE(swapped.empty());
+    for (const std::string& path : visited)
+        EXPECT_FALSE(path.starts_with(swapped + "/")) << path;
+}
+
 TEST(FolderWalk, APartGivenAwayKeepsItsFolderOpen) {
     MacTree mac;
     for (const char* file : {"/t/one/a", "/t/one/b", "/t/two/c", "/t/two/d"})
@@ -104,6 +129,8 @@ TEST(FolderWalk, APartGivenAwayKeepsItsFolderOpen) {
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_EQ(parts[0].root(), root);
     EXPECT_EQ(visited.size(), 3u); // one folder and its two files
+    // A spent walk still names its folder.
+    EXPECT_EQ(walk->root(), root);
 
     // Moved away meanwhile: the part still reads the folder it was given,
     // under the name it had.

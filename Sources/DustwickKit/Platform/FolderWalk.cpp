@@ -105,7 +105,8 @@ void closeOuterFolders(std::vector<FrameType>& frames) {
 
 } // namespace
 
-FolderWalk::FolderWalk(std::vector<Frame> frames) : m_frames(std::move(frames)) {}
+FolderWalk::FolderWalk(std::vector<Frame> frames)
+    : m_root(frames.front().path), m_frames(std::move(frames)) {}
 FolderWalk::FolderWalk(FolderWalk&&) noexcept = default;
 FolderWalk& FolderWalk::operator=(FolderWalk&&) noexcept = default;
 FolderWalk::~FolderWalk() = default;
@@ -124,7 +125,7 @@ tl::expected<FolderWalk, PlatformError> FolderWalk::open(const std::filesystem::
 }
 
 const std::filesystem::path& FolderWalk::root() const {
-    return m_frames.front().path;
+    return m_root;
 }
 
 std::optional<FolderWalk> FolderWalk::splitOff() {

@@ -65,8 +65,9 @@ public:
     FolderWalk& operator=(FolderWalk&&) noexcept;
     ~FolderWalk();
 
-    // The folder whose descendants (or part of them) the walk visits.
-    const std::filesystem::path& root() const;
+    // The folder whose descendants (or part of them) the walk visits; the
+    // same before, during and after `run`.
+    [[nodiscard]] const std::filesystem::path& root() const;
 
     // Visits every descendant not yet visited or given away, each after the
     // folder holding it. A descendant whose properties or contents cannot be
@@ -89,6 +90,8 @@ private:
     // left to give, or when giving would leave this walk nothing to visit.
     std::optional<FolderWalk> splitOff();
 
+    // Kept apart from the frames, which a run empties.
+    std::filesystem::path m_root;
     std::vector<Frame> m_frames;
 };
 
