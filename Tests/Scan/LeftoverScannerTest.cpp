@@ -19,6 +19,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace dustwick {
@@ -387,6 +388,49 @@ TEST(LeftoverScanner, ProgressCountsWhatIsVisitedAndAStopEndsTheScan) {
         ASSERT_FALSE(items) << stop.when;
         EXPECT_EQ(items.error(), Stopped{});
     }
+}
+
+TEST(LeftoverScanner, ScansOnSeveralThreadsAtOnceAnswerAsScansOneAfterAnother) {
+    // The window's pools scan side by side with one scanner: nothing of one
+    // scan may leak into another.
+    MacTree mac;
+    const std::vector<AppIdentity> apps = {
+        editor,
+        {"com.acme.notes", "Acme Notes", {}},
+        {"org.loom.player", "Loom Player", {"Loom"}},
+        {"io.quill.writer", "Quill", {}},
+    };
+    for (const AppIdentity& app : apps) {
+        mac.file("~/Library/Preferences/" + app.bundleID + ".plist", 4096);
+        for (int i = 0; i < 40; ++i)
+            mac.file("~/Library/Caches/" + app.bundleID + "/c" + std::to_string(i), 4096);
+        mac.folder("~/Library/Application Support/" + app.name);
+        mac.file("/Library/Caches/" + app.bundleID + "/data", 8192);
+    }
+    Locations locations = mac.locations();
+    locations.launchctl = "/nonexistent/launchctl";
+    const LeftoverScanner scanner = LeftoverScanner::forCurrentUser(locations);
+    const ScanOptions options{.threads = 2};
+    const auto scanOf = [&](const AppIdentity& app) {
+        return scanner.scan(app, apps, true, {}, options).value();
+    };
+
+    std::vector<std::vector<LeftoverItem>> expected;
+    for (const AppIdentity& app : apps) {
+        expected.push_back(scanOf(app));
+        // The plist, both caches and the Application Support folder.
+        EXPECT_EQ(expected.back().size(), 4u) << app.bundleID;
+    }
+
+    constexpr int rounds = 3;
+    std::vector<std::vector<LeftoverItem>> answers(apps.size() * rounds);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < answers.size(); ++i)
+            threads.emplace_back([&, i] { answers[i] = scanOf(apps[i % apps.size()]); });
+    }
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i], expected[i % apps.size()]) << apps[i % apps.size()].bundleID;
 }
 
 TEST(LeftoverScanner, ARootThatIsAFileIsReported) {
