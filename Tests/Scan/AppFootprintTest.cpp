@@ -2,6 +2,7 @@
 #include "Scan/AppFootprint.h"
 
 #include "Scan/AppFootprintCache.h"
+#include "Scan/FileSize.h"
 #include "Scan/LeftoverScanner.h"
 #include "Support/MacTree.h"
 #include "Support/RecordPrinters.h"
@@ -14,6 +15,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace dustwick {
@@ -84,7 +86,11 @@ TEST(AppFootprint, ScanMeasuresTheBundleAndTheLeftovers) {
                     fs::perms::owner_all);
     fs::permissions(mac.real("~/Library/Caches/com.acme.editor/closed"), fs::perms::owner_all);
     const InstalledApp app{"com.acme.editor", "Acme Editor", {}, bundle, "1.0"};
-    const std::int64_t infoPlist = 4096; // one block for the small Info.plist
+    // What the file system gives the small Info.plist: a block, or nothing
+    // where small files are stored inline.
+    struct stat status {};
+    ASSERT_EQ(::stat((bundle / "Contents/Info.plist").c_str(), &status), 0);
+    const std::int64_t infoPlist = static_cast<std::int64_t>(status.st_blocks) * 512;
 
     // As root everything is readable.
     const auto complete =
@@ -110,12 +116,13 @@ TEST(AppFootprint, ScanMeasuresTheBundleAndTheLeftovers) {
         return text;
     });
     EXPECT_EQ(answer,
-              // 8192 + 4096 of the bundle, 8192 + 4096 of the leftovers
-              "\u2265 25 KB\n"
-              "home/Library/Caches/com.acme.editor 8192\n"
-              "home/Library/Preferences/com.acme.editor.plist 4096\n"
-              "unreadable home/Library/Caches/com.acme.editor/closed\n"
-              "unreadable root/Applications/Acme Editor.app/Contents/Resources/closed\n");
+              // What could be read of the bundle and of the leftovers.
+              "\u2265 " + FileSize::format(8192 + infoPlist + 8192 + 4096) +
+                  "\n"
+                  "home/Library/Caches/com.acme.editor 8192\n"
+                  "home/Library/Preferences/com.acme.editor.plist 4096\n"
+                  "unreadable home/Library/Caches/com.acme.editor/closed\n"
+                  "unreadable root/Applications/Acme Editor.app/Contents/Resources/closed\n");
 }
 
 // Stopped while the leftovers are scanned, or while the bundle is measured
