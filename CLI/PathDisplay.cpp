@@ -3,6 +3,8 @@
 
 #include "Platform/FilePath.h"
 
+#include <string_view>
+
 namespace dustwick::cli::PathDisplay {
 
 std::string plain(const std::filesystem::path& path) {
@@ -16,8 +18,11 @@ std::string abbreviated(const std::filesystem::path& path, const std::filesystem
         return text;
     if (text == homeText)
         return "~";
-    if (text.starts_with(homeText) && text[homeText.size()] == '/')
-        return "~" + text.substr(homeText.size());
+    if (text.starts_with(homeText) && text[homeText.size()] == '/') {
+        std::string abbreviated = "~";
+        abbreviated += std::string_view(text).substr(homeText.size());
+        return abbreviated;
+    }
     return text;
 }
 

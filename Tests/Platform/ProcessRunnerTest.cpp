@@ -59,8 +59,10 @@ TEST_F(ProcessRunnerTest, passesArgumentsVerbatimAndCapturesOutput) {
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->exitStatus, 0);
     EXPECT_TRUE(result->succeeded());
-    EXPECT_EQ(result->output,
-              "[" + echo.string() + "]\n[print]\n[two words]\n[$HOME]\n[*]\n[]\n[a;b]\n");
+    std::string expected = "[";
+    expected += echo.string();
+    expected += "]\n[print]\n[two words]\n[$HOME]\n[*]\n[]\n[a;b]\n";
+    EXPECT_EQ(result->output, expected);
 }
 
 TEST_F(ProcessRunnerTest, exitStatusIsPassedThrough) {

@@ -9,7 +9,9 @@ namespace dustwick::test {
 FakeLaunchctl::FakeLaunchctl(MacTree& mac, int otherStatus)
     : m_log(mac.real("/fake-launchctl/calls.log")) {
     // Single quotes keep the log's path whole; the fixture's paths hold none.
-    const std::string log = "'" + m_log.string() + "'";
+    std::string log = "'";
+    log += m_log.string();
+    log += '\'';
     const std::string script = "#!/bin/sh\n"
                                "for argument in \"$@\"; do printf '%s\\n' \"$argument\" >> " +
                                log + "; done\n" + "echo -- >> " + log + "\n" +
