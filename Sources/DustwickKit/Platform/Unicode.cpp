@@ -9,6 +9,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -75,19 +76,19 @@ Utf16 toUtf16(std::string_view text) {
     return result;
 }
 
-// Appends the full lower-case mapping of `c` alone, so that no context rule
-// applies: a final capital sigma becomes σ, not ς. `c` itself when ICU fails.
-void appendLowercase(std::u16string& out, char32_t c) {
+// The full lower-case mapping of `c` alone, so that no context rule applies
+// (a final capital sigma becomes σ, not ς), written to `lower`; its length
+// in UTF-16 units. `c` itself when ICU fails.
+std::size_t lowercaseMapping(char32_t c, char16_t (&lower)[8]) {
     char16_t source[2];
     std::int32_t sourceLength = 0;
     U16_APPEND_UNSAFE(source, sourceLength, static_cast<UChar32>(c));
-    char16_t lower[8];
     UErrorCode status = U_ZERO_ERROR;
     const std::int32_t length = u_strToLower(lower, 8, source, sourceLength, "", &status);
-    if (U_FAILURE(status))
-        out.append(source, static_cast<std::size_t>(sourceLength));
-    else
-        out.append(lower, static_cast<std::size_t>(length));
+    if (U_SUCCESS(status))
+        return static_cast<std::size_t>(length);
+    std::copy(source, source + sourceLength, lower);
+    return static_cast<std::size_t>(sourceLength);
 }
 
 // The NFC form of `text`, or nothing when `text` is in NFC already or ICU
@@ -256,12 +257,13 @@ std::size_t icuGraphemeCount(std::string_view text) {
 [[gnu::noinline]] std::u16string lowercasedUtf16(std::string_view text) {
     std::u16string lower;
     lower.reserve(text.size());
+    char16_t mapping[8];
     for (std::size_t offset = 0; offset < text.size();) {
         const Utf8::CodePoint c = Utf8::decode(text, offset);
         if (c.value < 0x80)
             lower.push_back(static_cast<char16_t>(asciiLowercase(static_cast<char>(c.value))));
         else
-            appendLowercase(lower, c.value);
+            lower.append(mapping, lowercaseMapping(c.value, mapping));
         offset = c.end;
     }
     return lower;
@@ -285,7 +287,7 @@ std::string lowercased(std::string_view text) {
     }
     std::string result;
     result.reserve(text.size());
-    std::u16string lower;
+    char16_t lower[8];
     for (std::size_t offset = 0; offset < text.size();) {
         const char c = text[offset];
         if (static_cast<unsigned char>(c) < 0x80) {
@@ -294,9 +296,7 @@ std::string lowercased(std::string_view text) {
             continue;
         }
         const Utf8::CodePoint decoded = Utf8::decode(text, offset);
-        lower.clear();
-        appendLowercase(lower, decoded.value);
-        appendUtf8(result, lower.data(), lower.size());
+        appendUtf8(result, lower, lowercaseMapping(decoded.value, lower));
         offset = decoded.end;
     }
     return result;
