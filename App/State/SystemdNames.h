@@ -19,8 +19,9 @@ inline constexpr QLatin1String propertiesInterface{"org.freedesktop.DBus.Propert
 // The helper's socket unit (packaging/systemd): registering the daemon
 // enables and starts it, and systemd starts the daemon when a client
 // connects.
-inline constexpr std::string_view helperSocketUnit = "dev.fenmoor.dustwick.helper.socket";
-static_assert(helperSocketUnit.starts_with(HelperConstants::machServiceName),
+inline constexpr QLatin1String helperSocketUnit{"dev.fenmoor.dustwick.helper.socket"};
+static_assert(std::string_view(helperSocketUnit.data(), helperSocketUnit.size())
+                  .starts_with(HelperConstants::machServiceName),
               "the helper's units carry the daemon's name");
 
 } // namespace dustwick::SystemdNames

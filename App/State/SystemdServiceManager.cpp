@@ -23,11 +23,6 @@ namespace {
 constexpr int noTimeout = std::numeric_limits<int>::max();
 constexpr int readTimeout = static_cast<int>(SystemdServiceManager::readTimeLimit.count());
 
-QString unitName() {
-    return QString::fromUtf8(SystemdNames::helperSocketUnit.data(),
-                             static_cast<qsizetype>(SystemdNames::helperSocketUnit.size()));
-}
-
 QDBusMessage managerCall(const QString& method) {
     return QDBusMessage::createMethodCall(SystemdNames::service, SystemdNames::managerPath,
                                           SystemdNames::managerInterface, method);
@@ -141,11 +136,11 @@ SystemdServiceManager::SystemdServiceManager(QDBusConnection bus,
     : m_bus(std::move(bus)), m_jobTimeLimit(jobTimeLimit) {}
 
 QCoro::Task<HelperStatus> SystemdServiceManager::status() {
-    return readStatus(m_bus, unitName());
+    return readStatus(m_bus, SystemdNames::helperSocketUnit);
 }
 
 QCoro::Task<std::optional<QString>> SystemdServiceManager::registerDaemon() {
-    return enableAndStart(m_bus, unitName(), m_jobTimeLimit);
+    return enableAndStart(m_bus, SystemdNames::helperSocketUnit, m_jobTimeLimit);
 }
 
 } // namespace dustwick
