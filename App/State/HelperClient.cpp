@@ -53,17 +53,21 @@ QCoro::Task<HelperStatus> HelperClient::readStatus() {
     co_return status;
 }
 
+// The futures are named: g++ 12 mishandles temporaries that live across a
+// co_await in the same full-expression.
 QCoro::Task<HelperReply::Dictionary>
 HelperClient::trashSystemItems(std::vector<std::filesystem::path> urls) {
-    co_return co_await QtConcurrent::run(&m_callPool,
-                                         [urls = std::move(urls), socket = m_socketPath] {
-                                             return HelperCalls::trashSystemItems(urls, socket);
-                                         });
+    QFuture<HelperReply::Dictionary> call =
+        QtConcurrent::run(&m_callPool, [urls = std::move(urls), socket = m_socketPath] {
+            return HelperCalls::trashSystemItems(urls, socket);
+        });
+    co_return co_await call;
 }
 
 QCoro::Task<std::optional<std::string>> HelperClient::readBackgroundItems() {
-    co_return co_await QtConcurrent::run(
+    QFuture<std::optional<std::string>> call = QtConcurrent::run(
         &m_callPool, [socket = m_socketPath] { return HelperCalls::readBackgroundItems(socket); });
+    co_return co_await call;
 }
 
 } // namespace dustwick
