@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#include "App/State/HelperClient.h"
+
+#include "Remove/HelperCalls.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace dustwick {
+
+HelperClient::HelperClient(std::unique_ptr<ServiceManager> serviceManager,
+                           std::filesystem::path socketPath, ApprovalStep approvalStep,
+                           QObject* parent)
+    : QObject(parent), m_serviceManager(std::move(serviceManager)),
+      m_socketPath(std::move(socketPath)), m_approvalStep(std::move(approvalStep)) {}
+
+QCoro::Task<std::optional<QString>> HelperClient::registerHelper() {
+    const QPointer<HelperClient> self(this);
+    const std::optional<QString> failure = co_await m_serviceManager->registerDaemon();
+    if (!self)
+        co_return failure;
+    // The status decides, not the error: registration can report an error
+    // and still leave the daemon enabled or waiting for approval.
+    const HelperStatus status = co_await readStatus();
+    if (!self)
+        co_return failure;
+    switch (status) {
+    case HelperStatus::requiresApproval:
+        m_approvalStep();
+        co_return std::nullopt;
+    case HelperStatus::enabled:
+        co_return std::nullopt;
+    case HelperStatus::notRegistered:
+    case HelperStatus::notFound:
+        break;
+    }
+    co_return failure;
+}
+
+QCoro::Task<> HelperClient::refreshStatus() {
+    co_await readStatus();
+}
+
+QCoro::Task<HelperStatus> HelperClient::readStatus() {
+    const QPointer<HelperClient> self(this);
+    const quint64 read = ++m_statusReads;
+    const HelperStatus status = co_await m_serviceManager->status();
+    if (self && read == m_statusReads && status != m_status) {
+        m_status = status;
+        Q_EMIT statusChanged(status);
+    }
+    co_return status;
+}
+
+// The futures are named: g++ 12 mishandles temporaries that live across a
+// co_await in the same full-expression.
+QCoro::Task<HelperReply::Dictionary>
+HelperClient::trashSystemItems(std::vector<std::filesystem::path> urls) {
+    QFuture<HelperReply::Dictionary> call =
+        QtConcurrent::run(&m_callPool, [urls = std::move(urls), socket = m_socketPath] {
+            return HelperCalls::trashSystemItems(urls, socket);
+        });
+    co_return co_await call;
+}
+
+QCoro::Task<std::optional<std::string>> HelperClient::readBackgroundItems() {
+    QFuture<std::optional<std::string>> call = QtConcurrent::run(
+        &m_callPool, [socket = m_socketPath] { return HelperCalls::readBackgroundItems(socket); });
+    co_return co_await call;
+}
+
+} // namespace dustwick

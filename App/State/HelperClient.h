@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "App/State/HelperStatus.h"
+#include "App/State/ServiceManager.h"
+#include "Protocol/HelperReply.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dustwick {
+
+// The application's side of the helper daemon, on the UI thread: it registers
+// the daemon with the service manager and keeps the last registration status
+// read, for the views to observe, and it makes the two calls the application
+// needs. Each call runs the library's synchronous call, with its fallback, on
+// a thread pool of the client's own, so the UI thread never waits; a call
+// opens one connection and takes one result (the daemon's reply, or the
+// fallback when the connection fails first). The client must be used and
+// destroyed on the thread it was created on; a coroutine still running when
+// it is destroyed finishes without touching it. Destruction waits for calls
+// already running on the pool.
+class HelperClient : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(dustwick::HelperStatus status READ status NOTIFY statusChanged)
+
+public:
+    // What the application does when registration leaves the daemon waiting
+    // for an administrator's approval (HelperStatus::requiresApproval).
+    using ApprovalStep = std::function<void()>;
+
+    // `socketPath` is the daemon's socket (HelperConstants::socketPath, or the
+    // program's override); `approvalStep` is called on the UI thread.
+    HelperClient(std::unique_ptr<ServiceManager> serviceManager, std::filesystem::path socketPath,
+                 ApprovalStep approvalStep, QObject* parent = nullptr);
+
+    // The last status read from the service manager; notRegistered until the
+    // first read.
+    HelperStatus status() const { return m_status; }
+
+    // Registers the daemon, then reads the status. Nothing when the daemon is
+    // enabled, or waiting for approval (the approval step has then been
+    // taken); otherwise the registration's error, or nothing when
+    // registration itself did not fail. Awaitable because an administrator's
+    // authorisation can take as long as the person takes.
+    // (Not `register`: that is a reserved word in C++.)
+    QCoro::Task<std::optional<QString>> registerHelper();
+
+    // Reads the service manager's status into `status`. When reads overlap,
+    // only the last one started may change it.
+    QCoro::Task<> refreshStatus();
+
+    // Asks the daemon to move `urls` (each sent as its path text, as is) to
+    // the calling user's Trash. The daemon's reply: path to message for each
+    // item not moved cleanly; on any connection failure, every path maps to
+    // "helper connection failed".
+    QCoro::Task<HelperReply::Dictionary> trashSystemItems(std::vector<std::filesystem::path> urls);
+
+    // The daemon's dump of the background-task database; nothing when it had
+    // none to give or the connection failed.
+    QCoro::Task<std::optional<std::string>> readBackgroundItems();
+
+Q_SIGNALS:
+    // Emitted only when the status really changes.
+    void statusChanged(dustwick::HelperStatus status);
+
+private:
+    QCoro::Task<HelperStatus> readStatus();
+
+    std::unique_ptr<ServiceManager> m_serviceManager;
+    std::filesystem::path m_socketPath;
+    ApprovalStep m_approvalStep;
+    HelperStatus m_status = HelperStatus::notRegistered;
+    // Counts status reads started, so that an older read that ends late is
+    // dropped.
+    quint64 m_statusReads = 0;
+    // The calls wait on a socket, not on the processor, and a trash call
+    // waits as long as the daemon takes: their own pool keeps them from
+    // holding threads that scans need. Declared last, so destroyed first:
+    // it waits for the calls still running.
+    QThreadPool m_callPool;
+};
+
+} // namespace dustwick
