@@ -31,7 +31,7 @@ inline constexpr std::string_view appleApplicationMessage = "Apple applications 
 inline constexpr std::string_view runningSuffix = " is running. Quit it first."; // after the name
 inline constexpr std::string_view systemItemsSkippedSuffix =                     // after the count
     " system items skipped \u2014 enable the Dustwick helper first.";
-inline constexpr std::string_view linkedBundleInfix = "it is a link to "; // "NAME: " before
+inline constexpr std::string_view linkedBundleInfix = "it is a link to "; // after "FILE: "
 inline constexpr std::string_view linkedBundleSuffix = "; remove the application there.";
 inline constexpr std::string_view startupEntryNote =
     "Its startup-item entry stays in System Settings \u2014 the switch is under Login Items.";
