@@ -117,6 +117,8 @@ TEST_F(TrasherTest, RefusesEveryProtectedFolderWithThePathAsGivenAndTouchesNothi
         EXPECT_EQ(result.error(), TrashFailure(TrashError::protectedPath(path)))
             << describe(result.error());
         EXPECT_FALSE(Trasher::isPermissionDenied(result.error()));
+        EXPECT_EQ(Trasher::localizedDescription(result.error()),
+                  "The operation couldn\u2019t be completed: protected folders are never moved.");
     }
     EXPECT_EQ(snapshot(m_root), before);
     EXPECT_FALSE(fs::exists(trashFolder()));
