@@ -350,7 +350,8 @@ TEST_P(RemovalFaultTest, TouchesOnlyTheSelectedItemsAndMovesEachWholeOrReportsIt
 
     EXPECT_EQ(reported, expectedOutcome(run));
     // Only the application's own loaded agent was unloaded, whatever failed.
-    EXPECT_EQ(launchctl.calls(), "bootout\ngui/65534/com.example.tern.helper\n--\n");
+    EXPECT_EQ(launchctl.calls(), "bootout\ngui/" + std::to_string(test::unprivilegedRunnerID()) +
+                                     "/com.example.tern.helper\n--\n");
     EXPECT_EQ(snapshotWithout(mac.fixtureFolder(), moving), restBefore);
 
     // The Trash's earlier entries are all still there as they were; each

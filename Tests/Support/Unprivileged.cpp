@@ -18,6 +18,10 @@ bool runsAsRoot() {
     return ::geteuid() == 0;
 }
 
+uid_t unprivilegedRunnerID() {
+    return runsAsRoot() ? unprivilegedUserID : ::getuid();
+}
+
 std::string runAsUnprivilegedUser(const std::function<std::string()>& body) {
     const bool dropping = runsAsRoot();
     const std::optional<std::string> answer = ChildProcess::run([&]() -> std::string {

@@ -20,6 +20,10 @@ inline constexpr gid_t unprivilegedGroupID = 65534;
 // peer checks, mounts, chown) skip, saying why.
 bool runsAsRoot();
 
+// The user id the body of `runAsUnprivilegedUser` runs as: 65534 as root,
+// else the tests' own.
+uid_t unprivilegedRunnerID();
+
 // Runs `body` in a forked child as the unprivileged user and answers the
 // string it returned. As root the child first drops to that user (no
 // supplementary groups, gid and uid 65534); run by anybody else it keeps its
