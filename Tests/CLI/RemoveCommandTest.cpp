@@ -509,6 +509,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--yes", "--except", std::string(caches) + "/cache.db"},
                    "--except '~/Library/Caches/com.example.tern/cache.db' names no leftover in "
                    "the plan"},
+        MisuseCase{"theFolderAboveALeftover",
+                   {"--yes", "--only", "~/Library/Caches"},
+                   "--only '~/Library/Caches' names no leftover in the plan"},
+        MisuseCase{"theStartOfALeftoversName",
+                   {"--yes", "--only", "~/Library/Caches/com.example.te"},
+                   "--only '~/Library/Caches/com.example.te' names no leftover in the plan"},
         MisuseCase{"empty", {"--yes", "--only", ""}, "--only '' names no leftover in the plan"},
         MisuseCase{"theApplication",
                    {"--yes", "--except", bundle},
