@@ -175,11 +175,11 @@ TEST_F(AppsCommandTest, textNamesTheFoldersItCouldNotRead) {
 }
 
 TEST_F(AppsCommandTest, colourOnlyOnATerminalWithoutNoColor) {
-    const auto coloured = runCliInTerminal({"apps"}, {{"NO_COLOR", std::nullopt}});
+    const auto coloured = runCliInTerminal({"apps"}, {{"NO_COLOR", std::nullopt}}).out;
     EXPECT_THAT(coloured, HasSubstr("Quillmark"));
     EXPECT_THAT(coloured, HasSubstr("\x1b["));
 
-    const auto plain = runCliInTerminal({"apps"}, {{"NO_COLOR", "1"}});
+    const auto plain = runCliInTerminal({"apps"}, {{"NO_COLOR", "1"}}).out;
     EXPECT_THAT(plain, HasSubstr("Quillmark"));
     EXPECT_THAT(plain, Not(HasSubstr("\x1b[")));
 }
