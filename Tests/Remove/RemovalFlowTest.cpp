@@ -291,6 +291,7 @@ TEST_F(RemovalFlowTest, BundleTheUserMayNotChangeNeedsTheHelper) {
     // are root's, as for an application installed with system ownership.
     test::makeReachable(mac.fixtureFolder());
     test::giveToUnprivilegedUser(mac.home());
+    test::closeToUnprivilegedUser(bundle.parent_path(), fs::perms(0755));
     RemovalServices platform = services();
 
     const std::string report = test::runAsUnprivilegedUser(
