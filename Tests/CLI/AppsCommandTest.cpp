@@ -3,12 +3,14 @@
 #include "CliMacTree.h"
 #include "CliProcess.h"
 #include "Inventory/AppInventory.h"
+#include "Support/StartedProgram.h"
 #include "Support/Unprivileged.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 namespace dustwick {
@@ -26,13 +28,17 @@ json names(const std::vector<std::string>& texts) {
     return json(texts);
 }
 
-void expectSameApps(const json& document, const std::vector<InstalledApp>& apps) {
+// `document` lists `apps`, of which those with an identifier in `running`
+// are running.
+void expectSameApps(const json& document, const std::vector<InstalledApp>& apps,
+                    const std::set<std::string>& running = {}) {
     ASSERT_TRUE(document.is_array());
     ASSERT_EQ(document.size(), apps.size());
     for (std::size_t index = 0; index < apps.size(); ++index) {
         const auto& entry = document[index];
         const auto& app = apps[index];
-        EXPECT_EQ(entry.size(), 5u) << entry;
+        EXPECT_EQ(entry.size(), 6u) << entry;
+        EXPECT_EQ(entry.at("isRunning"), running.contains(app.bundleID)) << entry;
         EXPECT_EQ(entry.at("bundleID"), app.bundleID);
         EXPECT_EQ(entry.at("name"), app.name);
         EXPECT_EQ(entry.at("altNames"), names(app.altNames));
@@ -69,6 +75,15 @@ protected:
         mac.app("~/Applications/Snipjar.app", {.bundleID = "com.snipjar.mac", .version = "0.9"});
     }
 
+    // The applications of the fixture as `apps` lists them.
+    std::vector<InstalledApp> listedApps() const {
+        auto apps = AppInventory::discoverApps(AppInventory::defaultDirectories(mac.locations()))
+                        .value()
+                        .items;
+        std::erase_if(apps, [](const InstalledApp& app) { return app.isAppleApp(); });
+        return apps;
+    }
+
     CliMacTree mac;
 };
 
@@ -77,9 +92,7 @@ TEST_F(AppsCommandTest, jsonIsTheLibrarysListWithoutApplesApplications) {
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_THAT(result.err, IsEmpty());
 
-    auto expected =
-        AppInventory::discoverApps(AppInventory::defaultDirectories(mac.locations())).value().items;
-    std::erase_if(expected, [](const InstalledApp& app) { return app.isAppleApp(); });
+    const auto expected = listedApps();
     ASSERT_EQ(expected.size(), 3u); // the fixture is what the test thinks it is
     const auto document = result.json();
     expectSameApps(document, expected);
@@ -107,6 +120,42 @@ TEST_F(AppsCommandTest, textFitsEightyColumnsAndShowsTheHomeFolderAsTilde) {
     EXPECT_THAT(result.out, Not(HasSubstr("\x1b["))); // no terminal, no colour
     EXPECT_EQ(output.back(), "4 applications");
     EXPECT_EQ(output.front().substr(0, 4), "Name");
+}
+
+// Running is a matter of the identifier: a copy of Snipjar elsewhere, which
+// is not listed, marks the listed one as running.
+TEST_F(AppsCommandTest, runningApplicationsAreMarked) {
+    using test::StartedProgram;
+    const auto quillmark = StartedProgram::copyStandIn(
+        mac.real("/Applications/Quillmark.app/Contents/MacOS/Quillmark"));
+    mac.app("~/Downloads/Snipjar.app", {.bundleID = "com.snipjar.mac"});
+    const auto snipjar =
+        StartedProgram::copyStandIn(mac.real("~/Downloads/Snipjar.app/Contents/MacOS/Snipjar"));
+    StartedProgram runningQuillmark(quillmark, {"infinity"});
+    StartedProgram runningSnipjar(snipjar, {"infinity"});
+
+    const auto result = runCli({"--json", "apps"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    expectSameApps(result.json(), listedApps(), {"io.quillmark.Quillmark", "com.snipjar.mac"});
+
+    const auto text = runCli({"apps"});
+    ASSERT_EQ(text.exitStatus, 0) << text.err;
+    const auto output = lines(text.out);
+    EXPECT_EQ(output.front().substr(0, 7), "   Name") << text.out;
+    EXPECT_THAT(text.out, testing::ContainsRegex("\n●  Quillmark +3\\.2 "));
+    EXPECT_THAT(text.out, testing::ContainsRegex("\n●  Snipjar +0\\.9 "));
+    EXPECT_THAT(text.out, testing::ContainsRegex("\n   ferngrid +— "));
+    for (const auto& line : output)
+        EXPECT_LE(columns(line), 80u) << line;
+    EXPECT_EQ(output.back(), "3 applications, 2 running (●)");
+
+    // Once they have ended, nothing is marked and the mark takes no room.
+    runningQuillmark.stop();
+    runningSnipjar.stop();
+    expectSameApps(runCli({"--json", "apps"}).json(), listedApps());
+    const auto after = lines(runCli({"apps"}).out);
+    EXPECT_EQ(after.front().substr(0, 4), "Name");
+    EXPECT_EQ(after.back(), "3 applications");
 }
 
 // A folder that cannot be read is named before the list, so that a missing

@@ -45,6 +45,20 @@ struct Pipe {
     }
 };
 
+// The tests run dustwick-cli as other users too, who may not be allowed to
+// pass through the folders above the build tree (a clone in a 0700 folder).
+// The program is therefore opened once, as the user that starts the tests,
+// and started through its descriptor: the kernel then checks only the
+// program file's own execute permission, and /proc/PID/exe still names
+// DUSTWICK_CLI for the helper daemon's client check.
+const int cliDescriptor = ::open(DUSTWICK_CLI, O_PATH | O_CLOEXEC);
+
+std::string cliProgram() {
+    if (cliDescriptor < 0)
+        throw std::runtime_error("cannot open " DUSTWICK_CLI);
+    return "/proc/self/fd/" + std::to_string(cliDescriptor);
+}
+
 std::vector<char*> argumentVector(const std::vector<std::string>& arguments) {
     static std::string program = DUSTWICK_CLI;
     std::vector<char*> argv{program.data()};
@@ -84,8 +98,9 @@ CliResult runCli(const std::vector<std::string>& arguments, const CliOptions& op
         posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder->c_str());
 
     auto argv = argumentVector(arguments);
+    const std::string program = cliProgram();
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("cannot start " + std::string(argv[0]));
@@ -136,6 +151,7 @@ std::string runCliInTerminal(
     const std::vector<std::string>& arguments,
     const std::vector<std::pair<std::string, std::optional<std::string>>>& environment) {
     auto argv = argumentVector(arguments);
+    const std::string program = cliProgram();
     int terminal = -1;
     winsize size{};
     size.ws_row = 24;
@@ -150,7 +166,7 @@ std::string runCliInTerminal(
             else
                 unsetenv(name.c_str());
         }
-        execv(argv[0], argv.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     std::string output;

@@ -30,6 +30,11 @@ void PrintTo(const Stopped&, std::ostream* out) {
     *out << "stopped";
 }
 
+void PrintTo(const RunningApplication& application, std::ostream* out) {
+    *out << "{pid " << application.processIdentifier << ", " << application.bundleURL << ", "
+         << testing::PrintToString(application.bundleIdentifier) << '}';
+}
+
 void PrintTo(LeftoverKind kind, std::ostream* out) {
     *out << std::quoted(rawValue(kind));
 }

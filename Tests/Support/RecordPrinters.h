@@ -10,6 +10,7 @@
 #include "Model/LeftoverItem.h"
 #include "Model/LeftoverKind.h"
 #include "Model/SearchRoot.h"
+#include "Platform/RunningApplication.h"
 #include "Platform/Stopped.h"
 
 #include <gtest/gtest-printers.h>
@@ -31,6 +32,7 @@ void PrintTo(const LeftoverItem& item, std::ostream* out);
 void PrintTo(const SearchRoot& root, std::ostream* out);
 void PrintTo(const CaskInstall& cask, std::ostream* out);
 void PrintTo(const Stopped& stopped, std::ostream* out);
+void PrintTo(const RunningApplication& application, std::ostream* out);
 
 template <class Item>
 void PrintTo(const Findings<Item>& findings, std::ostream* out) {

@@ -26,17 +26,19 @@ std::optional<Bundle> Bundle::open(const std::filesystem::path& url) {
         return std::nullopt;
     Bundle bundle;
     bundle.url = url;
-    // A modern bundle keeps its Info.plist in Contents; a flat one (an iOS
-    // app, some helpers) at the top.
-    auto infoPath = url / "Contents" / "Info.plist";
-    if (!itemExists(infoPath))
-        infoPath = url / "Info.plist";
-    if (auto info = PropertyList::readDictionary(infoPath))
+    if (auto info = PropertyList::readDictionary(infoPlistURL(url)))
         bundle.infoDictionary = std::move(*info);
     const std::string* identifier = stringForKey(bundle.infoDictionary, "CFBundleIdentifier");
     if (identifier != nullptr && !identifier->empty())
         bundle.bundleIdentifier = *identifier;
     return bundle;
+}
+
+std::filesystem::path Bundle::infoPlistURL(const std::filesystem::path& url) {
+    // A modern bundle keeps its Info.plist in Contents; a flat one (an iOS
+    // app, some helpers) at the top.
+    auto contentsInfo = url / "Contents" / "Info.plist";
+    return itemExists(contentsInfo) ? contentsInfo : url / "Info.plist";
 }
 
 } // namespace dustwick

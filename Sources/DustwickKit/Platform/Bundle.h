@@ -24,6 +24,11 @@ struct Bundle {
     // not exist. Nothing when `url` is not a folder.
     [[nodiscard]] static std::optional<Bundle> open(const std::filesystem::path& url);
 
+    // The Info.plist `open` reads for the bundle at `url`: "Contents/Info.plist"
+    // when something exists there, else the top-level "Info.plist" (which may
+    // not exist either).
+    [[nodiscard]] static std::filesystem::path infoPlistURL(const std::filesystem::path& url);
+
     friend bool operator==(const Bundle&, const Bundle&) = default;
 };
 

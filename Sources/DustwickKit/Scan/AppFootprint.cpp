@@ -28,10 +28,23 @@ tl::expected<AppFootprint, Stopped> AppFootprint::scan(const InstalledApp& app,
     auto items = scanner.scan(app.identity(), installed, true, collect, options);
     if (!items)
         return tl::unexpected(items.error());
-    const auto bundleSize = FileSize::allocatedSize(app.bundleURL, collect, options);
+    const auto bundleSize = measureBundle(app, collect, options);
     if (!bundleSize)
         return tl::unexpected(bundleSize.error());
     return AppFootprint(*bundleSize, std::move(*items), std::move(unreadable), false);
+}
+
+tl::expected<std::optional<std::int64_t>, Stopped>
+AppFootprint::measureBundle(const InstalledApp& app, const ErrorHandler& onError,
+                            const ScanOptions& options) {
+    std::error_code error;
+    std::filesystem::path measured = app.bundleURL;
+    if (std::filesystem::is_symlink(app.bundleURL, error)) {
+        auto target = std::filesystem::canonical(app.bundleURL, error);
+        if (!error)
+            measured = std::move(target);
+    }
+    return FileSize::allocatedSize(measured, onError, options);
 }
 
 std::int64_t AppFootprint::totalSize() const {

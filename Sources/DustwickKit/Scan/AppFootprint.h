@@ -4,6 +4,7 @@
 #include "Model/AppIdentity.h"
 #include "Model/InstalledApp.h"
 #include "Model/LeftoverItem.h"
+#include "Platform/FileManager.h"
 #include "Platform/Stopped.h"
 #include "Scan/ScanOptions.h"
 
@@ -39,6 +40,16 @@ public:
     [[nodiscard]] static tl::expected<AppFootprint, Stopped>
     scan(const InstalledApp& app, const std::vector<AppIdentity>& installed,
          const LeftoverScanner& scanner, const ScanOptions& options = {});
+
+    // The allocated size of `app`'s bundle, as its footprint counts it. A
+    // bundle that is a symbolic link (an application linked into an
+    // Applications folder from elsewhere) is measured where the link leads,
+    // so that the application shows its true size rather than the link's; a
+    // link that leads nowhere is measured as itself. Nothing inside the
+    // bundle is followed.
+    [[nodiscard]] static tl::expected<std::optional<std::int64_t>, Stopped>
+    measureBundle(const InstalledApp& app, const ErrorHandler& onError = {},
+                  const ScanOptions& options = {});
 
     // The bundle's allocated size; nothing when it could not be measured.
     [[nodiscard]] const std::optional<std::int64_t>& bundleSize() const { return m_bundleSize; }

@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: MIT
+// Real processes, started from copies of a stand-in executable placed in
+// fixture bundles, and found again through /proc.
+#include "Platform/RunningApplications.h"
+
+#include "Support/MacTree.h"
+#include "Support/RecordPrinters.h"
+#include "Support/StartedProgram.h"
+#include "Support/Unprivileged.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace dustwick {
+namespace {
+
+namespace fs = std::filesystem;
+using test::MacTree;
+using test::StartedProgram;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class RunningApplicationsTest : public testing::Test {
+protected:
+    // Starts the stand-in at the tree path `executable`, copied there first
+    // unless an earlier start did.
+    StartedProgram& start(std::string_view executable,
+                          StartedProgram::User user = StartedProgram::User::current) {
+        const auto path = mac.real(executable);
+        if (!fs::exists(path))
+            StartedProgram::copyStandIn(path);
+        return *programs.emplace_back(
+            std::make_unique<StartedProgram>(path, std::vector<std::string>{"infinity"}, user));
+    }
+
+    // The bundle at a tree path as the kernel names it: links on the way to
+    // the temporary folder resolved.
+    fs::path bundle(std::string_view treePath) const { return fs::canonical(mac.real(treePath)); }
+
+    // Only the applications of this test's tree: other tests may run
+    // applications of their own meanwhile.
+    std::vector<RunningApplication> ours(std::vector<RunningApplication> applications) const {
+        const auto root = fs::canonical(mac.fixtureFolder()).native() + "/";
+        std::erase_if(applications, [&](const RunningApplication& application) {
+            return !application.bundleURL.native().starts_with(root);
+        });
+        return applications;
+    }
+
+    MacTree mac;
+    std::vector<std::unique_ptr<StartedProgram>> programs;
+};
+
+TEST_F(RunningApplicationsTest, startedApplicationIsListedWithItsIdentifierUntilItEnds) {
+    mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
+    auto& tern = start("/Applications/Tern.app/Contents/MacOS/Tern");
+    const RunningApplication expected{tern.pid(), bundle("/Applications/Tern.app"),
+                                      "com.example.tern"};
+
+    RunningApplications running;
+    EXPECT_THAT(ours(running.list()), ElementsAre(expected));
+    EXPECT_THAT(ours(running.copiesOf("com.example.tern")), ElementsAre(expected));
+
+    tern.stop();
+    EXPECT_THAT(ours(running.list()), IsEmpty());
+    EXPECT_THAT(ours(running.copiesOf("com.example.tern")), IsEmpty());
+}
+
+TEST_F(RunningApplicationsTest, onlyAnExecutableInAnAppsContentsMacOSNamesABundle) {
+    mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
+    mac.bundle("/Applications/Tern.app/Contents/Library/LoginItems/Tern Helper.app",
+               {.bundleID = "com.example.tern.helper"});
+    mac.app("/Applications/Untitled.app", {.name = "Untitled"});
+    mac.bundle("/Applications/Tern", {.bundleID = "com.example.tern.folder"});
+
+    struct Case {
+        const char* executable;
+        const char* bundle; // nullptr: not an application
+        std::optional<std::string> identifier;
+    };
+    const Case cases[] = {
+        {"/Applications/Tern.app/Contents/MacOS/Tern", "/Applications/Tern.app",
+         "com.example.tern"},
+        // A helper application nested in another is its own application.
+        {"/Applications/Tern.app/Contents/Library/LoginItems/Tern Helper.app/Contents/MacOS/Helper",
+         "/Applications/Tern.app/Contents/Library/LoginItems/Tern Helper.app",
+         "com.example.tern.helper"},
+        // Listed, with no identifier to give.
+        {"/Applications/Untitled.app/Contents/MacOS/Untitled", "/Applications/Untitled.app",
+         std::nullopt},
+        {"/Applications/Tern.app/Contents/Resources/tern-tool", nullptr, std::nullopt},
+        {"/Applications/Tern.app/Contents/MacOS/bin/tern-tool", nullptr, std::nullopt},
+        {"/Applications/Tern.app/MacOS/Tern", nullptr, std::nullopt},
+        {"/Applications/Tern/Contents/MacOS/Tern", nullptr, std::nullopt},
+        {"/Applications/.app/Contents/MacOS/Tern", nullptr, std::nullopt},
+    };
+    std::vector<RunningApplication> expected;
+    for (const Case& c : cases) {
+        const pid_t pid = start(c.executable).pid();
+        if (c.bundle != nullptr)
+            expected.push_back({pid, bundle(c.bundle), c.identifier});
+    }
+    std::ranges::sort(expected, {}, &RunningApplication::processIdentifier);
+
+    EXPECT_EQ(ours(RunningApplications().list()), expected);
+}
+
+TEST_F(RunningApplicationsTest, copiesOfAnIdentifierAreEveryProcessThatRunsIt) {
+    mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
+    mac.app("~/Applications/Tern.app", {.bundleID = "com.example.tern"});
+    mac.app("/Applications/Fern.app", {.bundleID = "com.example.fern"});
+    const pid_t first = start("/Applications/Tern.app/Contents/MacOS/Tern").pid();
+    const pid_t second = start("/Applications/Tern.app/Contents/MacOS/Tern").pid();
+    const pid_t other = start("~/Applications/Tern.app/Contents/MacOS/Tern").pid();
+    start("/Applications/Fern.app/Contents/MacOS/Fern");
+
+    std::vector<pid_t> expected{first, second, other};
+    std::ranges::sort(expected);
+    std::vector<pid_t> copies;
+    for (const auto& copy : ours(RunningApplications().copiesOf("com.example.tern")))
+        copies.push_back(copy.processIdentifier);
+    EXPECT_EQ(copies, expected);
+    EXPECT_THAT(ours(RunningApplications().copiesOf("com.example")), IsEmpty());
+}
+
+// Whatever the process calls its executable afterwards, the file in the
+// bundle is no longer the one it runs.
+TEST_F(RunningApplicationsTest, processWhoseExecutableWasDeletedOrReplacedIsLeftOut) {
+    struct Case {
+        const char* name;
+        void (*change)(const fs::path& executable);
+    };
+    const Case cases[] = {
+        {"deleted", [](const fs::path& executable) { fs::remove(executable); }},
+        {"replaced",
+         [](const fs::path& executable) {
+             const auto update = executable.parent_path() / "update";
+             StartedProgram::copyStandIn(update);
+             fs::rename(update, executable);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string app = std::string("/Applications/") + c.name + ".app";
+        mac.app(app, {.bundleID = std::string("com.example.") + c.name});
+        const std::string executable = app + "/Contents/MacOS/Tern";
+        const pid_t pid = start(executable).pid();
+        RunningApplications running;
+        const auto before = ours(running.list());
+        ASSERT_TRUE(std::ranges::any_of(before, [&](const RunningApplication& application) {
+            return application.processIdentifier == pid;
+        }));
+        c.change(mac.real(executable));
+        const auto after = ours(running.list());
+        EXPECT_TRUE(std::ranges::none_of(after, [&](const RunningApplication& application) {
+            return application.processIdentifier == pid;
+        }));
+    }
+}
+
+TEST_F(RunningApplicationsTest, anotherUsersProcessIsNotTheCurrentUsers) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "starting a process as another user needs root";
+    test::makeReachable(mac.fixtureFolder());
+    mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
+    const pid_t pid =
+        start("/Applications/Tern.app/Contents/MacOS/Tern", StartedProgram::User::unprivileged)
+            .pid();
+
+    EXPECT_THAT(ours(RunningApplications().list()), IsEmpty());
+    // Root may read it: what leaves it out is its owner, as the other user's
+    // own list shows.
+    EXPECT_THAT(
+        ours(RunningApplications(test::unprivilegedUserID).list()),
+        ElementsAre(RunningApplication{pid, bundle("/Applications/Tern.app"), "com.example.tern"}));
+}
+
+// The identifier is kept while the Info.plist's device, inode, size and
+// modification time stay the same, and read again when one of them changes.
+TEST_F(RunningApplicationsTest, identifierIsReadAgainOnlyWhenTheInfoPlistChanges) {
+    mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
+    start("/Applications/Tern.app/Contents/MacOS/Tern");
+    const auto info = mac.real("/Applications/Tern.app/Contents/Info.plist");
+    RunningApplications running;
+    const auto identifier = [&]() -> std::optional<std::string> {
+        const auto listed = ours(running.list());
+        if (listed.size() != 1)
+            return "listed " + std::to_string(listed.size()) + " times";
+        return listed.front().bundleIdentifier;
+    };
+    ASSERT_EQ(identifier(), "com.example.tern");
+    const auto written = fs::last_write_time(info);
+
+    // The same size, written in place, the old time put back: nothing tells
+    // the change, so the identifier read before stands.
+    mac.app("/Applications/Tern.app", {.bundleID = "com.example.fern"});
+    fs::last_write_time(info, written);
+    EXPECT_EQ(identifier(), "com.example.tern");
+
+    // The modification time alone.
+    fs::last_write_time(info, written + std::chrono::seconds(1));
+    EXPECT_EQ(identifier(), "com.example.fern");
+
+    // Another file put in its place: another inode, whatever its size and time.
+    const auto replacement = mac.plist(
+        "/replacement.plist", test::PlistEntries{{"CFBundleIdentifier", "com.example.hern"}});
+    ASSERT_EQ(fs::file_size(replacement), fs::file_size(info));
+    fs::last_write_time(replacement, fs::last_write_time(info));
+    fs::rename(replacement, info);
+    EXPECT_EQ(identifier(), "com.example.hern");
+
+    // A longer identifier, the old time put back: the size tells.
+    const auto time = fs::last_write_time(info);
+    mac.app("/Applications/Tern.app", {.bundleID = "com.example.ternary"});
+    fs::last_write_time(info, time);
+    EXPECT_EQ(identifier(), "com.example.ternary");
+}
+
+} // namespace
+} // namespace dustwick
