@@ -42,14 +42,11 @@ bool succeeded(const QDBusMessage& reply) {
 // The error reply's message, as its sender (systemd, or polkit through it)
 // words it; its name when it has none.
 QString errorText(const QDBusMessage& reply) {
-    return reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
-}
-
-// A property value arrives wrapped in a D-Bus variant, sometimes twice.
-QVariant unwrapped(QVariant value) {
-    while (value.metaType() == QMetaType::fromType<QDBusVariant>())
-        value = qvariant_cast<QDBusVariant>(value).variant();
-    return value;
+    if (!reply.errorMessage().isEmpty())
+        return reply.errorMessage();
+    if (!reply.errorName().isEmpty())
+        return reply.errorName();
+    return QStringLiteral("systemd gave no usable answer");
 }
 
 // The coroutines below take the connection by value and never touch the
@@ -74,7 +71,9 @@ QCoro::Task<bool> isActive(QDBusConnection bus, QString unit) {
     const QDBusMessage stateReply = co_await stateCall;
     if (!succeeded(stateReply) || stateReply.arguments().isEmpty())
         co_return false;
-    co_return unwrapped(stateReply.arguments().constFirst()).toString() == QLatin1String("active");
+    // Properties.Get answers the value inside a D-Bus variant.
+    const QVariant state = stateReply.arguments().constFirst();
+    co_return qvariant_cast<QDBusVariant>(state).variant().toString() == QLatin1String("active");
 }
 
 QCoro::Task<HelperStatus> readStatus(QDBusConnection bus, QString unit) {
