@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <algorithm>
 #include <filesystem>
@@ -216,7 +217,11 @@ TEST_F(AppStateScanTest, EachSelectionClearsTheOtherScreensLists) {
         EXPECT_EQ(held.orphans().has_value(), c.keepsOrphans) << what;
         EXPECT_EQ(held.devCaches().has_value(), c.keepsCaches) << what;
         EXPECT_EQ(held.staleBackgroundItems().has_value(), c.keepsStartupItems) << what;
+        // The held loads end, and are dropped.
+        screens.serviceManager->holdsStatusReads = false;
+        screens.pools->release(Priority::standard);
         screens.serviceManager->releaseStatusReads();
+        QCoreApplication::processEvents(); // a released read resumes through the event loop
     }
 }
 
