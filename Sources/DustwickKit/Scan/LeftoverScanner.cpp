@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/LeftoverScanner.h"
 
-#include "Platform/FilePath.h"
 #include "Platform/Unicode.h"
 #include "Scan/FileSize.h"
 #include "Scan/LeftoverCatalog.h"
+#include "Scan/ListingCache.h"
 #include "Scan/Matcher.h"
 #include "Scan/PreparedIdentity.h"
 #include "Scan/PreparedName.h"
@@ -81,27 +81,39 @@ private:
     TextSet m_names;
 };
 
+// The listing of `folder`: through the cache when the caller gave one, else
+// taken now into `fresh`.
+const ListingCache::Listing& listing(const std::filesystem::path& folder,
+                                     const ScanOptions& options, ListingCache::Listing& fresh) {
+    if (options.listings)
+        return options.listings->listing(folder);
+    fresh = ListingCache::list(folder);
+    return fresh;
+}
+
 // The children of a root: none, silently, when the root does not exist.
-std::vector<DirectoryEntry> rootEntries(const std::filesystem::path& folder,
-                                        const ErrorHandler& onError) {
-    auto entries = FileManager::contentsOfDirectoryWithFolderProperty(folder);
-    if (entries)
-        return std::move(*entries);
-    if (!entries.error().isMissingItem() && onError)
-        onError(folder, entries.error());
-    return {};
+const std::vector<ListingCache::Entry>& rootEntries(const ListingCache::Listing& listing,
+                                                    const std::filesystem::path& folder,
+                                                    const ErrorHandler& onError) {
+    static const std::vector<ListingCache::Entry> none;
+    if (listing)
+        return *listing;
+    if (!listing.error().isMissingItem() && onError)
+        onError(folder, listing.error());
+    return none;
 }
 
 // The children of a vendor folder: it was there a moment ago, so any
 // failure, even a missing folder, is reported.
-std::vector<std::filesystem::path> vendorEntries(const std::filesystem::path& folder,
-                                                 const ErrorHandler& onError) {
-    auto entries = FileManager::contentsOfDirectory(folder);
-    if (entries)
-        return std::move(*entries);
+const std::vector<ListingCache::Entry>& vendorEntries(const ListingCache::Listing& listing,
+                                                      const std::filesystem::path& folder,
+                                                      const ErrorHandler& onError) {
+    static const std::vector<ListingCache::Entry> none;
+    if (listing)
+        return *listing;
     if (onError)
-        onError(folder, entries.error());
-    return {};
+        onError(folder, listing.error());
+    return none;
 }
 
 // Highest confidence first, then by path. Paths compare as the platform's
@@ -183,15 +195,17 @@ LeftoverScanner::scan(const AppIdentity& target, const std::vector<AppIdentity>&
     };
 
     for (const SearchRoot& root : m_roots) {
-        for (DirectoryEntry& entry : rootEntries(root.url, onError)) {
+        ListingCache::Listing freshRoot;
+        const auto& rootListing = listing(root.url, options, freshRoot);
+        for (const ListingCache::Entry& entry : rootEntries(rootListing, root.url, onError)) {
             if (stopping())
                 return tl::unexpected(Stopped{});
-            const PreparedName name(FilePath::childName(entry.url));
+            const PreparedName& name = entry.name;
 
             if (root.kind == LeftoverKind::groupContainers) {
                 const auto confidence = Matcher::matchGroupContainer(name, identity);
                 if (confidence && !rivals().claimsByIdentifier(name.lowered()))
-                    add(std::move(entry.url), root.kind, *confidence);
+                    add(entry.url, root.kind, *confidence);
                 continue;
             }
 
@@ -202,7 +216,7 @@ LeftoverScanner::scan(const AppIdentity& target, const std::vector<AppIdentity>&
                     continue;
                 if (rivals().claimsByIdentifier(name.lowered()))
                     continue;
-                add(std::move(entry.url), root.kind, *confidence);
+                add(entry.url, root.kind, *confidence);
                 continue;
             }
 
@@ -214,15 +228,18 @@ LeftoverScanner::scan(const AppIdentity& target, const std::vector<AppIdentity>&
             const auto& vendor = identity.vendorToken();
             if (!vendor || *vendor != name.normalized() || entry.isDirectory != true)
                 continue;
-            for (std::filesystem::path& child : vendorEntries(entry.url, onError)) {
+            ListingCache::Listing freshVendor;
+            const auto& vendorListing = listing(entry.url, options, freshVendor);
+            for (const ListingCache::Entry& child :
+                 vendorEntries(vendorListing, entry.url, onError)) {
                 if (stopping())
                     return tl::unexpected(Stopped{});
-                const PreparedName childName(FilePath::childName(child));
+                const PreparedName& childName = child.name;
                 const auto confidence = Matcher::matchVendorChild(name, childName, identity);
                 if (!confidence || rivals().claimsByIdentifier(childName.lowered()) ||
                     rivals().claimsByName(name.normalized(), childName.normalized()))
                     continue;
-                add(std::move(child), root.kind, *confidence);
+                add(child.url, root.kind, *confidence);
             }
         }
     }

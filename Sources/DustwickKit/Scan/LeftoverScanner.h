@@ -72,7 +72,9 @@ public:
     // `options` sets the threads the measurements may use and the stop
     // token, checked before each entry; progress counts the entries listed
     // and the items measured. A scan stopped before its end answers
-    // `Stopped`.
+    // `Stopped`. With `options.listings`, the roots and vendor folders are
+    // listed through that cache (their failures reported on every scan, as
+    // when listed anew).
     [[nodiscard]] tl::expected<std::vector<LeftoverItem>, Stopped>
     scan(const AppIdentity& target, const std::vector<AppIdentity>& installed, bool computeSizes,
          const ErrorHandler& onError = {}, const ScanOptions& options = {}) const;

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+#include "App/State/StateWork.h"
+
+#include "Inventory/AppInventory.h"
+#include "Inventory/Homebrew.h"
+#include "Scan/DevCaches.h"
+#include "Scan/OrphanScanner.h"
+
+#include <algorithm>
+#include <utility>
+#include <variant>
+
+namespace dustwick::StateWork {
+namespace {
+
+// A refusal of a protected folder carries no text of its own: the platform's
+// generic wording of a failed operation, with the reason a person needs (as
+// the command line words it).
+constexpr std::string_view protectedFolderDescription =
+    "The operation couldn\u2019t be completed: protected folders are never moved.";
+
+} // namespace
+
+std::vector<InstalledApp> installedApps(const Locations& locations) {
+    // Not stoppable: without a stop token the search always answers.
+    std::vector<InstalledApp> apps =
+        AppInventory::discoverApps(AppInventory::defaultDirectories(locations))->items;
+    std::erase_if(apps, [](const InstalledApp& app) { return app.isAppleApp(); });
+    return apps;
+}
+
+std::vector<AppIdentity> identities(const std::vector<InstalledApp>& apps) {
+    std::vector<AppIdentity> result;
+    result.reserve(apps.size());
+    for (const InstalledApp& app : apps)
+        result.push_back(app.identity());
+    return result;
+}
+
+std::unordered_map<std::string, std::int64_t> bundleSizes(const std::vector<InstalledApp>& apps,
+                                                          const std::stop_token& stop) {
+    std::unordered_map<std::string, std::int64_t> sizes;
+    for (const InstalledApp& app : apps) {
+        const auto size = AppFootprint::measureBundle(app, {}, {.stop = stop});
+        if (!size)
+            break;
+        sizes.emplace(app.bundleID, size->value_or(0));
+    }
+    return sizes;
+}
+
+tl::expected<AppFootprint, Stopped> sweptFootprint(const InstalledApp& app,
+                                                   const std::vector<AppIdentity>& installed,
+                                                   const LeftoverScanner& scanner,
+                                                   ListingCache& listings,
+                                                   const std::stop_token& stop) {
+    return AppFootprint::scan(app, installed, scanner, {.stop = stop, .listings = &listings});
+}
+
+AppScan scanApp(const InstalledApp& app, const std::vector<AppIdentity>& installed,
+                const Locations& locations, RunningApplicationsSource& running) {
+    // Not stoppable: without a stop token the scan always answers.
+    AppFootprint footprint =
+        *AppFootprint::scan(app, installed, LeftoverScanner::forCurrentUser(locations));
+    std::optional<std::string> caskToken =
+        Homebrew::caskToken(app.bundleURL.filename().string(),
+                            Homebrew::installedCasks(Homebrew::caskroomRoots(locations)));
+    return {std::move(footprint), std::move(caskToken), running.bundleIdentifiers()};
+}
+
+bool isListed(const LeftoverItem& orphan) {
+    return !orphan.sizeBytes || *orphan.sizeBytes >= listedOrphanMinimumSize;
+}
+
+std::vector<LeftoverItem> listedOrphans(const Locations& locations) {
+    // Neither search is stoppable without a stop token: both always answer.
+    const auto claimants = AppInventory::orphanClaimants(locations);
+    std::vector<LeftoverItem> orphans =
+        OrphanScanner::forCurrentUser(locations).scan(claimants->items, true)->items;
+    std::erase_if(orphans, [](const LeftoverItem& orphan) { return !isListed(orphan); });
+    return orphans;
+}
+
+std::vector<DevCacheStatus> presentCaches(const std::filesystem::path& home) {
+    return DevCaches::present(home, true)->items;
+}
+
+std::vector<DevCacheStatus> largestFirst(std::vector<DevCacheStatus> caches) {
+    std::stable_sort(caches.begin(), caches.end(),
+                     [](const DevCacheStatus& a, const DevCacheStatus& b) {
+                         return a.sizeBytes.value_or(0) > b.sizeBytes.value_or(0);
+                     });
+    return caches;
+}
+
+std::string failureLine(std::string_view name, const TrashFailure& failure) {
+    const std::string_view description =
+        std::holds_alternative<TrashError>(failure)
+            ? protectedFolderDescription
+            : std::string_view(std::get<PlatformError>(failure).description);
+    return std::string(name) + ": " + std::string(description);
+}
+
+} // namespace dustwick::StateWork

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "App/State/RunningApplicationsSource.h"
+#include "Model/AppIdentity.h"
+#include "Model/DevCacheStatus.h"
+#include "Model/InstalledApp.h"
+#include "Model/LeftoverItem.h"
+#include "Platform/Locations.h"
+#include "Platform/Stopped.h"
+#include "Remove/Trasher.h"
+#include "Scan/AppFootprint.h"
+#include "Scan/LeftoverScanner.h"
+#include "Scan/ListingCache.h"
+
+#include <tl/expected.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// The work the application state hands to its pools, and the small rules it
+// applies to the results. Each function takes what it needs as arguments and
+// answers a value, so that it may run on any thread; none knows the state.
+namespace dustwick::StateWork {
+
+// An orphan is listed when its size is unknown or at least this many bytes.
+inline constexpr std::int64_t listedOrphanMinimumSize = 1'000'000;
+
+// The applications of the default folders of `locations`, Apple's own left
+// out, in the inventory's name order.
+[[nodiscard]] std::vector<InstalledApp> installedApps(const Locations& locations);
+
+// The identities of `apps`, in order.
+[[nodiscard]] std::vector<AppIdentity> identities(const std::vector<InstalledApp>& apps);
+
+// The allocated size of each application's bundle (`AppFootprint::measureBundle`),
+// by bundle identifier; 0 for a bundle that cannot be measured. Stops early
+// when `stop` is requested: the answer is then incomplete.
+[[nodiscard]] std::unordered_map<std::string, std::int64_t>
+bundleSizes(const std::vector<InstalledApp>& apps, const std::stop_token& stop);
+
+// The full footprint of `app` for the size sweep: its folders listed through
+// `listings`, which the sweep keeps for all its applications; `Stopped` when
+// `stop` is requested first.
+[[nodiscard]] tl::expected<AppFootprint, Stopped>
+sweptFootprint(const InstalledApp& app, const std::vector<AppIdentity>& installed,
+               const LeftoverScanner& scanner, ListingCache& listings, const std::stop_token& stop);
+
+// What the scan of a selected application finds off the UI thread.
+struct AppScan {
+    AppFootprint footprint;
+    std::optional<std::string> caskToken;
+    std::unordered_set<std::string> runningBundleIDs;
+};
+
+// `app`'s footprint among `installed` (the scanner of `locations`' user),
+// its Homebrew cask token (by the bundle's file name, in the Caskrooms of
+// `locations`) and the applications running now.
+[[nodiscard]] AppScan scanApp(const InstalledApp& app, const std::vector<AppIdentity>& installed,
+                              const Locations& locations, RunningApplicationsSource& running);
+
+// Whether the orphans screen lists `orphan`: its size is unknown or at least
+// `listedOrphanMinimumSize`.
+[[nodiscard]] bool isListed(const LeftoverItem& orphan);
+
+// The orphans of `locations`' user that the screen lists (`isListed`), sizes
+// computed, largest first.
+[[nodiscard]] std::vector<LeftoverItem> listedOrphans(const Locations& locations);
+
+// The developer caches present in `home`, sizes computed, in catalogue order.
+[[nodiscard]] std::vector<DevCacheStatus> presentCaches(const std::filesystem::path& home);
+
+// `caches` stably sorted largest first, an unknown size counting 0.
+[[nodiscard]] std::vector<DevCacheStatus> largestFirst(std::vector<DevCacheStatus> caches);
+
+// The line that reports a failed move of the item called `name`: the name,
+// ": " and the failure's description.
+[[nodiscard]] std::string failureLine(std::string_view name, const TrashFailure& failure);
+
+} // namespace dustwick::StateWork

@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: MIT
+// The application's size sweep over a machine of 300 applications, most of
+// them with leftovers across the twenty Library roots (on the order of
+// 100,000 files in all): the time from loadApps() until the last full
+// footprint is published, on the application's own pools, against GNU
+// `du -s` over the same Applications and Library folders, warm cache, in
+// the same run. Both answers are printed with the ratio of the times. They
+// measure different things: the sweep counts each application's bundle and
+// the leftovers it finds (the bundle twice over: once alone, quickly, then
+// within the full footprint) and lists the Library roots for every
+// application; du counts everything once, folders' own blocks included.
+#include "App/State/AppState.h"
+#include "MedianReporter.h"
+#include "Platform/ProcessRunner.h"
+#include "Support/MacTree.h"
+#include "Support/SeededMac.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace dustwick;
+
+const fs::path du = "/usr/bin/du";
+
+struct Machine {
+    test::MacTree mac;
+    test::SeededMac::Written written = test::SeededMac::write(mac);
+};
+
+const Machine& machine() {
+    static const Machine built;
+    return built;
+}
+
+// A service manager that has no daemon to tell about: the sweep never asks.
+class NoServiceManager : public ServiceManager {
+public:
+    QCoro::Task<HelperStatus> status() override { co_return HelperStatus::notFound; }
+    QCoro::Task<std::optional<QString>> registerDaemon() override { co_return std::nullopt; }
+};
+
+std::unique_ptr<AppState> makeState() {
+    AppStateServices services;
+    services.helper =
+        std::make_unique<HelperClient>(std::make_unique<NoServiceManager>(),
+                                       machine().mac.fixtureFolder() / "helper.socket", [] {});
+    services.locations = machine().mac.locations();
+    // The machine holds no launch agents; nothing asks the real launchctl.
+    services.locations.launchctl = machine().mac.real("/no-launchctl");
+    return std::make_unique<AppState>(std::move(services));
+}
+
+bool everyFootprintIsFull(const AppState& state) {
+    for (const InstalledApp& app : state.apps()) {
+        const auto footprint = state.footprints()[app.bundleID];
+        if (!footprint || footprint->isBundleOnly())
+            return false;
+    }
+    return !state.apps().empty();
+}
+
+struct SweepOutcome {
+    double seconds = 0;
+    std::size_t apps = 0;
+    std::int64_t bytes = 0; // the footprints' totals
+};
+
+// loadApps() on a new state, until the last full footprint is published.
+SweepOutcome sweep() {
+    const std::unique_ptr<AppState> state = makeState();
+    QEventLoop loop;
+    QObject::connect(state.get(), &AppState::footprintsChanged, &loop, [&] {
+        if (everyFootprintIsFull(*state))
+            loop.quit();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    state->loadApps();
+    loop.exec();
+    SweepOutcome outcome;
+    outcome.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    outcome.apps = state->apps().size();
+    for (const InstalledApp& app : state->apps())
+        outcome.bytes += state->footprints()[app.bundleID]->totalSize();
+    return outcome;
+}
+
+// `du -s` of the machine's top folders together, in bytes; nothing when it
+// cannot run.
+std::optional<std::int64_t> runDu() {
+    std::vector<std::string> arguments = {"-s", "-c", "-B1"};
+    for (const fs::path& folder : machine().written.topFolders)
+        arguments.push_back(folder.string());
+    const auto result = ProcessRunner::run(du, arguments, ProcessRunner::Output::capture);
+    if (!result || !result->succeeded())
+        return std::nullopt;
+    // The last line is the total: "<bytes>\ttotal".
+    const std::string& text = result->output;
+    const auto lastLine = text.rfind('\n', text.size() - 2);
+    return std::stoll(text.substr(lastLine == std::string::npos ? 0 : lastLine + 1));
+}
+
+void sizeSweep(benchmark::State& state) {
+    SweepOutcome outcome;
+    for (auto _ : state) {
+        outcome = sweep();
+        state.SetIterationTime(outcome.seconds);
+    }
+    state.counters["apps"] = static_cast<double>(outcome.apps);
+    state.counters["bytes"] = static_cast<double>(outcome.bytes);
+}
+
+void duSummary(benchmark::State& state) {
+    if (!fs::exists(du)) {
+        state.SkipWithError("GNU du is not installed at /usr/bin/du");
+        return;
+    }
+    std::optional<std::int64_t> size;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(size = runDu());
+    state.counters["bytes"] = static_cast<double>(size.value_or(-1));
+}
+
+BENCHMARK(sizeSweep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(duSummary)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    if (!dustwick::bench::initializeInterleaved(argc, argv))
+        return 1;
+
+    std::printf("writing a machine of 300 applications...\n");
+    const Machine& built = machine();
+    // Warm the cache for both, then measure them in the same run.
+    const SweepOutcome warm = sweep();
+    const auto duBytes = runDu();
+
+    dustwick::bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\n%lld files, folders and links under %s\n",
+                static_cast<long long>(built.written.items), built.mac.fixtureFolder().c_str());
+    std::printf("sweep: %zu applications, footprints totalling %lld bytes\n", warm.apps,
+                static_cast<long long>(warm.bytes));
+    std::printf("du -s -c -B1 of the Applications and Library folders: %lld bytes\n",
+                static_cast<long long>(duBytes.value_or(-1)));
+    const auto sweepTime = reporter.seconds("sizeSweep");
+    const auto duTime = reporter.seconds("duSummary");
+    if (sweepTime && duTime)
+        std::printf("median time: sweep %.1f ms, du -s %.1f ms, ratio %.2f (goal <= 2.0)\n",
+                    *sweepTime * 1e3, *duTime * 1e3, *sweepTime / *duTime);
+    return 0;
+}

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Support/MacTree.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+// A machine full of applications and their leftovers, drawn from a seeded
+// random generator: the same seed and shape always write the same tree. For
+// the tests and benchmarks that need many applications at once (the size
+// sweep), where a hand-written fixture would be too small to show anything.
+//
+// Each application is a bundle in "/Applications" (some in a vendor's
+// subfolder, some in "~/Applications") with an executable, resources and a
+// framework inside. Most of them leave something in the Library folders,
+// spread over the twenty roots the leftover scanner searches (no launch
+// agents: each one found would start a launchctl process): folders keyed by
+// the bundle identifier or named after the application, a vendor's folder
+// with the product inside, preference files, group containers. Unrelated
+// entries of the system and of nobody lie among them. Every name is
+// invented.
+namespace dustwick::test::SeededMac {
+
+struct Shape {
+    int applications = 300;
+    // The share of applications that leave something in the Library.
+    double withLeftovers = 0.85;
+    // Multiplies the number of files in each bundle and leftover folder;
+    // 1.0 writes on the order of 330 files per application.
+    double fileScale = 1.0;
+    unsigned seed = 20240901;
+};
+
+struct Written {
+    // The files, folders and links written.
+    std::int64_t items = 0;
+    // The folders that hold everything written: the Applications folders
+    // and the two Library folders.
+    std::vector<std::filesystem::path> topFolders;
+};
+
+// Writes a machine of `shape` into `mac`.
+Written write(MacTree& mac, const Shape& shape = {});
+
+} // namespace dustwick::test::SeededMac
