@@ -1,21 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QObject>
+#include "App/State/ActivationNotifier.h"
 
 namespace dustwick {
 
-// Tells when the application comes to the front: one of its windows gets
-// the focus after none had it. UI thread only; needs a QGuiApplication.
-class ApplicationActivation : public QObject {
+// The desktop's notice that the application came to the front: one of its
+// windows got the focus after none had it. UI thread only; needs a
+// QGuiApplication.
+class ApplicationActivation : public ActivationNotifier {
     Q_OBJECT
 
 public:
     explicit ApplicationActivation(QObject* parent = nullptr);
-
-Q_SIGNALS:
-    // Emitted on the UI thread each time the application becomes active.
-    void becameActive();
 };
 
 } // namespace dustwick

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "App/Desktop/ApplicationActivation.h"
 
+#include "WindowPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -12,7 +14,7 @@ namespace {
 
 TEST(ApplicationActivationTest, TellsEachTimeTheApplicationComesToTheFront) {
     ApplicationActivation activation;
-    QSignalSpy becameActive(&activation, &ApplicationActivation::becameActive);
+    QSignalSpy becameActive(&activation, &ApplicationActivation::applicationBecameActive);
     QWidget window;
     window.show();
     window.activateWindow();

@@ -136,3 +136,4 @@ TEST_F(ColorSchemePortalTest, FollowsEveryChangeOfTheColourSchemeAndNothingElse)
 } // namespace dustwick
 
 #include "ColorSchemePortalTest.moc"
+#include "WindowPrinters.h"

@@ -2,6 +2,7 @@
 #include "App/Desktop/FileIcons.h"
 
 #include "Support/MacTree.h"
+#include "WindowPrinters.h"
 
 #include <gtest/gtest.h>
 

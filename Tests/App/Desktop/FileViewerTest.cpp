@@ -113,3 +113,4 @@ TEST_F(FileViewerTest, FailsWhenTheFolderCannotBeOpenedEither) {
 } // namespace dustwick
 
 #include "FileViewerTest.moc"
+#include "WindowPrinters.h"

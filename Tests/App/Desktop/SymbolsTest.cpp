@@ -2,6 +2,7 @@
 #include "App/Desktop/Symbols.h"
 
 #include "App/Desktop/Theme.h"
+#include "WindowPrinters.h"
 
 #include <gtest/gtest.h>
 

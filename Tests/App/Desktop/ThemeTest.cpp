@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "App/Desktop/Theme.h"
 
+#include "WindowPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>

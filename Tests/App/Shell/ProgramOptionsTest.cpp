@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "App/Shell/ProgramOptions.h"
 
+#include "WindowPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace dustwick {

@@ -5,6 +5,7 @@
 #include "App/Views/SymbolButton.h"
 #include "FakeWorkspace.h"
 #include "ManualClock.h"
+#include "WindowPrinters.h"
 
 #include <gtest/gtest.h>
 

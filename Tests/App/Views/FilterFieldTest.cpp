@@ -2,6 +2,7 @@
 #include "App/Views/FilterField.h"
 
 #include "App/Views/SymbolButton.h"
+#include "WindowPrinters.h"
 
 #include <gtest/gtest.h>
 

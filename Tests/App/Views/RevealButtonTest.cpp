@@ -2,6 +2,7 @@
 #include "App/Views/RevealButton.h"
 
 #include "FakeWorkspace.h"
+#include "WindowPrinters.h"
 
 #include <gtest/gtest.h>
 
