@@ -9,14 +9,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace dustwick {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::ElementsAre;
 using Priority = WorkPools::Priority;
 
@@ -81,6 +84,36 @@ TEST_F(AppStateScanTest, EverythingButTheLowItemStartsSelected) {
     QCoro::waitFor(state().scanSelectedApp()); // the refresh button
     EXPECT_FALSE(state().scan()->isAppRunning);
     EXPECT_TRUE(state().runningBundleIDs().empty());
+}
+
+TEST_F(AppStateScanTest, CheckMarksFollowTheSelectionRulesAndEachChangeIsSignalled) {
+    fixture.loadApps();
+    fixture.select(quillmark);
+    ASSERT_TRUE(state().scan());
+    QSignalSpy changes(&state(), &AppState::scanChanged);
+    const fs::path beta = mac().real("~/Library/Caches/io.quillmark.Quillmark.beta");
+    const fs::path plist = mac().real("~/Library/Preferences/io.quillmark.Quillmark.plist");
+
+    state().setScanItemSelected(beta, true);
+    state().setScanConfidentSetSelected(false);
+    // The low item keeps the mark the user gave it.
+    EXPECT_THAT(marks(), ElementsAre(std::pair("io.quillmark.Quillmark.plist", false),
+                                     std::pair("io.quillmark.Quillmark.helper", false),
+                                     std::pair("Quillmark", false),
+                                     std::pair("io.quillmark.Quillmark.beta", true)));
+    EXPECT_FALSE(state().scan()->appBundleSelected);
+
+    state().setScanItemSelected(plist, true);
+    state().setScanBundleSelected(true);
+    EXPECT_EQ(state().scan()->selectedCount(), 3u);
+    state().setScanEverythingSelected(false);
+    EXPECT_EQ(state().scan()->selectedCount(), 0u);
+    EXPECT_EQ(changes.count(), 5);
+
+    fixture.select(std::nullopt);
+    changes.clear();
+    state().setScanEverythingSelected(true); // no scan: nothing to mark
+    EXPECT_EQ(changes.count(), 0);
 }
 
 TEST_F(AppStateScanTest, ChatHistoryStartsUnselectedEvenWhenCertain) {
@@ -184,7 +217,11 @@ TEST_F(AppStateScanTest, EachSelectionClearsTheOtherScreensLists) {
         EXPECT_EQ(held.orphans().has_value(), c.keepsOrphans) << what;
         EXPECT_EQ(held.devCaches().has_value(), c.keepsCaches) << what;
         EXPECT_EQ(held.staleBackgroundItems().has_value(), c.keepsStartupItems) << what;
+        // The held loads end, and are dropped.
+        screens.serviceManager->holdsStatusReads = false;
+        screens.pools->release(Priority::standard);
         screens.serviceManager->releaseStatusReads();
+        QCoreApplication::processEvents(); // a released read resumes through the event loop
     }
 }
 

@@ -153,11 +153,17 @@ TEST(AppStateScreensTest, StartupScreenWithoutTheDaemonIsEmptyAtOnce) {
     EXPECT_FALSE(fixture.state->backgroundItemsUnreadable());
 }
 
+// The startup screen selected while the daemon is not enabled (its load ends
+// at once), then loaded again with the daemon enabled: one read at a time.
+void openStartupScreenWithTheDaemonEnabled(test::StateOnMac& fixture) {
+    fixture.select(startupScreen);
+    fixture.serviceManager->reportedStatus = HelperStatus::enabled;
+    QCoro::waitFor(fixture.state->loadBackgroundItems());
+}
+
 TEST(AppStateScreensTest, EnabledDaemonWithoutADumpIsAnUnreadableDatabaseNotAnEmptyList) {
     test::StateOnMac fixture; // nothing listens on its socket
-    fixture.serviceManager->reportedStatus = HelperStatus::enabled;
-    fixture.select(startupScreen);
-    QCoro::waitFor(fixture.state->scanSelectedApp());
+    openStartupScreenWithTheDaemonEnabled(fixture);
 
     EXPECT_FALSE(fixture.state->isScanning());
     EXPECT_TRUE(fixture.state->backgroundItemsUnreadable());
@@ -184,9 +190,7 @@ TEST(AppStateScreensTest, StartupItemsOfTheDaemonsDumpReplaceTheUnreadableState)
         GTEST_SKIP() << "the client trusts only a daemon running as root: needs root";
     test::StateOnMac fixture;
     const fs::path present = fixture.mac.app("/Applications/Ferngrid.app", {});
-    fixture.serviceManager->reportedStatus = HelperStatus::enabled;
-    fixture.select(startupScreen);
-    QCoro::waitFor(fixture.state->scanSelectedApp());
+    openStartupScreenWithTheDaemonEnabled(fixture);
     ASSERT_TRUE(fixture.state->backgroundItemsUnreadable());
 
     const test::DumpDaemon daemon(
