@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#include "App/Shell/DustwickApp.h"
+
+#include "App/Desktop/AboutDialog.h"
+#include "App/Desktop/Workspace.h"
+#include "App/Shell/MainWindow.h"
+#include "App/State/AppState.h"
+#include "App/State/SystemdNames.h"
+#include "App/Views/Alert.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+namespace dustwick {
+
+DustwickApp::DustwickApp(AppStateServices services, std::unique_ptr<Workspace> workspace,
+                         QUrl website, QObject* parent)
+    : QObject(parent), m_workspace(std::move(workspace)),
+      m_state(std::make_unique<AppState>(std::move(services))), m_website(std::move(website)) {}
+
+DustwickApp::~DustwickApp() {
+    delete m_about;
+    for (const QPointer<MainWindow>& window : std::as_const(m_windows))
+        delete window;
+}
+
+MainWindow* DustwickApp::openWindow() {
+    auto* window = new MainWindow(*this);
+    m_windows.removeAll(nullptr);
+    m_windows.append(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+QList<MainWindow*> DustwickApp::windows() const {
+    QList<MainWindow*> open;
+    for (const QPointer<MainWindow>& window : m_windows) {
+        if (window)
+            open.append(window);
+    }
+    return open;
+}
+
+void DustwickApp::showAbout(QWidget* parent) {
+    if (!m_about)
+        m_about = new AboutDialog(m_website, *m_workspace, parent);
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+void DustwickApp::openWebsite() {
+    m_workspace->openUrl(m_website);
+}
+
+void DustwickApp::quit() {
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+QIcon DustwickApp::icon() {
+    return QIcon(QStringLiteral(":/dev.fenmoor.dustwick.svg"));
+}
+
+void DustwickApp::tellApprovalNeeded() {
+    auto* alert = new Alert(
+        Symbol::shield, Theme::Role::secondaryText, tr("The Dustwick helper is not running yet"),
+        tr("The helper is enabled but not started. An administrator can start it with “systemctl "
+           "start %1”. Then try again.")
+            .arg(SystemdNames::helperSocketUnit),
+        QApplication::activeWindow());
+    alert->setObjectName(QStringLiteral("helperApprovalAlert"));
+    alert->addButton(tr("OK"), QDialogButtonBox::AcceptRole, QStringLiteral("okButton"));
+    alert->open();
+}
+
+} // namespace dustwick

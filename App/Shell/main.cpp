@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+// Dustwick: the window program. Reads its options before Qt starts, then
+// opens one main window over the application's one state.
+#include "App/Desktop/ApplicationActivation.h"
+#include "App/Desktop/ColorSchemePortal.h"
+#include "App/Desktop/DesktopUrlOpener.h"
+#include "App/Desktop/DesktopWorkspace.h"
+#include "App/Desktop/Symbols.h"
+#include "App/Desktop/Theme.h"
+#include "App/Shell/DustwickApp.h"
+#include "App/Shell/ProgramOptions.h"
+#include "App/State/SystemdServiceManager.h"
+#include "Protocol/HelperProtocol.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <cstdlib>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    using namespace dustwick;
+    const auto options = ProgramOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options) {
+        std::cerr << "Dustwick: " << options.error() << "\nTry 'Dustwick --help'.\n";
+        return 2;
+    }
+    if (options->action == ProgramOptions::Action::printHelp) {
+        std::cout << ProgramOptions::help("Dustwick");
+        return 0;
+    }
+    if (options->action == ProgramOptions::Action::printVersion) {
+        std::cout << "Dustwick " DUSTWICK_VERSION "\n";
+        return 0;
+    }
+
+    // The arguments were the program's own: Qt gets none of them.
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("Dustwick"));
+    QApplication::setApplicationVersion(QStringLiteral(DUSTWICK_VERSION));
+    QApplication::setOrganizationDomain(QStringLiteral("fenmoor.dev"));
+    QApplication::setDesktopFileName(QStringLiteral("dev.fenmoor.dustwick"));
+    QApplication::setWindowIcon(DustwickApp::icon());
+    // QtDBus finds slot parameters by their registered type names.
+    qRegisterMetaType<QDBusVariant>();
+    qRegisterMetaType<QDBusObjectPath>();
+    Symbols::useIconTheme();
+    Theme::install(application, options->appearance.value_or(Appearance::light));
+
+    // Forced from the command line, the appearance stays; otherwise the
+    // desktop's preference is followed.
+    std::unique_ptr<ColorSchemePortal> colorScheme;
+    if (!options->appearance) {
+        colorScheme = std::make_unique<ColorSchemePortal>(QDBusConnection::sessionBus());
+        QObject::connect(colorScheme.get(), &ColorSchemePortal::appearanceChanged, &application,
+                         [](Appearance appearance) { Theme::setAppearance(appearance); });
+        Theme::setAppearance(colorScheme->appearance());
+    }
+
+    // The one reading of the environment: HOME and DUSTWICK_SYSTEM_ROOT (the
+    // demo's Mac), and another socket for a test daemon, taken only as an
+    // absolute path.
+    AppStateServices services;
+    services.locations = Locations::fromEnvironment();
+    std::filesystem::path socket(HelperConstants::socketPath);
+    if (const char* other = std::getenv("DUSTWICK_HELPER_SOCKET"); other && other[0] == '/')
+        socket = other;
+    services.helper = std::make_unique<HelperClient>(
+        std::make_unique<SystemdServiceManager>(QDBusConnection::systemBus()), socket,
+        &DustwickApp::tellApprovalNeeded);
+    services.urlOpener = std::make_unique<DesktopUrlOpener>();
+    services.activation = std::make_unique<ApplicationActivation>();
+
+    DustwickApp app(std::move(services), std::make_unique<DesktopWorkspace>(),
+                    QUrl(QStringLiteral(DUSTWICK_WEBSITE_URL)));
+    app.openWindow();
+    return QApplication::exec();
+}

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+#include "App/Views/DetailArea.h"
+
+#include "App/State/AppState.h"
+#include "App/Views/BusyIndicator.h"
+#include "App/Views/EmptyState.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace dustwick {
+
+using Page = DetailRoute::Page;
+
+DetailArea::DetailArea(AppState& state, QWidget* parent)
+    : QStackedWidget(parent), m_state(state),
+      m_detail(new EmptyState(Symbol::shippingbox, QString(),
+                              tr("What this app would leave behind will be listed here in a "
+                                 "later version of Dustwick."),
+                              this)),
+      m_removalNote(
+          new EmptyState(Symbol::checkmarkCircle, tr("Moved to Trash"), QString(), this)) {
+    setObjectName(QStringLiteral("detailArea"));
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    const auto screenToCome = [this](Symbol symbol, const QString& title) {
+        return new EmptyState(symbol, title,
+                              tr("This screen comes in a later version of Dustwick."), this);
+    };
+    m_pages = {
+        {Page::devCaches, screenToCome(Symbol::hammer, tr("Developer caches"))},
+        {Page::orphans, screenToCome(Symbol::questionmarkFolder, tr("Orphaned leftovers"))},
+        {Page::startup, screenToCome(Symbol::power, tr("Startup items"))},
+        {Page::scanning, makeScanningPage()},
+        {Page::detail, m_detail},
+        {Page::removalNote, m_removalNote},
+        {Page::selectAnApp,
+         new EmptyState(Symbol::sparkles, tr("Select an app"),
+                        tr("Pick an app to see what it would leave behind."), this)},
+    };
+    const std::map<Page, const char*> names{
+        {Page::devCaches, "devCachesPage"},     {Page::orphans, "orphansPage"},
+        {Page::startup, "startupPage"},         {Page::scanning, "scanningPage"},
+        {Page::detail, "detailPage"},           {Page::removalNote, "removalNotePage"},
+        {Page::selectAnApp, "selectAnAppPage"},
+    };
+    for (const auto& [page, widget] : m_pages) {
+        widget->setObjectName(QString::fromLatin1(names.at(page)));
+        addWidget(widget);
+    }
+
+    for (const auto changed : {&AppState::selectedBundleIDChanged, &AppState::isScanningChanged,
+                               &AppState::scanChanged, &AppState::lastRemovalNoteChanged})
+        connect(&m_state, changed, this, &DetailArea::route);
+    route();
+}
+
+QWidget* DetailArea::makeScanningPage() {
+    auto* page = new QWidget(this);
+    auto* indicator = new BusyIndicator(page);
+    auto* label = new QLabel(tr("Scanning…"), page);
+    label->setObjectName(QStringLiteral("scanningLabel"));
+    label->setForegroundRole(QPalette::PlaceholderText);
+    auto* layout = new QVBoxLayout(page);
+    layout->setSpacing(10);
+    layout->addStretch();
+    layout->addWidget(indicator, 0, Qt::AlignHCenter);
+    layout->addWidget(label, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return page;
+}
+
+void DetailArea::route() {
+    m_page = DetailRoute::page(m_state.selectedBundleID(), m_state.isScanning(),
+                               m_state.scan().has_value(), m_state.lastRemovalNote().has_value());
+    if (m_page == Page::detail)
+        m_detail->setTitle(QString::fromStdString(m_state.scan()->app.name));
+    if (m_page == Page::removalNote) {
+        // The note is followed directly by the sentence, which brings its
+        // own space.
+        m_removalNote->setDescription(*m_state.lastRemovalNote() +
+                                      tr(" Restore anytime from the Trash."));
+    }
+    setCurrentWidget(m_pages.at(m_page));
+}
+
+} // namespace dustwick
