@@ -9,9 +9,14 @@ namespace dustwick::cli {
 
 std::optional<std::string> ParsedArguments::value(std::string_view option) const {
     const auto found = options.find(option);
-    if (found == options.end())
+    if (found == options.end() || found->second.empty())
         return std::nullopt;
-    return found->second;
+    return found->second.front();
+}
+
+std::vector<std::string> ParsedArguments::values(std::string_view option) const {
+    const auto found = options.find(option);
+    return found == options.end() ? std::vector<std::string>() : found->second;
 }
 
 tl::expected<ParsedArguments, std::string> parseArguments(const std::vector<std::string>& arguments,
@@ -36,20 +41,19 @@ tl::expected<ParsedArguments, std::string> parseArguments(const std::vector<std:
                          [&](const OptionSpec& candidate) { return candidate.name == name; });
         if (spec == specs.end())
             return tl::unexpected("unknown option " + quoted(name));
-        if (parsed.has(name))
+        if (parsed.has(name) && !spec->repeatable)
             return tl::unexpected("option " + quoted(name) + " given twice");
-        std::optional<std::string> value;
+        auto& values = parsed.options[name];
         if (spec->takesValue) {
             if (equals != std::string::npos)
-                value = argument.substr(equals + 1);
+                values.push_back(argument.substr(equals + 1));
             else if (index + 1 < arguments.size())
-                value = arguments[++index];
+                values.push_back(arguments[++index]);
             else
                 return tl::unexpected("option " + quoted(name) + " needs a value");
         } else if (equals != std::string::npos) {
             return tl::unexpected("option " + quoted(name) + " takes no value");
         }
-        parsed.options.emplace(name, std::move(value));
     }
     return parsed;
 }

@@ -16,16 +16,20 @@ namespace dustwick::cli {
 struct OptionSpec {
     std::string_view name; // with its dashes
     bool takesValue = false;
+    bool repeatable = false; // may be given more than once ("--except A --except B")
 };
 
 // A command's arguments, sorted into options and positional arguments.
 struct ParsedArguments {
-    std::map<std::string, std::optional<std::string>, std::less<>> options;
+    // Each option given, with its values in the order given (none for a flag).
+    std::map<std::string, std::vector<std::string>, std::less<>> options;
     std::vector<std::string> positionals;
 
     bool has(std::string_view option) const { return options.contains(option); }
     // The value of an option that takes one; nothing when it was not given.
     std::optional<std::string> value(std::string_view option) const;
+    // Every value of an option, in the order given; empty when it was not given.
+    std::vector<std::string> values(std::string_view option) const;
 };
 
 // Sorts `arguments` by `specs`. An option's value is the next argument or
@@ -33,7 +37,7 @@ struct ParsedArguments {
 // input), and "--" ends the options: everything after it is positional, so
 // that any file name can be named. Fails with a one-line message for an
 // unknown option, a missing value, a value given to a flag, and an option
-// given twice.
+// that is not repeatable given twice.
 tl::expected<ParsedArguments, std::string> parseArguments(const std::vector<std::string>& arguments,
                                                           std::span<const OptionSpec> specs);
 

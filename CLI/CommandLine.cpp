@@ -25,7 +25,7 @@ std::string CommandLine::help() const {
                        "\n"
                        "Dustwick's answers in a terminal: the same library calls as the\n"
                        "application, so the two never disagree. Nothing is ever deleted: trash\n"
-                       "moves items to the Trash.\n"
+                       "and remove move items to the Trash.\n"
                        "\n"
                        "Commands:\n";
     for (const auto& command : m_registry.commands()) {
@@ -40,8 +40,9 @@ std::string CommandLine::help() const {
             "  --json      print one JSON document on standard output\n"
             "  -h, --help  show this help; after a command, the command's help\n"
             "\n"
-            "Exit status: 0 success; 1 at least one item failed (trash); 2 usage error,\n"
-            "unknown target or unreadable input.\n"
+            "Exit status: 0 success; 1 at least one item failed (trash, remove) or a\n"
+            "permission is needed (remove); 2 usage error, unknown target, unreadable\n"
+            "input or a refused removal.\n"
             "\n"
             "Environment: HOME is the home folder; DUSTWICK_SYSTEM_ROOT (an absolute\n"
             "folder, default /) is where /Applications, /Library and the other system\n"

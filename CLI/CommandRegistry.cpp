@@ -15,6 +15,7 @@ CommandRegistry CommandRegistry::standard() {
     commands.push_back(makeCachesCommand());
     commands.push_back(makeStartupCommand());
     commands.push_back(makeTrashCommand());
+    commands.push_back(makeRemoveCommand());
     return CommandRegistry(std::move(commands));
 }
 

@@ -33,5 +33,6 @@ std::unique_ptr<Command> makeClaimantsCommand();
 std::unique_ptr<Command> makeCachesCommand();
 std::unique_ptr<Command> makeStartupCommand();
 std::unique_ptr<Command> makeTrashCommand();
+std::unique_ptr<Command> makeRemoveCommand();
 
 } // namespace dustwick::cli

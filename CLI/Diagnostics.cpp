@@ -7,19 +7,15 @@
 
 namespace dustwick::cli::Diagnostics {
 
-namespace {
-
-void printMessage(std::ostream& err, std::string_view command, std::string_view message) {
+void report(std::ostream& err, std::string_view command, std::string_view message) {
     err << programName << ": ";
     if (!command.empty())
         err << command << ": ";
     err << message << '\n';
 }
 
-} // namespace
-
 int usageError(std::ostream& err, std::string_view command, std::string_view message) {
-    printMessage(err, command, message);
+    report(err, command, message);
     err << "Run '" << programName << ' ';
     if (!command.empty())
         err << command << ' ';
@@ -29,7 +25,7 @@ int usageError(std::ostream& err, std::string_view command, std::string_view mes
 }
 
 int refusal(std::ostream& err, std::string_view command, std::string_view message) {
-    printMessage(err, command, message);
+    report(err, command, message);
     err.flush();
     return ExitStatus::refused;
 }

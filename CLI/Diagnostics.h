@@ -12,6 +12,10 @@ namespace dustwick::cli::Diagnostics {
 
 inline constexpr std::string_view programName = "dustwick-cli";
 
+// Prints `message` as one line of the program's: a failure the command
+// reports and goes on after.
+void report(std::ostream& err, std::string_view command, std::string_view message);
+
 // Prints the usage error and answers ExitStatus::refused. `command` is empty
 // for errors of the program's own arguments.
 int usageError(std::ostream& err, std::string_view command, std::string_view message);

@@ -5,10 +5,11 @@
 namespace dustwick::cli::ExitStatus {
 
 inline constexpr int success = 0;
-// At least one item failed (trash); the others were still done.
+// At least one item failed (trash, remove), or a removal needs a permission;
+// the others were still done.
 inline constexpr int itemFailed = 1;
-// A usage error, an unknown target or input that cannot be read; nothing
-// was done.
+// A usage error, an unknown target, input that cannot be read or a refused
+// removal; nothing was done.
 inline constexpr int refused = 2;
 
 } // namespace dustwick::cli::ExitStatus

@@ -10,7 +10,6 @@
 #include "Remove/Trasher.h"
 
 #include <system_error>
-#include <variant>
 
 namespace dustwick::cli {
 
@@ -23,17 +22,6 @@ struct TrashOutcome {
     std::optional<fs::path> trashedPath;
     std::optional<std::string> error;
 };
-
-// A refusal carries no text of its own; this is the generic wording of a
-// failed operation with the reason a person needs.
-constexpr std::string_view protectedMessage =
-    "The operation couldn\u2019t be completed: protected folders are never moved.";
-
-std::string describe(const TrashFailure& failure) {
-    if (std::holds_alternative<TrashError>(failure))
-        return std::string(protectedMessage);
-    return std::get<PlatformError>(failure).description;
-}
 
 TrashOutcome trashOne(const std::string& argument, const Locations& locations) {
     // An empty name would be taken against the working folder and name the
@@ -54,7 +42,7 @@ TrashOutcome trashOne(const std::string& argument, const Locations& locations) {
     const std::string plain = PathDisplay::plain(path);
     const auto moved = Trasher::trash(plain, locations);
     if (!moved)
-        return {plain, std::nullopt, describe(moved.error())};
+        return {plain, std::nullopt, Trasher::localizedDescription(moved.error())};
     return {plain, *moved, std::nullopt};
 }
 

@@ -18,7 +18,9 @@ int main(int argc, char** argv) {
         context.terminal = {
             .colour = isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr,
             .progress = isatty(STDERR_FILENO) == 1,
+            .questions = isatty(STDIN_FILENO) == 1,
         };
+        context.input = &std::cin;
         // The one reading of HOME, DUSTWICK_SYSTEM_ROOT and DUSTWICK_LAUNCHCTL;
         // the commands get the value.
         context.locations = dustwick::Locations::fromEnvironment();

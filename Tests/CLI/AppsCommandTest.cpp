@@ -161,8 +161,9 @@ TEST_F(AppsCommandTest, runningApplicationsAreMarked) {
 // A folder that cannot be read is named before the list, so that a missing
 // application is not taken for one that is not installed.
 TEST_F(AppsCommandTest, textNamesTheFoldersItCouldNotRead) {
+    EXPECT_THAT(runCli({"apps"}).out, Not(HasSubstr("couldn\u2019t be read")));
     test::makeReachable(mac.fixtureFolder());
-    std::filesystem::permissions(mac.real("~/Applications"), std::filesystem::perms::owner_all);
+    test::closeToUnprivilegedUser(mac.real("~/Applications"), std::filesystem::perms(0700));
     const std::string answer = test::runAsUnprivilegedUser([] {
         const auto result = runCli({"apps"});
         return std::to_string(result.exitStatus) + "\n" + result.out;
@@ -171,15 +172,14 @@ TEST_F(AppsCommandTest, textNamesTheFoldersItCouldNotRead) {
                                             "  ~/Applications\n"
                                             "Name "));
     EXPECT_THAT(answer, Not(HasSubstr("Snipjar")));
-    EXPECT_THAT(runCli({"apps"}).out, Not(HasSubstr("couldn\u2019t be read")));
 }
 
 TEST_F(AppsCommandTest, colourOnlyOnATerminalWithoutNoColor) {
-    const auto coloured = runCliInTerminal({"apps"}, {{"NO_COLOR", std::nullopt}});
+    const auto coloured = runCliInTerminal({"apps"}, {{"NO_COLOR", std::nullopt}}).out;
     EXPECT_THAT(coloured, HasSubstr("Quillmark"));
     EXPECT_THAT(coloured, HasSubstr("\x1b["));
 
-    const auto plain = runCliInTerminal({"apps"}, {{"NO_COLOR", "1"}});
+    const auto plain = runCliInTerminal({"apps"}, {{"NO_COLOR", "1"}}).out;
     EXPECT_THAT(plain, HasSubstr("Quillmark"));
     EXPECT_THAT(plain, Not(HasSubstr("\x1b[")));
 }

@@ -30,6 +30,17 @@ TEST(ArgumentParser, anEmptyValueAfterEqualsIsAValue) {
     EXPECT_EQ(parsed->value("--dump"), "");
 }
 
+TEST(ArgumentParser, aRepeatableOptionKeepsEveryValueInOrder) {
+    constexpr std::array<OptionSpec, 2> repeatable{{{"--except", true, true}, {"--all"}}};
+    const auto parsed =
+        parseArguments({"--except", "b", "--all", "--except=a", "--except", "b"}, repeatable);
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_THAT(parsed->values("--except"), ElementsAre("b", "a", "b"));
+    EXPECT_EQ(parsed->value("--except"), "b");
+    EXPECT_THAT(parsed->values("--all"), testing::IsEmpty());
+    EXPECT_THAT(parsed->values("--only"), testing::IsEmpty());
+}
+
 struct RefusalCase {
     const char* name;
     std::vector<std::string> arguments;

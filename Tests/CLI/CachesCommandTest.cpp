@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <filesystem>
 
 namespace dustwick {
 namespace {
@@ -64,8 +64,8 @@ TEST(CachesCommand, unknownSizesCountAsZeroAndKeepTheCataloguesOrder) {
     mac.file("~/Library/Caches/go-build/3a/obj", 4096);
     const auto pip = mac.folder("~/Library/Caches/pip");
     const auto npm = mac.folder("~/.npm/_cacache");
-    chmod(pip.c_str(), 0700);
-    chmod(npm.c_str(), 0700);
+    test::closeToUnprivilegedUser(pip, std::filesystem::perms(0700));
+    test::closeToUnprivilegedUser(npm, std::filesystem::perms(0700));
     const std::string answer = test::runAsUnprivilegedUser([] {
         const auto result = runCli({"--json", "caches"});
         return std::to_string(result.exitStatus) + "\n" + result.out;

@@ -147,9 +147,10 @@ CliResult runCli(const std::vector<std::string>& arguments, const CliOptions& op
     return result;
 }
 
-std::string runCliInTerminal(
-    const std::vector<std::string>& arguments,
-    const std::vector<std::pair<std::string, std::optional<std::string>>>& environment) {
+CliResult
+runCliInTerminal(const std::vector<std::string>& arguments,
+                 const std::vector<std::pair<std::string, std::optional<std::string>>>& environment,
+                 const std::optional<TypedAnswer>& answer) {
     auto argv = argumentVector(arguments);
     const std::string program = cliProgram();
     int terminal = -1;
@@ -169,7 +170,9 @@ std::string runCliInTerminal(
         execv(program.c_str(), argv.data());
         _exit(127);
     }
-    std::string output;
+    CliResult result;
+    std::string& output = result.out;
+    bool answered = !answer;
     char buffer[4096];
     for (;;) {
         const auto count = read(terminal, buffer, sizeof buffer);
@@ -179,11 +182,19 @@ std::string runCliInTerminal(
             continue;
         else
             break; // EIO once the child closed its side
+        // Typed only once asked, as a person would: typed earlier, the echo
+        // would land in the middle of the output.
+        if (!answered && output.find(answer->prompt) != std::string::npos) {
+            answered = true;
+            if (write(terminal, answer->typed.data(), answer->typed.size()) < 0)
+                ADD_FAILURE() << "cannot type on the terminal";
+        }
     }
     close(terminal);
     int status = 0;
     waitpid(pid, &status, 0);
-    return output;
+    result.exitStatus = exitStatusOf(status);
+    return result;
 }
 
 } // namespace dustwick::test

@@ -33,11 +33,20 @@ struct CliOptions {
 // and waits for it. Standard output and error are pipes: no terminal.
 CliResult runCli(const std::vector<std::string>& arguments, const CliOptions& options = {});
 
-// Runs it with standard output and standard error on one pseudo-terminal,
+// What somebody at the terminal types once the program has shown `prompt`.
+struct TypedAnswer {
+    std::string prompt;
+    std::string typed; // with its line feed, to end the line
+};
+
+// Runs it with its standard input, output and error on one pseudo-terminal,
 // the environment changed by `environment` (a value of nothing unsets the
-// variable), and answers everything it wrote there.
-std::string runCliInTerminal(
+// variable), and types `answer` when it comes to that. Answers the exit
+// status and, in `out`, everything shown on the terminal (the typed answer
+// echoed, line ends as the terminal writes them: "\r\n"); `err` stays empty.
+CliResult runCliInTerminal(
     const std::vector<std::string>& arguments,
-    const std::vector<std::pair<std::string, std::optional<std::string>>>& environment = {});
+    const std::vector<std::pair<std::string, std::optional<std::string>>>& environment = {},
+    const std::optional<TypedAnswer>& answer = std::nullopt);
 
 } // namespace dustwick::test

@@ -80,7 +80,7 @@ TEST(CommandLine, programHelpListsEveryCommandAndExitsWithZero) {
 
 TEST(CommandLine, everyCommandHasItsHelp) {
     const auto registry = cli::CommandRegistry::standard();
-    ASSERT_EQ(registry.commands().size(), 7u);
+    ASSERT_EQ(registry.commands().size(), 8u);
     for (const auto& command : registry.commands()) {
         const std::string name(command->name());
         const auto result = runCli({name, "-h"});

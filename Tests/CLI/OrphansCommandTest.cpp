@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <filesystem>
 
 namespace dustwick {
 namespace {
@@ -101,7 +101,7 @@ TEST_F(OrphansCommandTest, anOrphanOfUnknownSizeIsKept) {
     test::makeReachable(mac.fixtureFolder());
     const auto locked = mac.folder("~/Library/Application Support/net.locked.app");
     mac.file("~/Library/Application Support/net.locked.app/data", 4096);
-    chmod(locked.c_str(), 0700);
+    test::closeToUnprivilegedUser(locked, fs::perms(0700));
     const std::string answer = test::runAsUnprivilegedUser([] {
         const auto result = runCli({"--json", "orphans"});
         return std::to_string(result.exitStatus) + "\n" + result.out;
@@ -137,7 +137,7 @@ TEST(OrphansCommand, namesTheLocationsItCouldNotRead) {
     CliMacTree mac;
     test::makeReachable(mac.fixtureFolder());
     mac.file("~/Library/Caches/org.gone.reader/big", 4096);
-    ASSERT_EQ(chmod(mac.real("~/Library/Caches").c_str(), 0700), 0);
+    test::closeToUnprivilegedUser(mac.real("~/Library/Caches"), fs::perms(0700));
     const std::string answer = test::runAsUnprivilegedUser([] {
         const auto result = runCli({"orphans"});
         return std::to_string(result.exitStatus) + "\n" + result.out;

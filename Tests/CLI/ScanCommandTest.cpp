@@ -225,7 +225,7 @@ TEST_F(ScanCommandTest, aTotalThatIsAMinimumCarriesTheMark) {
     // A cache folder the user may not read: its size is unknown.
     test::makeReachable(mac.fixtureFolder());
     const auto hidden = mac.folder("~/Library/Caches/com.example.tern.ShipIt");
-    chmod(hidden.c_str(), 0700);
+    test::closeToUnprivilegedUser(hidden, fs::perms(0700));
     const std::string answer = test::runAsUnprivilegedUser([] {
         const auto result = runCli({"scan", "com.example.tern"});
         return std::to_string(result.exitStatus) + "\n" + result.out;

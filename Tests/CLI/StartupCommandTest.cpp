@@ -6,6 +6,7 @@
 #include "Support/ChildProcess.h"
 #include "Support/HelperDaemonProcess.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/Unprivileged.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -193,6 +194,9 @@ protected:
     static constexpr uid_t ordinaryUser = 65533;
 
     void SetUp() override {
+        if (!test::runsAsRoot())
+            GTEST_SKIP() << "the helper's peer checks need the command to run as other users and "
+                            "the daemon as root, which needs root";
         // The command's users must reach the socket; the client trusts it
         // only in a folder that only root may change.
         ASSERT_EQ(::chmod(m_folder.path().c_str(), 0755), 0);

@@ -276,7 +276,7 @@ TEST(AppInventory, AsAnotherUserClosedFoldersAreSaidToBeUnreadable) {
     for (const char* closed :
          {"/Applications/Utilities", "~/Applications", "/Applications/Acme.app/Contents/PlugIns",
           "~/Library/QuickLook", "/Library/LaunchAgents"})
-        fs::permissions(mac.real(closed), fs::perms::owner_all);
+        test::closeToUnprivilegedUser(mac.real(closed), fs::perms(0700));
 
     const std::string answer = test::runAsUnprivilegedUser([&] {
         std::string text;

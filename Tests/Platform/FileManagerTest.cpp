@@ -129,7 +129,7 @@ TEST_F(FileManagerTest, ListingAFolderThatMayNotBeReadFailsWith257) {
     const fs::path closed = m_root / "closed";
     fs::create_directories(closed);
     writeFile(closed / "inside", "x");
-    fs::permissions(closed, fs::perms::owner_all);
+    test::closeToUnprivilegedUser(closed, fs::perms(0700));
 
     const std::string answer = test::runAsUnprivilegedUser([&] {
         const auto contents = FileManager::contentsOfDirectory(closed);
@@ -255,7 +255,7 @@ TEST_F(FileManagerTest, WalkReportsUnreadableFoldersAndGoesOn) {
     for (const char* locked : {"locked", "sibling3/locked"}) {
         fs::create_directories(root / locked);
         writeFile(root / locked / "secret", "x");
-        fs::permissions(root / locked, fs::perms::none);
+        test::closeToUnprivilegedUser(root / locked, fs::perms::none);
         expected.insert(std::string("visit ") + locked);
         expected.insert(std::string("error ") + locked + " 257 " + std::to_string(EACCES));
     }
@@ -414,9 +414,9 @@ TEST_F(FileManagerTest, ExistenceAndFolderChecksFollowLinks) {
 TEST_F(FileManagerTest, PermissionChecksAnswerForTheCurrentUser) {
     test::makeReachable(m_root);
     fs::create_directories(m_root / "closed/inner");
-    fs::permissions(m_root / "closed", fs::perms::owner_all);
+    test::closeToUnprivilegedUser(m_root / "closed", fs::perms(0700));
     writeFile(m_root / "rootsFile", "x");
-    fs::permissions(m_root / "rootsFile", fs::perms(0644));
+    test::closeToUnprivilegedUser(m_root / "rootsFile", fs::perms(0644));
     writeFile(m_root / "ownFile", "x");
     test::giveToUnprivilegedUser(m_root / "ownFile");
 
@@ -430,9 +430,12 @@ TEST_F(FileManagerTest, PermissionChecksAnswerForTheCurrentUser) {
         return text;
     });
     EXPECT_EQ(answer, "unknown hidden read-only writable");
-    // The same checks as root see through the permissions.
-    EXPECT_EQ(FileManager::isDirectory(m_root / "closed/inner"), true);
-    EXPECT_TRUE(FileManager::isWritable(m_root / "rootsFile"));
+    // The same checks as root see through the permissions. Run by anybody
+    // else, the tests' own user is the unprivileged one, closed out as well.
+    if (test::runsAsRoot()) {
+        EXPECT_EQ(FileManager::isDirectory(m_root / "closed/inner"), true);
+        EXPECT_TRUE(FileManager::isWritable(m_root / "rootsFile"));
+    }
 }
 
 // Trash
@@ -552,11 +555,12 @@ TEST_F(TrashTest, MovesALinkAndNotItsTarget) {
 }
 
 TEST_F(TrashTest, AMoveRefusedByPermissionsIsCocoa513AndMovesNothing) {
-    // The unprivileged user owns its home but may not change the root-owned
-    // folder the item lies in.
+    // The unprivileged user owns its home but may not change the folder the
+    // item lies in.
     test::makeReachable(m_root);
     test::giveToUnprivilegedUser(m_root / "home");
     writeFile(work() / "item.txt", "stays");
+    test::closeToUnprivilegedUser(work(), fs::perms(0755));
     const fs::path item = work() / "item.txt";
 
     const std::string answer = test::runAsUnprivilegedUser([&] {

@@ -12,6 +12,7 @@
 #include "Support/FileContents.h"
 #include "Support/HelperDaemonProcess.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,9 @@ private:
 class HelperDaemonTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!test::runsAsRoot())
+            GTEST_SKIP() << "the daemon's peer checks need clients that run as other users, "
+                            "which needs root";
         // Reachable by the clients that run as other users.
         ASSERT_EQ(::chmod(m_root.c_str(), 0755), 0);
         fs::create_directories(m_root / "Applications");

@@ -5,6 +5,7 @@
 #include "Support/ChildProcess.h"
 #include "Support/FileContents.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +95,13 @@ protected:
         for (const auto& folder : libraryRoots())
             fs::create_directories(folder);
         fs::create_directories(m_trash);
-        ASSERT_EQ(::chown(m_home.c_str(), peerUID, peerGID), 0);
-        ASSERT_EQ(::chown(m_trash.c_str(), peerUID, peerGID), 0);
+        // The caller's home folder and Trash are the caller's. Run by anybody
+        // but root they stay the tests' user's: only the hand-over, which
+        // does not run then, would tell.
+        if (test::runsAsRoot()) {
+            ASSERT_EQ(::chown(m_home.c_str(), peerUID, peerGID), 0);
+            ASSERT_EQ(::chown(m_trash.c_str(), peerUID, peerGID), 0);
+        }
         fs::permissions(m_trash, fs::perms::owner_all);
     }
 
@@ -172,6 +178,17 @@ protected:
     int m_exitsScheduled = 0;
 };
 
+// Requests that move items: what the daemon moves it hands over to the
+// caller, another user.
+class HelperServiceHandOverTest : public HelperServiceTest {
+protected:
+    void SetUp() override {
+        if (!test::runsAsRoot())
+            GTEST_SKIP() << "handing items over to another user needs root";
+        HelperServiceTest::SetUp();
+    }
+};
+
 TEST_F(HelperServiceTest, VersionIsThreeAndSchedulesNoExit) {
     std::vector<std::string> replies;
     service().version([&](const std::string& text) { replies.push_back(text); });
@@ -217,7 +234,7 @@ TEST_F(HelperServiceTest, OnlyDirectChildrenOfTheAllowedFoldersMayMove) {
         EXPECT_EQ(helper.allowedParentAndName(path), expected) << path;
 }
 
-TEST_F(HelperServiceTest, MovesItemsIntoTheTrashAndHandsThemOver) {
+TEST_F(HelperServiceHandOverTest, MovesItemsIntoTheTrashAndHandsThemOver) {
     writeFile(under("/Library/Application Support/Vendor/sub/data.db"), "contents");
     writeFile(under("/Library/Application Support/Vendor/settings"), "contents");
     writeFile(m_applications / "Example.app/Contents/Info.plist", "contents");
@@ -241,7 +258,7 @@ TEST_F(HelperServiceTest, MovesItemsIntoTheTrashAndHandsThemOver) {
     EXPECT_EQ(ownerOf(m_applications), root);
 }
 
-TEST_F(HelperServiceTest, RefusedPathsAreLeftAlone) {
+TEST_F(HelperServiceHandOverTest, RefusedPathsAreLeftAlone) {
     writeFile(under("/Library/Application Support/Vendor/file"), "contents");
     fs::create_directories(m_applications / "Tool");
     writeFile(m_root / "target.plist", "target");
@@ -286,7 +303,7 @@ TEST_F(HelperServiceTest, RefusedPathsAreLeftAlone) {
     EXPECT_TRUE(fs::is_empty(m_trash));
 }
 
-TEST_F(HelperServiceTest, DotDotPathsMoveUnderTheirStandardParentAndKeepTheirKey) {
+TEST_F(HelperServiceHandOverTest, DotDotPathsMoveUnderTheirStandardParentAndKeepTheirKey) {
     writeFile(under("/Library/Caches/Item/data"), "contents");
     fs::create_symlink(m_root / "elsewhere", under("/Library/LaunchAgents/link.plist"));
     const std::string moved = under("/Library/Caches/sub/../Item").string();
@@ -297,7 +314,7 @@ TEST_F(HelperServiceTest, DotDotPathsMoveUnderTheirStandardParentAndKeepTheirKey
     EXPECT_EQ(ownerOf(m_trash / "Item" / "data"), peer);
 }
 
-TEST_F(HelperServiceTest, AllowedFolderReplacedByALinkIsNotOpened) {
+TEST_F(HelperServiceHandOverTest, AllowedFolderReplacedByALinkIsNotOpened) {
     const fs::path preferences = under("/Library/Preferences");
     fs::remove(preferences);
     writeFile(m_root / "elsewhere" / "com.vendor.plist", "contents");
@@ -309,7 +326,7 @@ TEST_F(HelperServiceTest, AllowedFolderReplacedByALinkIsNotOpened) {
     EXPECT_EQ(ownerOf(m_root / "elsewhere" / "com.vendor.plist"), root);
 }
 
-TEST_F(HelperServiceTest, LinksInsideAMovedTreeAreReOwnedButNotTheirTargets) {
+TEST_F(HelperServiceHandOverTest, LinksInsideAMovedTreeAreReOwnedButNotTheirTargets) {
     writeFile(m_root / "secret", "secret");
     writeFile(m_root / "outside" / "file", "contents");
     const fs::path vendor = under("/Library/Application Support/Vendor");
@@ -328,7 +345,7 @@ TEST_F(HelperServiceTest, LinksInsideAMovedTreeAreReOwnedButNotTheirTargets) {
     EXPECT_EQ(ownerOf(m_root / "outside" / "file"), root);
 }
 
-TEST_F(HelperServiceTest, FilesWithASecondNameMoveButAreNotHandedOver) {
+TEST_F(HelperServiceHandOverTest, FilesWithASecondNameMoveButAreNotHandedOver) {
     // Re-owning a file re-owns every name it has, wherever the others lie.
     const fs::path vendor = under("/Library/Application Support/Vendor");
     writeFile(vendor / "plain", "contents");
@@ -350,7 +367,7 @@ TEST_F(HelperServiceTest, FilesWithASecondNameMoveButAreNotHandedOver) {
     EXPECT_EQ(ownerOf(m_root / "plist-elsewhere"), root);
 }
 
-TEST_F(HelperServiceTest, SpecialFilesInsideAMovedFolderMoveButAreNotHandedOver) {
+TEST_F(HelperServiceHandOverTest, SpecialFilesInsideAMovedFolderMoveButAreNotHandedOver) {
     // A device node owned by the caller would give the caller the device.
     const fs::path vendor = under("/Library/Application Support/Vendor");
     writeFile(vendor / "plain", "contents");
@@ -365,9 +382,7 @@ TEST_F(HelperServiceTest, SpecialFilesInsideAMovedFolderMoveButAreNotHandedOver)
     EXPECT_EQ(ownerOf(m_trash / "Vendor" / "pipe"), root);
 }
 
-TEST_F(HelperServiceTest, MountsInsideAMovedFolderAreNeitherReOwnedNorEntered) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting file systems needs root";
+TEST_F(HelperServiceHandOverTest, MountsInsideAMovedFolderAreNeitherReOwnedNorEntered) {
     const fs::path vendor = under("/Library/Application Support/Vendor");
     writeFile(vendor / "plain", "contents");
     fs::create_directories(vendor / "tmpfs");
@@ -401,7 +416,7 @@ TEST_F(HelperServiceTest, MountsInsideAMovedFolderAreNeitherReOwnedNorEntered) {
     EXPECT_EQ(ownerOf(m_root / "elsewhere" / "file"), root);
 }
 
-TEST_F(HelperServiceTest, TakenNamesInTheTrashGetTheNextNumber) {
+TEST_F(HelperServiceHandOverTest, TakenNamesInTheTrashGetTheNextNumber) {
     fs::create_directories(m_trash / "Example.app");
     writeFile(m_trash / "Example.app" / "old", "contents");
     // A dangling link takes its name too: the test does not follow links.
@@ -425,7 +440,7 @@ TEST_F(HelperServiceTest, TakenNamesInTheTrashGetTheNextNumber) {
     EXPECT_EQ(readFile(m_trash / "archive.tar.gz"), "old archive");
 }
 
-TEST_F(HelperServiceTest, PathGivenTwiceIsHandledTwiceAndKeepsTheLastMessage) {
+TEST_F(HelperServiceHandOverTest, PathGivenTwiceIsHandledTwiceAndKeepsTheLastMessage) {
     writeFile(under("/Library/Caches/Item"), "item");
     const std::string path = under("/Library/Caches/Item").string();
     EXPECT_EQ(trash({path, path}), (Dictionary{{path, "not a regular file or directory"}}));
@@ -524,7 +539,7 @@ TEST_F(HelperServiceTest, HandleAnswersEachMethodInItsShape) {
     EXPECT_EQ(m_exitsScheduled, 2);
 }
 
-TEST_F(HelperServiceTest, SubfolderThatCannotBeOpenedCountsOnce) {
+TEST_F(HelperServiceHandOverTest, SubfolderThatCannotBeOpenedCountsOnce) {
     // Root opens any folder; the service runs in a child that keeps CAP_CHOWN
     // but is held to permission bits, so that a folder of mode 0000 fails to
     // open as it would for a daemon confined by a security module.
@@ -550,7 +565,7 @@ TEST_F(HelperServiceTest, SubfolderThatCannotBeOpenedCountsOnce) {
     EXPECT_EQ(ownerOf(m_trash / "Vendor" / "Locked" / "deeper"), root);
 }
 
-TEST_F(HelperServiceTest, TreeDeeperThanTheOpenFolderBoundCountsOneFailure) {
+TEST_F(HelperServiceHandOverTest, TreeDeeperThanTheOpenFolderBoundCountsOneFailure) {
     const fs::path vendor = under("/Library/Caches/Vendor");
     fs::path deepest = vendor;
     for (std::size_t depth = 1; depth <= HelperService::maximumOpenFolders + 2; ++depth)
@@ -569,6 +584,8 @@ TEST_F(HelperServiceTest, TreeDeeperThanTheOpenFolderBoundCountsOneFailure) {
 }
 
 TEST_F(HelperServiceTest, MoveAcrossVolumesFailsWithTheSystemsTextAndLeavesTheItem) {
+    if (!test::runsAsRoot())
+        GTEST_SKIP() << "mounting a file system needs root";
     // A private mount namespace in a child: the tmpfs exists only there.
     const fs::path caches = under("/Library/Caches");
     const auto reply = test::ChildProcess::run([&] {

@@ -6,6 +6,7 @@
 #include "Remove/HelperCalls.h"
 #include "Support/ChildProcess.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -100,8 +101,16 @@ FakeDaemon::Respond replying(const std::string& payload) {
     };
 }
 
+// The client trusts only a daemon that runs as root behind a folder that
+// only root may change, so the stand-in for the daemon has to be root too.
 class HelperTransportTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        if (!test::runsAsRoot())
+            GTEST_SKIP() << "the client's peer checks trust only a daemon that runs as root "
+                            "behind a root-owned folder, which needs root";
+    }
+
     test::TemporaryFolder m_folder;
     fs::path m_socket = m_folder.path() / "helper.socket";
 };

@@ -3,6 +3,7 @@
 
 #include "Support/ChildProcess.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,9 @@ namespace fs = std::filesystem;
 class ListenerDelegateTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!test::runsAsRoot())
+            GTEST_SKIP() << "the peer checks need a client that runs as another user and "
+                            "programs owned by root, which needs root";
         fs::permissions(m_folder.path(), fs::perms::owner_all | fs::perms::group_read |
                                              fs::perms::group_exec | fs::perms::others_read |
                                              fs::perms::others_exec);

@@ -3,6 +3,7 @@
 
 #include "Support/ChildProcess.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,8 @@ std::string describe(uid_t uid) {
 }
 
 TEST(SystemAccountsTest, AdministratorsAreMembersOfSudoWheelOrAdmin) {
+    if (!test::runsAsRoot())
+        GTEST_SKIP() << "mounting the made-up databases needs root";
     test::TemporaryFolder folder;
     std::ofstream(folder.path() / "passwd") << passwdFile;
     std::ofstream(folder.path() / "group") << groupFile;

@@ -117,6 +117,8 @@ TEST_F(TrasherTest, RefusesEveryProtectedFolderWithThePathAsGivenAndTouchesNothi
         EXPECT_EQ(result.error(), TrashFailure(TrashError::protectedPath(path)))
             << describe(result.error());
         EXPECT_FALSE(Trasher::isPermissionDenied(result.error()));
+        EXPECT_EQ(Trasher::localizedDescription(result.error()),
+                  "The operation couldn\u2019t be completed: protected folders are never moved.");
     }
     EXPECT_EQ(snapshot(m_root), before);
     EXPECT_FALSE(fs::exists(trashFolder()));
@@ -199,7 +201,7 @@ TEST_F(TrasherTest, AnotherSpellingOfAProtectedFolderIsKnownByItsIdentity) {
     // Where names ignore letter case, "desktop" is the Desktop folder. A bind
     // mount gives this file system a second name for one folder, as such a
     // file system would.
-    if (::geteuid() != 0)
+    if (!test::runsAsRoot())
         GTEST_SKIP() << "a bind mount needs root";
     const fs::path otherSpelling = home() / "desktop";
     const Snapshot before = snapshot(m_root);
@@ -291,11 +293,12 @@ TEST_F(TrasherTest, AFailedMoveLeavesTheItemAndTheTrashAsTheyWere) {
 
 TEST_F(TrasherTest, APermissionFailureOfTheMoveIsRecognisedAndMovesNothing) {
     // The unprivileged user owns its home folder and Trash but may not change
-    // the root-owned folder the item lies in.
+    // the folder the item lies in.
     test::makeReachable(m_root);
     writeFile(trashFolder() / "Notes.txt", "an older entry");
     test::giveToUnprivilegedUser(home());
     writeFile(work() / "Notes.txt", "stays");
+    test::closeToUnprivilegedUser(work(), fs::perms(0755));
     const fs::path item = work() / "Notes.txt";
     const Snapshot before = snapshot(m_root);
 

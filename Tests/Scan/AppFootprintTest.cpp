@@ -82,9 +82,6 @@ TEST(AppFootprint, ScanMeasuresTheBundleAndTheLeftovers) {
     mac.file("~/Library/Preferences/com.acme.editor.plist", 4096);
     mac.file("~/Library/Caches/com.acme.editor/data", 8192);
     mac.file("~/Library/Caches/com.acme.editor/closed/secret", 4096);
-    fs::permissions(mac.real("/Applications/Acme Editor.app/Contents/Resources/closed"),
-                    fs::perms::owner_all);
-    fs::permissions(mac.real("~/Library/Caches/com.acme.editor/closed"), fs::perms::owner_all);
     const InstalledApp app{"com.acme.editor", "Acme Editor", {}, bundle, "1.0"};
     // What the file system gives the small Info.plist: a block, or nothing
     // where small files are stored inline.
@@ -92,7 +89,7 @@ TEST(AppFootprint, ScanMeasuresTheBundleAndTheLeftovers) {
     ASSERT_EQ(::stat((bundle / "Contents/Info.plist").c_str(), &status), 0);
     const std::int64_t infoPlist = static_cast<std::int64_t>(status.st_blocks) * 512;
 
-    // As root everything is readable.
+    // Before anything is closed, everything is readable.
     const auto complete =
         AppFootprint::scan(app, {app.identity()}, LeftoverScanner::forCurrentUser(mac.locations()))
             .value();
@@ -103,6 +100,10 @@ TEST(AppFootprint, ScanMeasuresTheBundleAndTheLeftovers) {
     EXPECT_FALSE(complete.isIncomplete());
 
     // The unprivileged user cannot read the two closed folders.
+    test::closeToUnprivilegedUser(
+        mac.real("/Applications/Acme Editor.app/Contents/Resources/closed"), fs::perms(0700));
+    test::closeToUnprivilegedUser(mac.real("~/Library/Caches/com.acme.editor/closed"),
+                                  fs::perms(0700));
     const std::string answer = test::runAsUnprivilegedUser([&] {
         const auto footprint = AppFootprint::scan(app, {app.identity()},
                                                   LeftoverScanner::forCurrentUser(mac.locations()))

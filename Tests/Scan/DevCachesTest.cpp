@@ -13,7 +13,6 @@
 #include <sstream>
 #include <stop_token>
 #include <string>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -123,11 +122,11 @@ TEST(DevCachesTest, AsAnotherUserACacheThatCannotBeMeasuredIsListedWithoutSize) 
     test::makeReachable(mac.fixtureFolder());
     mac.file("~/Library/Caches/pip/wheels/a", 8192);
     mac.file("~/.cargo/registry/cache/index/crate", 4096);
-    ASSERT_EQ(::chmod(mac.real("~/.cargo/registry/cache").c_str(), 0700), 0);
+    test::closeToUnprivilegedUser(mac.real("~/.cargo/registry/cache"), fs::perms(0700));
     // Whether anything lies below a closed folder cannot be told: the two
     // entries in it are unreadable, there or not.
     mac.file("~/Library/Developer/Xcode/DerivedData/index", 4096);
-    ASSERT_EQ(::chmod(mac.real("~/Library/Developer").c_str(), 0700), 0);
+    test::closeToUnprivilegedUser(mac.real("~/Library/Developer"), fs::perms(0700));
 
     const std::string answer = test::runAsUnprivilegedUser([&] {
         std::ostringstream out;

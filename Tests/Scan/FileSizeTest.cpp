@@ -150,25 +150,25 @@ TEST(FileSize, AnItemThatCannotBeFoundIsReportedOnceAndHasNoSize) {
               "root/m/plain/below 256 20\nnothing");
 }
 
-// The cases that need a permission failure run as the unprivileged user. The
-// fixture is built by root: what is left 0700 is closed to that user.
+// The cases that need a permission failure run as the unprivileged user, with
+// what is closed to that user.
 TEST(FileSize, UnreadablePartsAreReportedAndLeftOutOfTheSum) {
     MacTree mac;
     mac.file("/u/closed-root/inside", 4096);
-    fs::permissions(mac.real("/u/closed-root"), fs::perms::owner_all);
+    test::closeToUnprivilegedUser(mac.real("/u/closed-root"), fs::perms(0700));
 
     mac.file("/u/mixed/one", 4096);
     mac.file("/u/mixed/two", 8192);
     mac.file("/u/mixed/closed/secret", 4096);
-    fs::permissions(mac.real("/u/mixed/closed"), fs::perms::owner_all);
+    test::closeToUnprivilegedUser(mac.real("/u/mixed/closed"), fs::perms(0700));
 
     mac.file("/u/unsearchable-parent/inside", 4096);
-    fs::permissions(mac.real("/u/unsearchable-parent"), fs::perms::owner_all);
+    test::closeToUnprivilegedUser(mac.real("/u/unsearchable-parent"), fs::perms(0700));
 
     // Listable but not searchable: the names are read, none of the items.
     mac.file("/u/names-only/a", 4096);
     mac.file("/u/names-only/b", 4096);
-    fs::permissions(mac.real("/u/names-only"), fs::perms(0744));
+    test::closeToUnprivilegedUser(mac.real("/u/names-only"), fs::perms(0744));
 
     struct Case {
         const char* path;
@@ -199,9 +199,17 @@ TEST(FileSize, ALargeTreeWithUnreadablePartsGivesTheSumOfTheRest) {
         for (int e = 0; e < 8; ++e)
             if (d != 31 && !(d == 7 && e == 3))
                 expected += 3 * 4096 * (1 + e);
-    fs::permissions(mac.real("/big/d7/e3"), fs::perms::owner_all);
-    fs::permissions(mac.real("/big/d31"), fs::perms::owner_all);
+    // With nothing closed, measured several times, the answer is the whole
+    // tree every time.
+    for (unsigned threads : {1u, 4u}) {
+        for (int run = 0; run < 3; ++run)
+            EXPECT_EQ(measure(mac, tree.root, {.threads = threads}).text(),
+                      std::to_string(tree.size))
+                << threads << " threads";
+    }
 
+    test::closeToUnprivilegedUser(mac.real("/big/d7/e3"), fs::perms(0700));
+    test::closeToUnprivilegedUser(mac.real("/big/d31"), fs::perms(0700));
     for (unsigned threads : {1u, 4u}) {
         const ScanOptions options{.threads = threads};
         const std::string answer = test::runAsUnprivilegedUser([&] {
@@ -211,12 +219,6 @@ TEST(FileSize, ALargeTreeWithUnreadablePartsGivesTheSumOfTheRest) {
         });
         EXPECT_EQ(answer, "root/big/d31 257 13\nroot/big/d7/e3 257 13\n" + std::to_string(expected))
             << threads << " threads";
-
-        // As root nothing is closed; measured several times, the answer is
-        // the same every time.
-        for (int run = 0; run < 3; ++run)
-            EXPECT_EQ(measure(mac, tree.root, options).text(), std::to_string(tree.size))
-                << threads << " threads";
     }
 }
 
@@ -289,7 +291,8 @@ TEST(FileSize, AStoppedMeasurementAnswersStoppedAndReportsNothing) {
     MacTree mac;
     const LargeTree tree(mac);
     for (int d = 0; d < 40; ++d)
-        fs::permissions(mac.real("/big/d" + std::to_string(d) + "/e3"), fs::perms::owner_all);
+        test::closeToUnprivilegedUser(mac.real("/big/d" + std::to_string(d) + "/e3"),
+                                      fs::perms(0700));
     mac.file("/file", 4096);
 
     for (unsigned threads : {1u, 4u}) {

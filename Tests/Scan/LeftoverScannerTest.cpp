@@ -311,7 +311,7 @@ TEST(LeftoverScanner, UnreadableRootsAndFoldersAreReportedOnceAndSkipped) {
     for (const char* closed :
          {"~/Library/WebKit", "~/Library/Caches/Acme", "~/Library/Caches/com.acme.editor/closed",
           "~/Library/Containers/com.acme.editor"})
-        fs::permissions(mac.real(closed), fs::perms::owner_all);
+        test::closeToUnprivilegedUser(mac.real(closed), fs::perms(0700));
 
     const std::string answer =
         test::runAsUnprivilegedUser([&] { return scan(mac, editor, {editor}, true).text(mac); });

@@ -24,7 +24,6 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
 
 namespace dustwick {
@@ -361,8 +360,9 @@ TEST(OrphanScannerTest, AsAnotherUserUnreadableRootsAreSkippedAndUnmeasurableEnt
     mac.file("~/Library/Caches/com.hidden.cache", 4096);
     mac.file("~/Library/Application Support/com.locked.app/data", 4096);
     mac.file("~/Library/Preferences/com.open.app.plist", 8192);
-    ASSERT_EQ(::chmod(mac.real("~/Library/Caches").c_str(), 0700), 0);
-    ASSERT_EQ(::chmod(mac.real("~/Library/Application Support/com.locked.app").c_str(), 0700), 0);
+    test::closeToUnprivilegedUser(mac.real("~/Library/Caches"), fs::perms(0700));
+    test::closeToUnprivilegedUser(mac.real("~/Library/Application Support/com.locked.app"),
+                                  fs::perms(0700));
 
     const std::string answer = test::runAsUnprivilegedUser([&] {
         std::ostringstream out;

@@ -18,17 +18,23 @@ TemporaryFolder::TemporaryFolder() {
 
 TemporaryFolder::~TemporaryFolder() {
     namespace fs = std::filesystem;
-    std::error_code error;
-    // Tests make folders unreadable on purpose; give every folder its owner's
-    // rights back so that the removal reaches everything.
-    fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, error);
+    // Tests close folders on purpose, to the unprivileged user and, when they
+    // do not run as root, to their own user too. Each folder gets its owner's
+    // rights back before the walk enters it, so that the walk and the removal
+    // reach everything; a folder that stays closed only ends the walk below it.
+    std::error_code ignored;
+    const auto open = [&ignored](const fs::path& folder) {
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+    };
+    open(m_path);
+    std::error_code walking;
     for (auto it = fs::recursive_directory_iterator(
-             m_path, fs::directory_options::skip_permission_denied, error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_directory(error) && !it->is_symlink(error))
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+             m_path, fs::directory_options::skip_permission_denied, walking);
+         !walking && it != fs::recursive_directory_iterator(); it.increment(walking)) {
+        if (fs::is_directory(it->symlink_status(ignored)))
+            open(it->path());
     }
-    fs::remove_all(m_path, error);
+    fs::remove_all(m_path, ignored);
 }
 
 } // namespace dustwick::test

@@ -12,9 +12,20 @@
 
 namespace dustwick::test {
 
+namespace fs = std::filesystem;
+
+bool runsAsRoot() {
+    return ::geteuid() == 0;
+}
+
+uid_t unprivilegedRunnerID() {
+    return runsAsRoot() ? unprivilegedUserID : ::getuid();
+}
+
 std::string runAsUnprivilegedUser(const std::function<std::string()>& body) {
+    const bool dropping = runsAsRoot();
     const std::optional<std::string> answer = ChildProcess::run([&]() -> std::string {
-        if (!ChildProcess::becomeUser(unprivilegedUserID, unprivilegedGroupID))
+        if (dropping && !ChildProcess::becomeUser(unprivilegedUserID, unprivilegedGroupID))
             return "unprivileged child: cannot drop privileges, errno " + std::to_string(errno);
         // Caught here rather than by ChildProcess, so that the answer says
         // what was thrown.
@@ -29,12 +40,13 @@ std::string runAsUnprivilegedUser(const std::function<std::string()>& body) {
     return answer.value_or("unprivileged child: could not be started, crashed or was killed");
 }
 
-void makeReachable(const std::filesystem::path& folder) {
-    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+void makeReachable(const fs::path& folder) {
+    fs::permissions(folder, fs::perms(0755));
 }
 
-void giveToUnprivilegedUser(const std::filesystem::path& path) {
-    namespace fs = std::filesystem;
+void giveToUnprivilegedUser(const fs::path& path) {
+    if (!runsAsRoot())
+        return;
     const auto chownOne = [](const fs::path& item) {
         if (lchown(item.c_str(), unprivilegedUserID, unprivilegedGroupID) != 0)
             throw std::runtime_error("cannot hand " + item.string() + " to the unprivileged user");
@@ -44,6 +56,17 @@ void giveToUnprivilegedUser(const std::filesystem::path& path) {
         return;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path))
         chownOne(entry.path());
+}
+
+void closeToUnprivilegedUser(const fs::path& path, fs::perms mode) {
+    if (!runsAsRoot()) {
+        // The owner's class decides for the owner whatever the others' bits
+        // say, so the owner is given exactly what the others get.
+        const fs::perms others = mode & fs::perms::others_all;
+        const auto asOwner = static_cast<fs::perms>(static_cast<unsigned>(others) << 6);
+        mode = (mode & ~fs::perms::owner_all) | asOwner;
+    }
+    fs::permissions(path, mode);
 }
 
 } // namespace dustwick::test

@@ -7,8 +7,8 @@
 namespace dustwick {
 
 // The refusal `Trasher::trash` answers on its own account, before anything is
-// touched. It carries no user-facing text; a caller that shows it uses the
-// generic wording for a failed operation.
+// touched. It carries no user-facing text; `Trasher::localizedDescription`
+// words it.
 struct TrashError {
     enum class Case {
         protectedPath, // the item is one of the folders that are never moved

@@ -34,6 +34,11 @@ fs::path againstWorkingFolder(const fs::path& url) {
     return error ? url : result;
 }
 
+// The wording of a refusal; the platform's generic sentence for a failed
+// operation, with the reason a person needs.
+constexpr std::string_view protectedMessage =
+    "The operation couldn\u2019t be completed: protected folders are never moved.";
+
 } // namespace
 
 bool isProtected(const fs::path& url, const Locations& locations) {
@@ -95,6 +100,12 @@ bool isPermissionDenied(const PlatformError& error) {
 bool isPermissionDenied(const TrashFailure& failure) {
     const PlatformError* error = std::get_if<PlatformError>(&failure);
     return error != nullptr && isPermissionDenied(*error);
+}
+
+std::string localizedDescription(const TrashFailure& failure) {
+    if (const auto* error = std::get_if<PlatformError>(&failure))
+        return error->description;
+    return std::string(protectedMessage);
 }
 
 } // namespace dustwick::Trasher

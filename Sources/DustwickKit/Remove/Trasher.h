@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <variant>
 
 namespace dustwick {
@@ -55,5 +56,11 @@ trash(const std::filesystem::path& url, const Locations& locations);
 // The same test on a failure of `trash`; a refusal of a protected folder is
 // never a permission denial.
 [[nodiscard]] bool isPermissionDenied(const TrashFailure& failure);
+
+// The sentence a user is shown for a failure of `trash`: the platform
+// error's description, or for the refusal of a protected folder, which
+// carries no text of its own, the generic wording of a failed operation
+// with the reason.
+[[nodiscard]] std::string localizedDescription(const TrashFailure& failure);
 
 } // namespace dustwick::Trasher

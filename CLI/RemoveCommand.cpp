@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: MIT
+#include "CLI/ArgumentParser.h"
+#include "CLI/ChecklistText.h"
+#include "CLI/CommandRegistry.h"
+#include "CLI/Diagnostics.h"
+#include "CLI/DisplayText.h"
+#include "CLI/ExitStatus.h"
+#include "CLI/JsonShapes.h"
+#include "CLI/ProgressIndicator.h"
+#include "CLI/RemovalSelection.h"
+#include "CLI/TargetScan.h"
+#include "Platform/FilePath.h"
+#include "Platform/RunningApplications.h"
+#include "Remove/HelperCalls.h"
+#include "Remove/RemovalFlow.h"
+#include "Scan/FileSize.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <set>
+#include <string>
+
+namespace dustwick::cli {
+
+namespace {
+
+constexpr std::array<OptionSpec, 6> options{{
+    {"--all"},
+    {"--keep-app"},
+    {"--except", true, true},
+    {"--only", true, true},
+    {"--dry-run"},
+    {"--yes"},
+}};
+
+// After the note of a removal that moved something, as the window shows it.
+constexpr std::string_view restoreSentence = " Restore anytime from the Trash.";
+
+// The identifiers of the applications the user runs: an application counts
+// as running when any of the user's processes carries its identifier,
+// wherever its bundle lies, as for the window's refusal.
+std::set<std::string> runningBundleIDs() {
+    std::set<std::string> identifiers;
+    for (auto& application : RunningApplications().list()) {
+        if (application.bundleIdentifier)
+            identifiers.insert(std::move(*application.bundleIdentifier));
+    }
+    return identifiers;
+}
+
+std::string itemCount(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " item" : " items");
+}
+
+// What the plan moves, as its "Selected:" line says it: "3 items (1.2 MB)".
+std::string plannedText(const ScanResult& scan) {
+    const std::string minimum = scan.footprint().isIncomplete() ? "≥ " : "";
+    return itemCount(scan.selectedCount()) + " (" + minimum +
+           FileSize::format(scan.selectedSize()) + ")";
+}
+
+// Whether a line typed in answer says yes: "y" or "yes" in any letter case,
+// blanks around it ignored. Anything else, an empty line included, is no.
+bool saysYes(const std::string& answer) {
+    const auto first = answer.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return false;
+    std::string word = answer.substr(first, answer.find_last_not_of(" \t\r") + 1 - first);
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return word == "y" || word == "yes";
+}
+
+// The line that says which permission the bundle's move needs; nothing when
+// it needs none.
+std::optional<std::string> permissionLine(const RemovalOutcome& outcome) {
+    const std::string bundle = FilePath::lastPathComponent(outcome.scan.app.bundleURL);
+    if (outcome.needsAppManagement)
+        return bundle + " was not moved: the system lets Dustwick move other applications only "
+                        "with the App Management permission (System Settings \u203a Privacy & "
+                        "Security \u203a App Management); grant it, then try again.";
+    if (outcome.needsHelper)
+        return bundle + " was not moved: it is installed with system ownership, so only the "
+                        "Dustwick helper can move it to the Trash; enable the helper, then try "
+                        "again.";
+    return std::nullopt;
+}
+
+JsonShapes::Json document(const RemovalOutcome& outcome, bool dryRun,
+                          const std::optional<std::string>& note) {
+    auto moved = JsonShapes::Json::array();
+    for (const auto& url : outcome.movedURLs)
+        moved.push_back(JsonShapes::path(url));
+    return {{"app", JsonShapes::app(outcome.scan.app)},
+            {"plannedCount", outcome.plannedCount},
+            {"plannedSize", outcome.plannedSize},
+            {"dryRun", dryRun},
+            {"moved", std::move(moved)},
+            {"failures", outcome.failureLines},
+            {"bundleMoved", outcome.isBundleMoved},
+            {"needsAppManagement", outcome.needsAppManagement},
+            {"needsHelper", outcome.needsHelper},
+            {"note", JsonShapes::optional(note)}};
+}
+
+// A removal in which nothing moves: the plan alone.
+RemovalOutcome unmoved(ScanResult scan) {
+    RemovalOutcome outcome;
+    outcome.plannedCount = scan.selectedCount();
+    outcome.plannedSize = scan.selectedSize();
+    outcome.scan = std::move(scan);
+    return outcome;
+}
+
+class RemoveCommand final : public Command {
+public:
+    std::string_view name() const override { return "remove"; }
+    std::string_view summary() const override {
+        return "move an application and its leftovers to the Trash";
+    }
+    std::string_view help() const override {
+        return "Usage: dustwick-cli [--json] remove TARGET [--all] [--keep-app]\n"
+               "           [--except PATH]... [--only PATH]... [--dry-run] [--yes]\n"
+               "\n"
+               "Moves one application and its selected leftovers to the Trash, as the\n"
+               "application's window does; nothing is deleted. TARGET is named as for\n"
+               "`scan`, and the plan is shown as `scan` shows it. Selected is what `scan`\n"
+               "marks, unless:\n"
+               "\n"
+               "  --all          the bundle and every leftover\n"
+               "  --keep-app     the bundle stays; only leftovers move\n"
+               "  --except PATH  this leftover stays (repeatable)\n"
+               "  --only PATH    just these leftovers, and the bundle unless --keep-app\n"
+               "                 (repeatable; not with --all or --except)\n"
+               "  --dry-run      show the plan and move nothing\n"
+               "  --yes          move without asking\n"
+               "\n"
+               "Each PATH (relative to the working folder) must name a leftover of the\n"
+               "plan; one that names none stops the command before anything moves.\n"
+               "Without --yes the command asks on the terminal first, and refuses when\n"
+               "standard input is no terminal. Apple's applications are refused, and so is\n"
+               "an application that is running while its bundle is selected.\n"
+               "\n"
+               "Exit status: 0 when everything selected moved; 1 when something did not\n"
+               "or a permission is needed (said on standard error); 2 when nothing was\n"
+               "done: a usage error, an unknown TARGET, a refusal, or no for an answer.\n"
+               "\n"
+               "JSON (with --yes or --dry-run): {\"app\", \"plannedCount\", \"plannedSize\",\n"
+               "\"dryRun\", \"moved\", \"failures\", \"bundleMoved\", \"needsAppManagement\",\n"
+               "\"needsHelper\", \"note\"}; moved in the order the items moved.\n";
+    }
+
+    int run(const Invocation& invocation, std::ostream& out, std::ostream& err) const override {
+        const auto parsed = parseArguments(invocation.arguments, options);
+        if (!parsed)
+            return Diagnostics::usageError(err, name(), parsed.error());
+        if (parsed->positionals.empty())
+            return Diagnostics::usageError(err, name(), "missing TARGET");
+        if (parsed->positionals.size() > 1)
+            return Diagnostics::usageError(
+                err, name(), "unexpected argument " + Diagnostics::quoted(parsed->positionals[1]));
+        const RemovalSelection selection{.all = parsed->has("--all"),
+                                         .keepApp = parsed->has("--keep-app"),
+                                         .except = parsed->values("--except"),
+                                         .only = parsed->values("--only")};
+        if (const auto conflict = selection.conflict())
+            return Diagnostics::usageError(err, name(), *conflict);
+        const bool dryRun = parsed->has("--dry-run");
+        const bool confirmed = parsed->has("--yes");
+        // A question on standard error would land inside the document's run.
+        if (invocation.json && !dryRun && !confirmed)
+            return Diagnostics::usageError(err, name(), "'--json' needs '--yes' or '--dry-run'");
+
+        tl::expected<ScanResult, std::string> scanned;
+        {
+            ProgressIndicator progress(err, invocation.terminal.progress, "Reading applications…");
+            scanned = TargetScan::scan(parsed->positionals.front(), invocation.locations, progress);
+        }
+        if (!scanned)
+            return Diagnostics::refusal(err, name(), scanned.error());
+        const auto plan = selection.applied(std::move(*scanned));
+        if (!plan)
+            return Diagnostics::usageError(err, name(), plan.error());
+
+        const auto running = plan->appBundleSelected ? runningBundleIDs() : std::set<std::string>();
+        if (const auto refusal = RemovalFlow::refusal(*plan, running))
+            return Diagnostics::refusal(err, name(), DisplayText::printable(refusal->message));
+        if (!dryRun && !confirmed && !invocation.terminal.questions)
+            return Diagnostics::refusal(
+                err, name(),
+                "nothing moved: standard input is no terminal to ask on; --yes moves "
+                "without asking");
+
+        if (!invocation.json)
+            ChecklistText::print(*plan, invocation.locations, TextStyle(invocation.terminal.colour),
+                                 out);
+        if (dryRun || plan->selectedCount() == 0) {
+            if (invocation.json)
+                JsonShapes::print(out, document(unmoved(*plan), dryRun, std::nullopt));
+            else
+                out << (dryRun ? "Dry run: nothing moved." : "Nothing is selected: nothing moved.")
+                    << '\n';
+            return ExitStatus::success;
+        }
+        if (!confirmed && !ask("Move " + plannedText(*plan) + " to the Trash? [y/N] ",
+                               invocation.input, out, err))
+            return Diagnostics::refusal(err, name(), "not confirmed: nothing moved");
+
+        RemovalOutcome outcome;
+        std::optional<std::string> note;
+        {
+            ProgressIndicator progress(err, invocation.terminal.progress, "Moving to the Trash…");
+            // The window asks the service manager; the command line has none
+            // to ask, and a daemon that answers is one that serves.
+            const bool helperEnabled = HelperCalls::version(invocation.helperSocket).has_value();
+            const RemovalServices services(invocation.locations, helperEnabled,
+                                           invocation.helperSocket);
+            outcome = RemovalFlow::moveSelected(*plan, services);
+            if (outcome.isBundleMoved)
+                note = RemovalFlow::summary(
+                    outcome, RemovalFlow::startupLeftoverNote(outcome.scan.app.bundleID, services));
+        }
+        const auto permission = permissionLine(outcome);
+        const int status = outcome.failureLines.empty() && !permission ? ExitStatus::success
+                                                                       : ExitStatus::itemFailed;
+        if (invocation.json) {
+            JsonShapes::print(out, document(outcome, false, note));
+            return status;
+        }
+        for (const auto& line : outcome.failureLines)
+            Diagnostics::report(err, name(), DisplayText::printable(line));
+        if (permission)
+            Diagnostics::report(err, name(), DisplayText::printable(*permission));
+        err.flush();
+        if (note) {
+            out << DisplayText::printable(*note) << restoreSentence << '\n';
+        } else {
+            // The bundle stayed, so there is no note of the application's
+            // removal: what did move is counted instead.
+            out << outcome.movedCount() << " of " << itemCount(outcome.plannedCount)
+                << " moved to the Trash." << (outcome.movedURLs.empty() ? "" : restoreSentence)
+                << '\n';
+        }
+        return status;
+    }
+
+private:
+    // Asks `question` on `err` and reads one line of answer from `input`;
+    // true for yes. The plan on `out` goes first.
+    static bool ask(const std::string& question, std::istream* input, std::ostream& out,
+                    std::ostream& err) {
+        out.flush();
+        err << question;
+        err.flush();
+        std::string answer;
+        if (!input || !std::getline(*input, answer)) {
+            // End of input (Ctrl-D) leaves the cursor after the question.
+            err << '\n';
+            return false;
+        }
+        return saysYes(answer);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeRemoveCommand() {
+    return std::make_unique<RemoveCommand>();
+}
+
+} // namespace dustwick::cli

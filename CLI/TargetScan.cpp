@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#include "CLI/TargetScan.h"
+
+#include "CLI/CommandScanOptions.h"
+#include "CLI/Diagnostics.h"
+#include "CLI/ListedApps.h"
+#include "CLI/PathDisplay.h"
+#include "Inventory/AppInventory.h"
+#include "Inventory/Homebrew.h"
+#include "Platform/FilePath.h"
+#include "Scan/AppFootprint.h"
+#include "Scan/LeftoverScanner.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace dustwick::cli::TargetScan {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<InstalledApp> findTarget(const std::string& target,
+                                       const std::vector<InstalledApp>& apps) {
+    const auto listed = std::find_if(
+        apps.begin(), apps.end(), [&](const InstalledApp& app) { return app.bundleID == target; });
+    if (listed != apps.end())
+        return *listed;
+    if (target.empty())
+        return std::nullopt;
+    return AppInventory::readBundle(PathDisplay::plain(fs::absolute(target)));
+}
+
+} // namespace
+
+tl::expected<ScanResult, std::string> scan(const std::string& target, const Locations& locations,
+                                           ProgressIndicator& progress) {
+    const auto apps = listedApps(locations).items;
+    const auto app = findTarget(target, apps);
+    if (!app)
+        return tl::unexpected(Diagnostics::quoted(target) +
+                              " is neither the bundle identifier of a listed application nor an "
+                              "application bundle");
+    std::vector<AppIdentity> installed;
+    for (const auto& listed : apps)
+        installed.push_back(listed.identity());
+    const bool isListed = std::any_of(apps.begin(), apps.end(), [&](const InstalledApp& listed) {
+        return listed.bundleID == app->bundleID;
+    });
+    if (!isListed)
+        installed.push_back(app->identity());
+
+    progress.setLabel("Scanning the Library folders for " + app->name + "…");
+    // Never stopped: no stop token.
+    const auto footprint =
+        AppFootprint::scan(*app, installed, LeftoverScanner::forCurrentUser(locations),
+                           commandScanOptions())
+            .value();
+    const auto token =
+        Homebrew::caskToken(FilePath::lastPathComponent(app->bundleURL),
+                            Homebrew::installedCasks(Homebrew::caskroomRoots(locations)));
+    return ScanResult::make(*app, footprint, false, token);
+}
+
+} // namespace dustwick::cli::TargetScan

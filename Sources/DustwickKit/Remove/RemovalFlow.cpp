@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: MIT
+#include "Remove/RemovalFlow.h"
+
+#include "Platform/FileManager.h"
+#include "Platform/FilePath.h"
+#include "Platform/Unicode.h"
+#include "Protocol/HelperProtocol.h"
+#include "Scan/BackgroundItems.h"
+#include "Scan/FileSize.h"
+#include "Scan/LaunchAgents.h"
+#include "Scan/LeftoverCatalog.h"
+#include "Scan/Matcher.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <system_error>
+
+namespace dustwick::RemovalFlow {
+namespace {
+
+namespace fs = std::filesystem;
+using HelperMessages = std::map<std::string, std::string>;
+
+std::string failureLine(const fs::path& url, std::string_view message) {
+    return FilePath::lastPathComponent(url) + ": " + std::string(message);
+}
+
+// The daemon's message for an item it renamed into the Trash but could not
+// hand over to the user completely: "moved to the Trash; N items still owned
+// by root". The item is gone from where it was.
+bool saysMoved(std::string_view message) {
+    const std::string_view prefix = HelperProtocol::partlyHandedOverPrefix;
+    const std::string_view suffix = HelperProtocol::partlyHandedOverSuffix;
+    if (message.size() <= prefix.size() + suffix.size() || !message.starts_with(prefix) ||
+        !message.ends_with(suffix))
+        return false;
+    const std::string_view count =
+        message.substr(prefix.size(), message.size() - prefix.size() - suffix.size());
+    return std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The selected leftovers that `belongs` admits, one entry per URL, in the
+// order of `items`. Copies: the scan loses entries while they are worked on.
+std::vector<LeftoverItem> selectedItems(const ScanResult& scan,
+                                        const std::function<bool(const LeftoverItem&)>& belongs) {
+    std::vector<LeftoverItem> result;
+    for (const SelectableItem& row : scan.items) {
+        if (!row.isSelected || !belongs(row.item))
+            continue;
+        const bool seen = std::any_of(result.begin(), result.end(), [&](const LeftoverItem& item) {
+            return item.url == row.id();
+        });
+        if (!seen)
+            result.push_back(row.item);
+    }
+    return result;
+}
+
+void noteMoved(RemovalOutcome& outcome, const fs::path& url) {
+    std::erase_if(outcome.scan.items, [&](const SelectableItem& row) { return row.id() == url; });
+    outcome.movedURLs.push_back(url);
+}
+
+void noteBundleMoved(RemovalOutcome& outcome) {
+    outcome.scan.appBundleSelected = false;
+    outcome.scan.appBundleSize.reset();
+    outcome.isBundleMoved = true;
+    outcome.movedURLs.push_back(outcome.scan.app.bundleURL);
+}
+
+// Reads the daemon's answer for `url` into the failure lines; true when the
+// item is in the Trash. The daemon names only the paths it did not move
+// cleanly, exactly as they were sent.
+bool readHelperAnswer(RemovalOutcome& outcome, const HelperMessages& messages,
+                      const fs::path& url) {
+    const auto found = messages.find(url.native());
+    if (found == messages.end())
+        return true;
+    outcome.failureLines.push_back(failureLine(url, found->second));
+    return saysMoved(found->second);
+}
+
+void moveSystemItems(RemovalOutcome& outcome, const RemovalServices& services) {
+    std::vector<fs::path> urls;
+    for (const LeftoverItem& item : selectedItems(outcome.scan, [&](const LeftoverItem& leftover) {
+             return LeftoverCatalog::isSystemPath(leftover.url, services.locations);
+         }))
+        urls.push_back(item.url);
+    if (urls.empty())
+        return;
+    if (!services.isHelperEnabled) {
+        outcome.failureLines.push_back(std::to_string(urls.size()) +
+                                       std::string(systemItemsSkippedSuffix));
+        return;
+    }
+    const HelperMessages messages = services.trashSystemItems(urls);
+    for (const fs::path& url : urls) {
+        if (readHelperAnswer(outcome, messages, url))
+            noteMoved(outcome, url);
+    }
+}
+
+void moveUserItems(RemovalOutcome& outcome, const RemovalServices& services) {
+    const std::string& bundleID = outcome.scan.app.bundleID;
+    const auto userItems = selectedItems(outcome.scan, [&](const LeftoverItem& leftover) {
+        return !LeftoverCatalog::isSystemPath(leftover.url, services.locations);
+    });
+    for (const LeftoverItem& item : userItems) {
+        // A loaded agent would be started again by launchd from the file's
+        // old place, or keep running from the Trash; an agent of another
+        // application is not ours to stop, though its file goes when chosen.
+        if (item.launchAgent && item.launchAgent->isLoaded &&
+            LaunchAgents::belongsTo(*item.launchAgent, bundleID)) {
+            // Answered false also for a job that is not in the user's domain:
+            // the file moves all the same.
+            [[maybe_unused]] const bool unloaded =
+                LaunchAgents::unload(item.launchAgent->label, services.locations.launchctl);
+        }
+        const auto moved = services.trash(item.url);
+        if (moved)
+            noteMoved(outcome, item.url);
+        else
+            outcome.failureLines.push_back(
+                failureLine(item.url, Trasher::localizedDescription(moved.error())));
+    }
+}
+
+// Where the link at `link` leads: its absolute path with every link
+// resolved, or, when it leads nowhere, the link's own text.
+std::string linkTarget(const fs::path& link) {
+    if (FileManager::fileExists(link))
+        return FilePath::resolvingSymlinks(link).native();
+    std::error_code error;
+    const fs::path text = fs::read_symlink(link, error);
+    return error ? std::string() : text.native();
+}
+
+// Moves the working scan's bundle; `isBundleMoved` says whether it is in the
+// Trash.
+void removeBundle(RemovalOutcome& outcome, const RemovalServices& services) {
+    const fs::path& bundle = outcome.scan.app.bundleURL;
+
+    // Moving the link would leave the application where it lies, and moving
+    // what it leads to would reach into a folder the user never chose. Asked
+    // without a trailing slash, which would follow the link.
+    const fs::path itself = FilePath::withoutTrailingSlashes(bundle);
+    const auto properties = FileManager::itemProperties(itself);
+    if (properties && properties->isSymbolicLink) {
+        outcome.failureLines.push_back(failureLine(bundle, std::string(linkedBundleInfix) +
+                                                               linkTarget(itself) +
+                                                               std::string(linkedBundleSuffix)));
+        return;
+    }
+
+    const auto moved = services.trash(bundle);
+    if (moved) {
+        noteBundleMoved(outcome);
+    } else if (services.isHelperEnabled) {
+        if (readHelperAnswer(outcome, services.trashSystemItems({bundle}), bundle))
+            noteBundleMoved(outcome);
+    } else if (Trasher::isPermissionDenied(moved.error())) {
+        // A user who may write both and is still refused meets the system's
+        // App Management protection; anybody else lacks the rights that only
+        // the daemon has. The views ask for the one that is missing.
+        if (services.isWritable(bundle) &&
+            services.isWritable(FilePath::deletingLastPathComponent(bundle)))
+            outcome.needsAppManagement = true;
+        else
+            outcome.needsHelper = true;
+    } else {
+        outcome.failureLines.push_back(
+            failureLine(bundle, Trasher::localizedDescription(moved.error())));
+    }
+}
+
+// A startup-item identifier without its type, everything up to and
+// including the first full stop ("2.com.example.app" → "com.example.app").
+std::string_view withoutType(std::string_view identifier) {
+    const auto fullStop = Unicode::firstFullStop(identifier);
+    return fullStop ? identifier.substr(*fullStop + 1) : identifier;
+}
+
+} // namespace
+
+std::optional<RemovalRefusal> refusal(const ScanResult& scan,
+                                      const std::set<std::string>& runningBundleIDs) {
+    if (scan.app.isAppleApp())
+        return RemovalRefusal{RemovalRefusal::Reason::appleApplication,
+                              std::string(appleApplicationMessage)};
+    if (scan.appBundleSelected && runningBundleIDs.contains(scan.app.bundleID))
+        return RemovalRefusal{RemovalRefusal::Reason::applicationRunning,
+                              scan.app.name + std::string(runningSuffix)};
+    return std::nullopt;
+}
+
+RemovalOutcome moveSelected(ScanResult scan, const RemovalServices& services) {
+    RemovalOutcome outcome;
+    outcome.plannedCount = scan.selectedCount();
+    outcome.plannedSize = scan.selectedSize();
+    outcome.scan = std::move(scan);
+
+    moveSystemItems(outcome, services);
+    moveUserItems(outcome, services);
+    if (outcome.scan.appBundleSelected)
+        removeBundle(outcome, services);
+    return outcome;
+}
+
+std::optional<std::string> startupLeftoverNote(std::string_view bundleID,
+                                               const RemovalServices& services) {
+    if (!services.isHelperEnabled)
+        return std::nullopt;
+    const std::optional<std::string> dump = services.readBackgroundItems();
+    if (!dump)
+        return std::nullopt;
+
+    const std::string id = Unicode::lowercasedNFC(bundleID);
+    std::vector<std::string> labels;
+    for (const BackgroundItem& item : BackgroundItems::parse(*dump, services.uid)) {
+        const std::string_view label = withoutType(item.identifier);
+        const bool isApplications =
+            Matcher::isKeyedBy(Unicode::lowercasedNFC(label), id) ||
+            (item.parentIdentifier &&
+             Unicode::lowercasedNFC(withoutType(*item.parentIdentifier)) == id);
+        if (isApplications)
+            labels.emplace_back(label);
+    }
+    if (labels.empty())
+        return std::nullopt;
+    for (const std::string& label : labels) {
+        // Most entries have no job of that label in the user's domain; the
+        // entry stays in the database whatever launchctl answers.
+        [[maybe_unused]] const bool unloaded =
+            LaunchAgents::unload(label, services.locations.launchctl);
+    }
+    return std::string(startupEntryNote);
+}
+
+std::string summary(const RemovalOutcome& outcome, const std::optional<std::string>& startupNote) {
+    std::string text = outcome.scan.app.name + " moved to the Trash \u2014 " +
+                       std::to_string(outcome.movedCount()) + " items, " +
+                       FileSize::format(outcome.plannedSize) + ".";
+    if (startupNote)
+        text += " " + *startupNote;
+    return text;
+}
+
+std::optional<std::string> removalError(const std::vector<std::string>& failureLines) {
+    if (failureLines.empty())
+        return std::nullopt;
+    std::string text = failureLines.front();
+    for (auto line = failureLines.begin() + 1; line != failureLines.end(); ++line)
+        text += "\n" + *line;
+    return text;
+}
+
+} // namespace dustwick::RemovalFlow

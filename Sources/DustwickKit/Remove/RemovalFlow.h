@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Remove/RemovalOutcome.h"
+#include "Remove/RemovalRefusal.h"
+#include "Remove/RemovalServices.h"
+#include "Scan/ScanResult.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Moving an application and its selected leftovers to the Trash, as the
+// window and the command line both do it, so that they can never disagree
+// about a removal. A removal runs in this order:
+//
+//   1. `refusal`, before anything moves;
+//   2. `moveSelected`: the system items, the user items, the bundle;
+//   3. when the bundle moved: `startupLeftoverNote`, then `summary`;
+//   4. in every case `removalError` of the failure lines.
+//
+// Nothing is ever deleted: every removal is a move to the Trash. Stateless
+// and synchronous; each operation may run on any thread and blocks it on
+// the file system, launchctl and the daemon.
+namespace dustwick::RemovalFlow {
+
+// The texts of a removal.
+inline constexpr std::string_view appleApplicationMessage = "Apple applications cannot be removed.";
+inline constexpr std::string_view runningSuffix = " is running. Quit it first."; // after the name
+inline constexpr std::string_view systemItemsSkippedSuffix =                     // after the count
+    " system items skipped \u2014 enable the Dustwick helper first.";
+inline constexpr std::string_view linkedBundleInfix = "it is a link to "; // after "FILE: "
+inline constexpr std::string_view linkedBundleSuffix = "; remove the application there.";
+inline constexpr std::string_view startupEntryNote =
+    "Its startup-item entry stays in System Settings \u2014 the switch is under Login Items.";
+
+// Why the removal of `scan` must not start, or nothing when it may. Apple's
+// own applications (`InstalledApp::isAppleApp`) are refused first, with
+// `appleApplicationMessage`; then an application whose bundle is selected
+// while `runningBundleIDs` holds its identifier, with its name followed by
+// `runningSuffix`: the caller then marks the scan `isAppRunning`. A running
+// application whose bundle is not selected may have its leftovers removed.
+// Pure.
+[[nodiscard]] std::optional<RemovalRefusal> refusal(const ScanResult& scan,
+                                                    const std::set<std::string>& runningBundleIDs);
+
+// Moves what `scan` selects to the Trash and answers what happened. The
+// planned count and size are taken first; then, in order:
+//
+//   1. System items: the selected leftovers inside the system's Library
+//      folder (`LeftoverCatalog::isSystemPath`), in the order of `items`.
+//      With the daemon enabled they go to it in one call; an item it has no
+//      message for moved, an item with a message gets the failure line
+//      "FILE: message" and stays, except that a message saying the item
+//      moved but was not handed over completely ("moved to the Trash; N
+//      items still owned by root") counts it as moved and still gives its
+//      line. Without the daemon nothing is asked and one line covers them
+//      all: N + `systemItemsSkippedSuffix`, N the number of system items.
+//   2. User items: every other selected leftover, in order. A launch agent
+//      that was loaded when scanned and belongs to the application
+//      (`LaunchAgents::belongsTo`) is unloaded first, whatever launchctl
+//      answers; then the item goes to `services.trash`. A failure gives
+//      "FILE: " and the error's description (`Trasher::localizedDescription`)
+//      and the item stays.
+//   3. The bundle, when selected. A bundle whose URL is a symbolic link (an
+//      application linked into an Applications folder from elsewhere, whose
+//      target belongs to whoever put it there) is neither moved nor
+//      followed: the link and its target stay, the line is "FILE: " +
+//      `linkedBundleInfix` + TARGET + `linkedBundleSuffix` (TARGET the
+//      link's resolved absolute path, or the link's text when it leads
+//      nowhere), and neither permission flag is set. Any other bundle goes
+//      to `services.trash`. When that fails and the daemon is enabled, the
+//      daemon is asked and its message read as for a system item. Without
+//      the daemon, a refused permission sets `needsAppManagement` when the
+//      user may write both the bundle and its folder, else `needsHelper`,
+//      and adds no line; any other failure gives "FILE: " and the error's
+//      description.
+//
+// FILE is the last path component of the item's URL. Each URL is handled
+// once, however many entries carry it, and leaves the scan with all of them
+// when it moves. A failure never stops the removal. Items that were not
+// selected are never touched.
+[[nodiscard]] RemovalOutcome moveSelected(ScanResult scan, const RemovalServices& services);
+
+// The note that the application with `bundleID` leaves a startup-item
+// entry behind (`startupEntryNote`), or nothing. Nothing, without asking,
+// when the daemon is not enabled; nothing when it gives no dump or the
+// dump (`BackgroundItems::parse` for `services.uid`) has no entry of the
+// application. An entry's identifier is taken without everything up to and
+// including its first full stop; the entry is the application's when that
+// equals the bundle identifier or starts with it and a full stop, or when
+// its parent's identifier, taken the same way, equals it, letter case
+// ignored. Every such entry's launch job (labelled with its identifier taken
+// that way) is unloaded, in the dump's order, whatever launchctl answers.
+[[nodiscard]] std::optional<std::string> startupLeftoverNote(std::string_view bundleID,
+                                                             const RemovalServices& services);
+
+// The note of a removal whose bundle moved: NAME + " moved to the Trash — "
+// + the number of items that really moved + " items, " + the planned size
+// (`FileSize::format`) + ".", then a space and `startupNote` when given.
+[[nodiscard]] std::string summary(const RemovalOutcome& outcome,
+                                  const std::optional<std::string>& startupNote);
+
+// The error to show for `failureLines`: the lines joined with line feeds;
+// nothing when there are none.
+[[nodiscard]] std::optional<std::string> removalError(const std::vector<std::string>& failureLines);
+
+} // namespace dustwick::RemovalFlow

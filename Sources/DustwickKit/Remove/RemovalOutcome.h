@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Scan/ScanResult.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace dustwick {
+
+// What the moves of one removal did (`RemovalFlow::moveSelected`). A plain
+// value.
+struct RemovalOutcome {
+    // The working scan after the moves: every item that reached the Trash is
+    // taken out of `items`; a bundle that reached it is unselected and its
+    // size cleared. Items that did not move keep their place and marks.
+    ScanResult scan;
+    // What was asked for, taken before anything moved: the scan's
+    // `selectedCount` and `selectedSize`.
+    std::size_t plannedCount = 0;
+    std::int64_t plannedSize = 0;
+    // The URLs that reached the Trash, in the order they got there, each
+    // once; the bundle's is among them when it moved.
+    std::vector<std::filesystem::path> movedURLs;
+    // One line per failure, in the order the failures happened. An item the
+    // daemon moved but could not hand over completely is in `movedURLs` and
+    // has a line here too.
+    std::vector<std::string> failureLines;
+    bool isBundleMoved = false;
+    // The bundle's move was refused by the system although the user may
+    // write the bundle and its folder: the application needs the system's
+    // App Management permission.
+    bool needsAppManagement = false;
+    // The bundle's move was refused and the user may not write the bundle or
+    // its folder: only the helper daemon can move it.
+    bool needsHelper = false;
+
+    // The number of items that really moved, the bundle counting one.
+    [[nodiscard]] std::size_t movedCount() const { return movedURLs.size(); }
+
+    friend bool operator==(const RemovalOutcome&, const RemovalOutcome&) = default;
+};
+
+} // namespace dustwick

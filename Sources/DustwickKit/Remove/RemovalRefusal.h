@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+namespace dustwick {
+
+// Why a removal does not start: nothing has been moved, and `message` is the
+// text the user is shown.
+struct RemovalRefusal {
+    enum class Reason {
+        appleApplication,   // Apple's own applications are never removed
+        applicationRunning, // the bundle is selected and the application runs
+    };
+
+    Reason reason = Reason::appleApplication;
+    std::string message;
+
+    friend bool operator==(const RemovalRefusal&, const RemovalRefusal&) = default;
+};
+
+} // namespace dustwick
