@@ -8,6 +8,8 @@
 #include "App/State/ThreadWorkPools.h"
 #include "Inventory/AppInventory.h"
 #include "Platform/FilePath.h"
+#include "Remove/RemovalFlow.h"
+#include "Remove/RemovalServices.h"
 #include "Remove/Trasher.h"
 #include "Scan/BackgroundItems.h"
 
@@ -15,6 +17,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 #include <unistd.h>
 #include <utility>
@@ -43,6 +46,12 @@ std::optional<QString> joinedLines(const QStringList& lines) {
 
 QString text(const std::string& utf8) {
     return QString::fromStdString(utf8);
+}
+
+std::optional<QString> text(const std::optional<std::string>& utf8) {
+    if (!utf8)
+        return std::nullopt;
+    return text(*utf8);
 }
 
 } // namespace
@@ -520,6 +529,93 @@ QCoro::Task<> AppState::cleanSelectedCaches() {
     setRemovalError(joinedLines(failures));
     // 4.
     co_await loadDevCaches();
+}
+
+// MARK: - Removal
+
+QCoro::Task<> AppState::removeSelected() {
+    // A second press would move, or fail on, what the first one is moving.
+    if (m_isRemoving)
+        co_return;
+    // 1.
+    if (!m_scan)
+        co_return;
+    const ScanResult working = *m_scan;
+    const InstalledApp app = working.app;
+    // 2.
+    if (m_selectedBundleID != app.bundleID)
+        co_return;
+    // Taken before the first wait rather than after it, so that a selection
+    // made while the running applications are read keeps its scan from the
+    // running refusal's mark as well.
+    const qint64 generation = m_loadGeneration;
+    // 3. With nothing running, only Apple's own applications are refused.
+    if (const auto refused = RemovalFlow::refusal(working, {})) {
+        setRemovalError(text(refused->message));
+        co_return;
+    }
+    // 4.
+    co_await refreshRunningApps();
+    const std::set<std::string> running(m_runningBundleIDs.begin(), m_runningBundleIDs.end());
+    if (const auto refused = RemovalFlow::refusal(working, running)) {
+        // The shown scan is marked, not replaced: the marks the user changed
+        // meanwhile stay.
+        if (m_scan && isWanted(generation, app.bundleID)) {
+            m_scan->isAppRunning = true;
+            Q_EMIT scanChanged();
+        }
+        setRemovalError(text(refused->message));
+        co_return;
+    }
+    // 5. The planned count and size are taken by the moves.
+    setIsRemoving(true);
+    // The daemon's status is read here, on this thread; the work calls the
+    // daemon (synchronously, on the pool's thread) only when it was enabled.
+    const RemovalServices services(m_locations, m_helper->status() == HelperStatus::enabled,
+                                   m_helper->socketPath());
+    // 6. to 8. One piece of work, so that the moves keep their order.
+    auto moving = onPool(Priority::standard, [working, services] {
+        return RemovalFlow::moveSelected(working, services);
+    });
+    RemovalOutcome outcome = co_await moving;
+    if (outcome.needsAppManagement)
+        setNeedsAppManagement(true);
+    if (outcome.needsHelper)
+        setNeedsHelper(true);
+    const std::optional<QString> error = text(RemovalFlow::removalError(outcome.failureLines));
+    if (outcome.isBundleMoved) {
+        // 9.1 The list without the application, and a new sweep.
+        co_await loadApps();
+        // The reload withdrew every footprint ticket, so the scan of an
+        // application selected meanwhile, if still running, would end
+        // without showing anything: it starts again.
+        if (m_loadGeneration != generation && !m_scan && findApp(m_apps, m_selectedBundleID))
+            scanSelectedApp();
+        // 9.2
+        setRemovalError(error);
+        // 9.3 and 9.4 The startup-item database is the daemon's to read.
+        auto startupReading = onPool(Priority::standard, [bundleID = app.bundleID, services] {
+            return RemovalFlow::startupLeftoverNote(bundleID, services);
+        });
+        const std::optional<std::string> startupNote = co_await startupReading;
+        // 9.5
+        setLastRemovalNote(text(RemovalFlow::summary(outcome, startupNote)));
+        // 9.6 The scan follows the selection: with none selected, none is
+        // shown.
+        if (isWanted(generation, app.bundleID))
+            setSelectedBundleID(std::nullopt);
+    } else {
+        // 10.1
+        setRemovalError(error);
+        // 10.2 The sidebar's size of the application counts only what is
+        // left.
+        publish(outcome.scan.footprint(), m_footprints.beginScan(app.bundleID));
+        // 10.3 Moved items gone, failed ones still there with their marks.
+        if (isWanted(generation, app.bundleID))
+            setScan(std::move(outcome.scan));
+    }
+    // 9.7 and 10.4
+    setIsRemoving(false);
 }
 
 // MARK: - Check marks

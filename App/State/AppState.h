@@ -40,13 +40,14 @@ namespace dustwick {
 // - call the operations: `loadApps`, `refreshRunningApps`,
 //   `selectSidebarSort`, `selectApp`, `openAppManagementSettings`,
 //   `scanSelectedApp`, `loadOrphans`, `loadDevCaches`,
-//   `loadBackgroundItems`, `cleanSelectedOrphans`, `cleanSelectedCaches`.
+//   `loadBackgroundItems`, `cleanSelectedOrphans`, `cleanSelectedCaches`,
+//   `removeSelected`.
 // Every other property is the state's own; its setter is private (the
 // property system reaches it, for tests).
 //
 // The removal's fields (`isRemoving`, `removalError`, `needsAppManagement`,
-// `needsHelper`, `lastRemovalNote`) are here; the removal itself, on the
-// library's removal flow, joins them as an operation of its own.
+// `needsHelper`, `lastRemovalNote`) are written by `removeSelected`, which
+// runs the library's removal flow (RemovalFlow).
 //
 // A change of `selectedBundleID` starts `scanSelectedApp` here, in the
 // setter, not in a view: whoever changes the selection (the sidebar, a
@@ -211,6 +212,23 @@ public:
     // all off. Nothing when the list is none.
     QCoro::Task<> cleanSelectedOrphans();
     QCoro::Task<> cleanSelectedCaches();
+
+    // Moves what `scan` selects of the selected application to the Trash
+    // (RemovalFlow::moveSelected, one piece of work on the standard pool; the
+    // daemon is asked only when `helper()->status()` was enabled at the
+    // start). Does nothing without a scan of the selection or while a
+    // removal runs. Apple's applications, and a running application whose
+    // bundle is selected, are refused with `removalError` (the latter also
+    // marks `scan` running) and nothing moves. Otherwise `isRemoving` is true
+    // until the end, `removalError` becomes the failure lines (none without
+    // failures), and a refused bundle may set `needsAppManagement` or
+    // `needsHelper`. When the bundle moved: `apps` is reloaded,
+    // `lastRemovalNote` gets the summary, and the selection and `scan` are
+    // cleared. When it stayed: the application's footprint is published
+    // without what moved, and `scan` shows what is left. Either ending
+    // writes the selection and `scan` only when no other selection or scan
+    // started meanwhile; the rest is written regardless.
+    QCoro::Task<> removeSelected();
 
     // The check marks, as the screens set them; each does nothing while its
     // list is none. `scan`: one leftover by URL, the bundle, the confident

@@ -45,6 +45,9 @@ public:
     // The last status read from the service manager; notRegistered until the
     // first read.
     HelperStatus status() const { return m_status; }
+    // The daemon's socket, as given: for work that calls the daemon
+    // synchronously off the UI thread.
+    const std::filesystem::path& socketPath() const { return m_socketPath; }
 
     // Registers the daemon, then reads the status. Nothing when the daemon is
     // enabled, or waiting for approval (the approval step has then been
