@@ -122,40 +122,46 @@ TEST_F(AppsCommandTest, textFitsEightyColumnsAndShowsTheHomeFolderAsTilde) {
     EXPECT_EQ(output.front().substr(0, 4), "Name");
 }
 
-// Running is a matter of the identifier: a copy of Snipjar elsewhere, which
-// is not listed, marks the listed one as running.
+// Running is a matter of the identifier: a copy of Kite elsewhere, which is
+// not listed, marks the listed one as running. The running applications
+// carry identifiers of this test's own: tests that run at the same time list
+// the fixture's other applications and must not see them running.
 TEST_F(AppsCommandTest, runningApplicationsAreMarked) {
     using test::StartedProgram;
-    const auto quillmark = StartedProgram::copyStandIn(
-        mac.real("/Applications/Quillmark.app/Contents/MacOS/Quillmark"));
-    mac.app("~/Downloads/Snipjar.app", {.bundleID = "com.snipjar.mac"});
-    const auto snipjar =
-        StartedProgram::copyStandIn(mac.real("~/Downloads/Snipjar.app/Contents/MacOS/Snipjar"));
-    StartedProgram runningQuillmark(quillmark, {"infinity"});
-    StartedProgram runningSnipjar(snipjar, {"infinity"});
+    mac.app("/Applications/Lantern.app",
+            {.bundleID = "com.example.marked.lantern", .version = "3.2"});
+    mac.app("~/Applications/Kite.app", {.bundleID = "com.example.marked.kite", .version = "0.9"});
+    mac.app("~/Downloads/Kite.app", {.bundleID = "com.example.marked.kite"});
+    const auto lantern =
+        StartedProgram::copyStandIn(mac.real("/Applications/Lantern.app/Contents/MacOS/Lantern"));
+    const auto kite =
+        StartedProgram::copyStandIn(mac.real("~/Downloads/Kite.app/Contents/MacOS/Kite"));
+    StartedProgram runningLantern(lantern, {"infinity"});
+    StartedProgram runningKite(kite, {"infinity"});
 
     const auto result = runCli({"--json", "apps"});
     ASSERT_EQ(result.exitStatus, 0) << result.err;
-    expectSameApps(result.json(), listedApps(), {"io.quillmark.Quillmark", "com.snipjar.mac"});
+    expectSameApps(result.json(), listedApps(),
+                   {"com.example.marked.lantern", "com.example.marked.kite"});
 
     const auto text = runCli({"apps"});
     ASSERT_EQ(text.exitStatus, 0) << text.err;
     const auto output = lines(text.out);
     EXPECT_EQ(output.front().substr(0, 7), "   Name") << text.out;
-    EXPECT_THAT(text.out, testing::ContainsRegex("\n●  Quillmark +3\\.2 "));
-    EXPECT_THAT(text.out, testing::ContainsRegex("\n●  Snipjar +0\\.9 "));
-    EXPECT_THAT(text.out, testing::ContainsRegex("\n   ferngrid +— "));
+    EXPECT_THAT(text.out, testing::ContainsRegex("\n●  Lantern +3\\.2 "));
+    EXPECT_THAT(text.out, testing::ContainsRegex("\n●  Kite +0\\.9 "));
+    EXPECT_THAT(text.out, testing::ContainsRegex("\n   Quillmark +3\\.2 "));
     for (const auto& line : output)
         EXPECT_LE(columns(line), 80u) << line;
-    EXPECT_EQ(output.back(), "3 applications, 2 running (●)");
+    EXPECT_EQ(output.back(), "5 applications, 2 running (●)");
 
     // Once they have ended, nothing is marked and the mark takes no room.
-    runningQuillmark.stop();
-    runningSnipjar.stop();
+    runningLantern.stop();
+    runningKite.stop();
     expectSameApps(runCli({"--json", "apps"}).json(), listedApps());
     const auto after = lines(runCli({"apps"}).out);
     EXPECT_EQ(after.front().substr(0, 4), "Name");
-    EXPECT_EQ(after.back(), "3 applications");
+    EXPECT_EQ(after.back(), "5 applications");
 }
 
 // A folder that cannot be read is named before the list, so that a missing
