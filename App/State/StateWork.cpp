@@ -8,18 +8,8 @@
 
 #include <algorithm>
 #include <utility>
-#include <variant>
 
 namespace dustwick::StateWork {
-namespace {
-
-// A refusal of a protected folder carries no text of its own: the platform's
-// generic wording of a failed operation, with the reason a person needs (as
-// the command line words it).
-constexpr std::string_view protectedFolderDescription =
-    "The operation couldn\u2019t be completed: protected folders are never moved.";
-
-} // namespace
 
 std::vector<InstalledApp> installedApps(const Locations& locations) {
     // Not stoppable: without a stop token the search always answers.
@@ -94,11 +84,7 @@ std::vector<DevCacheStatus> largestFirst(std::vector<DevCacheStatus> caches) {
 }
 
 std::string failureLine(std::string_view name, const TrashFailure& failure) {
-    const std::string_view description =
-        std::holds_alternative<TrashError>(failure)
-            ? protectedFolderDescription
-            : std::string_view(std::get<PlatformError>(failure).description);
-    return std::string(name) + ": " + std::string(description);
+    return std::string(name) + ": " + Trasher::localizedDescription(failure);
 }
 
 } // namespace dustwick::StateWork
