@@ -93,7 +93,13 @@ TEST(AppStateScreensTest, OrphanThatCannotMoveGivesOneLineAndStaysListedUnselect
     fixture.mac.folder("~/.Trash");
     test::makeReachable(fixture.mac.fixtureFolder());
     test::giveToUnprivilegedUser(fixture.mac.home());
-    ASSERT_EQ(::chown(fixture.mac.real("~/Library/Caches").c_str(), 0, 0), 0);
+    // The Caches folder is not the user's to change: root's as root, closed
+    // to its owner otherwise.
+    const fs::path caches = fixture.mac.real("~/Library/Caches");
+    if (test::runsAsRoot()) {
+        ASSERT_EQ(::chown(caches.c_str(), 0, 0), 0);
+    }
+    test::closeToUnprivilegedUser(caches, fs::perms(0755));
 
     const std::string outcome = test::runAsUnprivilegedUser([&] {
         AppState& state = *fixture.state;
