@@ -4,6 +4,7 @@
 #include "App/Desktop/AboutDialog.h"
 #include "App/Desktop/Workspace.h"
 #include "App/Shell/MainWindow.h"
+#include "App/Shell/UpdateAlerts.h"
 #include "App/State/AppState.h"
 #include "App/State/SystemdNames.h"
 #include "App/Views/Alert.h"
@@ -14,11 +15,25 @@
 namespace dustwick {
 
 DustwickApp::DustwickApp(AppStateServices services, std::unique_ptr<Workspace> workspace,
-                         QUrl website, QObject* parent)
+                         QUrl website, Updater::Setup updates, QObject* parent)
     : QObject(parent), m_workspace(std::move(workspace)),
-      m_state(std::make_unique<AppState>(std::move(services))), m_website(std::move(website)) {}
+      m_state(std::make_unique<AppState>(std::move(services))), m_website(std::move(website)),
+      m_updater(std::move(updates)) {
+    connect(&m_updater, &Updater::updateAvailable, this, [this](const AppcastItem& update) {
+        showUpdateAlert(UpdateAlerts::updateAvailable(update, m_updater.current(), *m_workspace,
+                                                      alertParent()));
+    });
+    connect(&m_updater, &Updater::upToDate, this, [this] {
+        showUpdateAlert(UpdateAlerts::upToDate(m_updater.current(), alertParent()));
+    });
+    connect(&m_updater, &Updater::checkFailed, this, [this](const QString& reason) {
+        showUpdateAlert(UpdateAlerts::checkFailed(reason, alertParent()));
+    });
+    m_updater.start();
+}
 
 DustwickApp::~DustwickApp() {
+    delete m_updateAlert;
     delete m_about;
     for (const QPointer<MainWindow>& window : std::as_const(m_windows))
         delete window;
@@ -53,6 +68,32 @@ void DustwickApp::showAbout(QWidget* parent) {
 
 void DustwickApp::openWebsite() {
     m_workspace->openUrl(m_website);
+}
+
+void DustwickApp::checkForUpdates() {
+    if (m_updater.isEnabled())
+        m_updater.checkNow();
+    else
+        showUpdateAlert(UpdateAlerts::checksOff(alertParent()));
+}
+
+QWidget* DustwickApp::alertParent() const {
+    // Not the active window itself: that may be the alert about to be
+    // replaced, which would take its successor with it.
+    for (QWidget* window = QApplication::activeWindow(); window;
+         window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
+        if (auto* main = qobject_cast<MainWindow*>(window))
+            return main;
+    }
+    const QList<MainWindow*> open = windows();
+    return open.isEmpty() ? nullptr : open.constLast();
+}
+
+void DustwickApp::showUpdateAlert(Alert* alert) {
+    if (m_updateAlert)
+        m_updateAlert->close();
+    m_updateAlert = alert;
+    alert->open();
 }
 
 void DustwickApp::quit() {

@@ -44,7 +44,8 @@ void MainWindow::makeMenus(DustwickApp& app) {
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, &app, &DustwickApp::quit);
 
-    // This desktop keeps About in the Help menu, after the help itself.
+    // This desktop keeps About in the Help menu, after the help itself, and
+    // the update check with it, as the application menu groups them.
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
     connect(action(help, tr("Dustwick &Website"), "websiteAction"), &QAction::triggered, &app,
@@ -53,6 +54,9 @@ void MainWindow::makeMenus(DustwickApp& app) {
     QAction* about = action(help, tr("&About Dustwick"), "aboutAction");
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, [this, &app] { app.showAbout(this); });
+    QAction* updates = action(help, tr("Check for &Updates…"), "checkForUpdatesAction");
+    updates->setMenuRole(QAction::ApplicationSpecificRole);
+    connect(updates, &QAction::triggered, &app, &DustwickApp::checkForUpdates);
 }
 
 } // namespace dustwick

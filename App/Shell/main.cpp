@@ -7,6 +7,7 @@
 #include "App/Desktop/DesktopWorkspace.h"
 #include "App/Desktop/Symbols.h"
 #include "App/Desktop/Theme.h"
+#include "App/Desktop/Updater.h"
 #include "App/Shell/DustwickApp.h"
 #include "App/Shell/ProgramOptions.h"
 #include "App/State/SystemdServiceManager.h"
@@ -16,6 +17,7 @@
 #include <QDBusConnection>
 #include <QDBusMetaType>
 #include <QDBusVariant>
+#include <QStandardPaths>
 #include <cstdlib>
 #include <iostream>
 
@@ -73,8 +75,17 @@ int main(int argc, char** argv) {
     services.urlOpener = std::make_unique<DesktopUrlOpener>();
     services.activation = std::make_unique<ApplicationActivation>();
 
+    // The update feed is a setting of the build; without one nothing is
+    // checked. The time of the last check is kept with the desktop's other
+    // settings (XDG_CONFIG_HOME).
+    Updater::Setup updates;
+    updates.feed = QUrl(QStringLiteral(DUSTWICK_UPDATE_FEED_URL));
+    updates.current = Version::parse(QStringLiteral(DUSTWICK_VERSION)).value_or(Version());
+    updates.settingsFile = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           QStringLiteral("/dev.fenmoor.dustwick/updates.ini");
+
     DustwickApp app(std::move(services), std::make_unique<DesktopWorkspace>(),
-                    QUrl(QStringLiteral(DUSTWICK_WEBSITE_URL)));
+                    QUrl(QStringLiteral(DUSTWICK_WEBSITE_URL)), std::move(updates));
     app.openWindow();
     return QApplication::exec();
 }
