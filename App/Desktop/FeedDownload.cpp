@@ -34,8 +34,7 @@ FeedDownload::FeedDownload(QNetworkAccessManager& network, const QUrl& feed,
     : QObject(parent), m_network(network), m_address(feed) {
     m_deadline.setSingleShot(true);
     m_deadline.callOnTimeout(this, [this] {
-        finish(tl::make_unexpected(tr("The update server did not "
-                                      "answer in time.")));
+        finish(tl::make_unexpected(tr("The update server did not answer in time.")));
     });
     m_deadline.start(timeout);
     if (isAllowedAddress(feed)) {

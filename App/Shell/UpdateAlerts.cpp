@@ -27,11 +27,11 @@ Alert* withOk(Alert* alert, const char* objectName) {
 
 Alert* updateAvailable(const AppcastItem& update, const Version& current, Workspace& workspace,
                        QWidget* parent) {
-    auto* alert = new Alert(Symbol::sparkles, Theme::Role::primaryText,
-                            tr("A new version of Dustwick is available"),
-                            tr("Dustwick %1 is available; you have %2. Download it now?")
-                                .arg(update.version.toString(), current.toString()),
-                            parent);
+    auto* alert = new Alert(
+        Symbol::sparkles, Theme::Role::primaryText,
+        tr("Dustwick %1 is available").arg(update.version.toString()),
+        tr("You have version %1. The download opens in your browser.").arg(current.toString()),
+        parent);
     alert->setObjectName(QStringLiteral("updateAvailableAlert"));
     const QUrl download = update.download;
     QObject::connect(alert->addButton(tr("Download"), QDialogButtonBox::AcceptRole,

@@ -135,8 +135,9 @@ TEST_F(UpdateCheckTest, ANewerVersionOffersItsDownloadAndReleaseNotes) {
     QPointer<Alert> offer = alert("updateAvailableAlert");
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(server.requests().size(), 1);
-    EXPECT_EQ(offer->message(), QStringLiteral("Dustwick 1.3 is available; you have 1.2.3. "
-                                               "Download it now?"));
+    EXPECT_EQ(offer->title(), QStringLiteral("Dustwick 1.3 is available"));
+    EXPECT_EQ(offer->message(),
+              QStringLiteral("You have version 1.2.3. The download opens in your browser."));
 
     click(offer, "releaseNotesButton");
     EXPECT_EQ(workspace->openedUrls,
