@@ -39,6 +39,7 @@ std::string CommandLine::help() const {
             "Options:\n"
             "  --json      print one JSON document on standard output\n"
             "  -h, --help  show this help; after a command, the command's help\n"
+            "  --version   print the program's version\n"
             "\n"
             "Exit status: 0 success; 1 at least one item failed (trash, remove) or a\n"
             "permission is needed (remove); 2 usage error, unknown target, unreadable\n"
@@ -66,6 +67,9 @@ int CommandLine::run(const std::vector<std::string>& arguments, Invocation conte
             invocation.json = true;
         } else if (isHelpOption(argument)) {
             out << help();
+            return ExitStatus::success;
+        } else if (argument == "--version") {
+            out << "dustwick-cli " DUSTWICK_VERSION "\n";
             return ExitStatus::success;
         } else if (argument == "--" || !argument.starts_with('-')) {
             if (argument == "--" && ++index == arguments.size())

@@ -13,7 +13,8 @@ namespace dustwick::cli {
 // The program's own arguments: `[--json] COMMAND [ARGUMENTS]`.
 //
 // Before the command: "--json", "-h"/"--help" (the program's help on
-// standard output, status 0), "--" (the next argument is the command).
+// standard output, status 0), "--version" (the program's name and version
+// on standard output, status 0), "--" (the next argument is the command).
 // After the command, up to a "--": "--json" anywhere, and "-h"/"--help",
 // which prints the command's help; everything else goes to the command.
 // No command, an unknown command or an unknown option before the command

@@ -61,6 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--json", "claimants", "extra"},
                   "dustwick-cli: claimants: unexpected argument 'extra'\n"
                   "Run 'dustwick-cli claimants --help' for usage.\n"},
+        UsageCase{"versionAfterTheCommand",
+                  {"apps", "--version"},
+                  "dustwick-cli: apps: unknown option '--version'\n"
+                  "Run 'dustwick-cli apps --help' for usage.\n"},
         UsageCase{"controlCharactersEscaped",
                   {"bad\nname\x1b[31m"},
                   "dustwick-cli: unknown command 'bad\\nname\\x1b[31m'\n"
@@ -74,6 +78,18 @@ TEST(CommandLine, programHelpListsEveryCommandAndExitsWithZero) {
         EXPECT_THAT(result.out, StartsWith("Usage: dustwick-cli [--json] COMMAND [ARGUMENTS]\n"));
         EXPECT_THAT(result.out, HasSubstr("\n  apps "));
         EXPECT_THAT(result.out, HasSubstr("\n  claimants "));
+        EXPECT_THAT(result.err, IsEmpty());
+    }
+}
+
+TEST(CommandLine, versionBeforeTheCommandIsPrintedAndRunsNothing) {
+    CliMacTree mac;
+    mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
+    for (const auto& arguments : {std::vector<std::string>{"--version"},
+                                  std::vector<std::string>{"--json", "--version", "apps"}}) {
+        const auto result = runCli(arguments);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.out, "dustwick-cli " DUSTWICK_VERSION "\n");
         EXPECT_THAT(result.err, IsEmpty());
     }
 }

@@ -5,11 +5,15 @@
 #include "CliMacTree.h"
 #include "CliProcess.h"
 #include "Support/ScopedEnvironment.h"
+#include "Support/Unprivileged.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <utility>
 
 namespace dustwick {
 namespace {
@@ -80,18 +84,72 @@ TEST_F(DemoMacTest, leavesOrphansOfSeveralRemovedApplicationsAndDeveloperCaches)
     EXPECT_LT(cacheList.size(), 13u); // some tools are not used on this Mac
 }
 
-TEST_F(DemoMacTest, itsStartupDumpHoldsStaleItemsOfBothReasons) {
+TEST_F(DemoMacTest, itsStartupDumpHoldsStaleItemsOfBothReasonsSwitchedOnAndOff) {
     const auto result = runCli({"--json", "startup", "--dump", DemoMac::dumpPath(mac).string(),
                                 "--uid", std::to_string(DemoMac::userID)});
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     const auto document = result.json();
-    std::multiset<std::string> reasons;
+    std::multiset<std::pair<std::string, bool>> kinds; // reason, switched on
     for (const auto& stale : document.at("stale"))
-        reasons.insert(stale.at("reason"));
-    EXPECT_GE(reasons.count("appInTrash"), 1u);
-    EXPECT_GE(reasons.count("appMissing"), 2u);
+        kinds.emplace(stale.at("reason"), stale.at("item").at("isEnabled"));
+    for (const char* reason : {"appInTrash", "appMissing"}) {
+        EXPECT_GE(kinds.count({reason, true}), 1u) << reason;
+        EXPECT_GE(kinds.count({reason, false}), 1u) << reason;
+    }
     // Most entries still have their application.
     EXPECT_GT(document.at("total").get<std::size_t>(), 2 * document.at("stale").size());
+}
+
+TEST_F(DemoMacTest, theChatApplicationsHistoryStartsUnselected) {
+    const auto result = runCli({"--json", "scan", std::string(DemoMac::chatBundleID())});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const auto document = result.json();
+    EXPECT_EQ(document.at("holdsChatHistory"), true);
+    std::set<std::string> unselectedKinds;
+    std::set<std::string> selectedKinds;
+    for (const auto& item : document.at("items"))
+        (item.at("selected") ? selectedKinds : unselectedKinds).insert(item.at("kind"));
+    EXPECT_TRUE(unselectedKinds.contains("Containers")) << document;
+    EXPECT_TRUE(unselectedKinds.contains("Group Containers")) << document;
+    EXPECT_TRUE(selectedKinds.contains("Caches")) << document;
+}
+
+// Ferngrid's detail has every note of the header: the Homebrew hint, a
+// system item, and a folder its user cannot read, which makes the sizes a
+// minimum.
+TEST_F(DemoMacTest, aCaskWithASystemItemAndAnUnreadableFolder) {
+    test::makeReachable(mac.fixtureFolder());
+    const std::string answer = test::runAsUnprivilegedUser([] {
+        const auto result = runCli({"--json", "scan", "com.ferngrid.Ferngrid"});
+        return result.exitStatus == 0 ? result.out : result.err;
+    });
+    const auto document = nlohmann::json::parse(answer, nullptr, false);
+    ASSERT_TRUE(document.is_object()) << answer;
+    EXPECT_EQ(document.at("caskToken"), "ferngrid");
+    EXPECT_EQ(document.at("isIncomplete"), true);
+    EXPECT_EQ(document.at("unreadable"),
+              nlohmann::json::array({mac.real(DemoMac::unreadableFolder).string()}));
+    const std::string systemLibrary = mac.real("/Library").string() + "/";
+    EXPECT_TRUE(std::any_of(document.at("items").begin(), document.at("items").end(),
+                            [&](const auto& item) {
+                                return item.at("path").template get<std::string>().starts_with(
+                                    systemLibrary);
+                            }))
+        << document;
+}
+
+TEST_F(DemoMacTest, theStartedApplicationRunsFromItsBundleUntilItIsStopped) {
+    const auto running = [] {
+        std::set<std::string> identifiers;
+        for (const auto& app : runCli({"--json", "apps"}).json())
+            if (app.at("isRunning"))
+                identifiers.insert(app.at("bundleID"));
+        return identifiers;
+    };
+    auto program = DemoMac::startRunningApplication(mac);
+    EXPECT_EQ(running(), std::set<std::string>{std::string(DemoMac::runningBundleID)});
+    program.reset();
+    EXPECT_EQ(running(), std::set<std::string>{});
 }
 
 } // namespace

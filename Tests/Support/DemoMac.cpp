@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "Support/DemoMac.h"
 
+#include "Inventory/SensitiveApps.h"
+#include "Support/AppIcon.h"
+
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace dustwick::test::DemoMac {
 
@@ -315,14 +323,21 @@ std::string dumpSection(int uid, const std::vector<DumpRecord>& records) {
 }
 
 void writeApplications(MacTree& mac) {
+    // Each bundle gets an icon of its own: its initial on a hue that the
+    // golden angle keeps apart from every other bundle's.
+    int bundles = 0;
     const auto writeBundle = [&](const DemoApp& app) {
-        BundleInfo info{.bundleID = std::string(app.bundleID), .version = std::string(app.version)};
+        BundleInfo info{.bundleID = std::string(app.bundleID),
+                        .version = std::string(app.version),
+                        .extra = {{"CFBundleIconFile", "AppIcon"}}};
         if (!app.displayName.empty())
             info.displayName = std::string(app.displayName);
         mac.app(app.path, info);
         const std::string name(fs::path(app.path).stem().string());
         mac.file(std::string(app.path) + "/Contents/MacOS/" + name, app.executableKB * kilobytes);
-        mac.file(std::string(app.path) + "/Contents/Resources/AppIcon.icns", 96 * kilobytes);
+        const double hue = std::fmod(137.508 * bundles++, 360.0);
+        mac.file(std::string(app.path) + "/Contents/Resources/AppIcon.icns",
+                 AppIcon::icns(name.front(), hue));
     };
     for (const auto& app : apps)
         writeBundle(app);
@@ -330,6 +345,7 @@ void writeApplications(MacTree& mac) {
         writeBundle(app);
     for (const auto& bundle : nestedBundles)
         writeBundle(bundle);
+    writeBundle({"/Applications/Parley.app", chatBundleID(), "4.6", 2900});
     // A folder of its own in /Applications is no application.
     mac.file("/Applications/Tidewater Suite/Read Me.pdf", 120 * kilobytes);
 }
@@ -411,6 +427,34 @@ void writeLibraries(MacTree& mac) {
     // Spectra was dragged to the Trash; its leftovers stayed behind.
     mac.app("~/.Trash/Spectra.app", {.bundleID = "com.driftwoodlabs.Spectra", .version = "2.8"});
     mac.file("~/.Trash/Spectra.app/Contents/MacOS/Spectra", 2200 * kilobytes);
+    // So was Halyard, which left nothing but a startup item, switched off.
+    mac.app("~/.Trash/Halyard.app", {.bundleID = "com.halyardsoft.halyard", .version = "1.0"});
+}
+
+// What the chat application keeps: its history in its container and group
+// container, which start unselected in its detail.
+void writeChatHistory(MacTree& mac) {
+    const std::string id(chatBundleID());
+    for (const auto& [path, sizeKB] : std::initializer_list<std::pair<std::string, std::int64_t>>{
+             {"~/Library/Containers/" + id +
+                  "/Data/Library/Application Support/Messages/history.db",
+              2400},
+             {"~/Library/Containers/" + id + "/Data/Library/Caches/previews.cache", 700},
+             {"~/Library/Group Containers/5T2QW8KX1M." + id + "/Shared/attachments.db", 1300},
+             {"~/Library/Application Support/Parley/Avatars/avatars.db", 320},
+             {"~/Library/Caches/" + id + "/Cache.db", 480},
+             {"~/Library/Saved Application State/" + id + ".savedState/windows.plist", 8},
+         })
+        mac.file(path, sizeKB * kilobytes);
+    mac.plist("~/Library/Preferences/" + id + ".plist",
+              PlistEntries{{"NotificationsMuted", false}});
+}
+
+// A folder of Ferngrid's that nobody but root may read, so that its scan
+// reports a size that is only a minimum. It is empty, so that removing the
+// demo folder needs no rights on it.
+void writeUnreadableFolder(MacTree& mac) {
+    fs::permissions(mac.folder(unreadableFolder), fs::perms::none);
 }
 
 void writeHomebrew(MacTree& mac) {
@@ -492,6 +536,8 @@ void writeStartupDump(MacTree& mac) {
             {"com.nimbleowl.Rivet.updater", "Nimble Owl", "legacy agent (0x10008)", true,
              "8.com.nimbleowl.Rivet.updater",
              file("~/Library/LaunchAgents/com.nimbleowl.Rivet.updater.plist"), ""},
+            {"Halyard", "Halyard Software", "app (0x2)", false, "2.com.halyardsoft.halyard",
+             app("~/.Trash/Halyard.app"), ""},
             {"Paper Lantern", "(null)", "app (0x2)", false, "2.io.paperlantern.reader",
              app("/Applications/Paper Lantern.app"), ""},
             {"Paper Lantern Agent", "(null)", "agent (0x8)", true, "8.io.paperlantern.reader.agent",
@@ -532,10 +578,28 @@ fs::path launchctlPath(const MacTree& mac) {
     return mac.fixtureFolder() / "launchctl";
 }
 
+std::string_view chatBundleID() {
+    // The chat rule knows applications by their exact identifiers, so the
+    // demo's borrows one from its list.
+    const auto& identifiers = SensitiveApps::chatBundleIDs();
+    return *std::min_element(identifiers.begin(), identifiers.end());
+}
+
+fs::path placeRunningApplication(const MacTree& mac) {
+    return StartedProgram::copyStandIn(mac.real(runningApplicationExecutable));
+}
+
+std::unique_ptr<StartedProgram> startRunningApplication(const MacTree& mac) {
+    return std::make_unique<StartedProgram>(placeRunningApplication(mac),
+                                            std::vector<std::string>{"infinity"});
+}
+
 void write(MacTree& mac) {
     writeApplications(mac);
     writeLaunchJobs(mac);
     writeLibraries(mac);
+    writeChatHistory(mac);
+    writeUnreadableFolder(mac);
     writeHomebrew(mac);
     writeDeveloperCaches(mac);
     writeStartupDump(mac);

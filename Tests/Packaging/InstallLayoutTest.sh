@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# InstallLayoutTest.sh BUILD PREFIX VERSION: installs the build in BUILD
+# (configured for PREFIX) into a staging folder, as a package build does with
+# DESTDIR, and checks the installation as a user would meet it: exactly the
+# files of the layout, the programs running, the units and the daemon naming
+# the installed paths, and the desktop entry and metainfo accepted by their
+# validators.
+set -euo pipefail
+
+build=$1 prefix=$2 version=$3
+stage=$(mktemp -d "${TMPDIR:-/tmp}/dustwick-install.XXXXXXXX")
+trap 'rm -rf "$stage"' EXIT
+failures=0
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+
+DESTDIR=$stage cmake --install "$build" >/dev/null
+root=$stage$prefix
+helper=libexec/dev.fenmoor.dustwick.helper
+units=lib/systemd/system/dev.fenmoor.dustwick.helper
+desktop=share/applications/dev.fenmoor.dustwick.desktop
+metainfo=share/metainfo/dev.fenmoor.dustwick.metainfo.xml
+
+# Everything lands under the prefix, and nothing else does: no test program,
+# no demo tool, no library or header.
+expected=$(printf '%s\n' bin/Dustwick bin/dustwick-cli "$helper" "$units.service" \
+    "$units.socket" "$desktop" share/doc/dustwick/README.md \
+    share/icons/hicolor/scalable/apps/dev.fenmoor.dustwick.svg "$metainfo" | sort)
+actual=$(cd "$stage" && find . ! -type d | sed "s|^\./|/|; s|^$prefix/||" | sort)
+if [[ "$actual" != "$expected" ]]; then
+    fail "the installed files differ from the layout (< installed, > expected):"
+    diff <(echo "$actual") <(echo "$expected") >&2 || true
+fi
+
+# The programs run from where they were installed; the two the daemon serves
+# and the daemon itself are writable by their owner only.
+for program in bin/Dustwick bin/dustwick-cli "$helper"; do
+    [[ -x "$root/$program" ]] || fail "$program is not executable"
+    [[ $(stat -c %a "$root/$program") == 755 ]] || fail "$program is not mode 755"
+done
+[[ $("$root/bin/Dustwick" --version) == "Dustwick $version" ]] ||
+    fail "Dustwick --version does not print 'Dustwick $version'"
+[[ $("$root/bin/dustwick-cli" --version) == "dustwick-cli $version" ]] ||
+    fail "dustwick-cli --version does not print 'dustwick-cli $version'"
+
+# The units start the installed daemon and point at the installed README;
+# the socket is for systemd to enable, the service only for the socket.
+grep -qFx "ExecStart=$prefix/$helper" "$root/$units.service" ||
+    fail "the service does not start $prefix/$helper"
+for unit in "$units.service" "$units.socket"; do
+    grep -qFx "Documentation=file://$prefix/share/doc/dustwick/README.md" "$root/$unit" ||
+        fail "$unit does not name the installed README"
+done
+grep -qFx "WantedBy=sockets.target" "$root/$units.socket" || fail "the socket has no [Install]"
+if grep -q '^\[Install\]' "$root/$units.service"; then
+    fail "the service can be enabled on its own"
+fi
+if grep -l '@[A-Z_]*@' "$root/$units.service" "$root/$units.socket" "$root/$metainfo"; then
+    fail "a configured file kept a placeholder"
+fi
+
+# The daemon serves the programs of this prefix: their paths are compiled in.
+for client in bin/Dustwick bin/dustwick-cli; do
+    grep -qaF "$prefix/$client" "$root/$helper" || fail "the daemon does not know $prefix/$client"
+done
+
+# The desktop entry starts the installed program with the installed icon, and
+# the metainfo launches that entry; both pass their validators.
+grep -qFx "Exec=Dustwick" "$root/$desktop" || fail "the desktop entry does not run Dustwick"
+grep -qFx "Icon=dev.fenmoor.dustwick" "$root/$desktop" ||
+    fail "the desktop entry does not name the installed icon"
+grep -qF '<launchable type="desktop-id">dev.fenmoor.dustwick.desktop</launchable>' \
+    "$root/$metainfo" || fail "the metainfo does not launch the desktop entry"
+desktop-file-validate "$root/$desktop" || fail "desktop-file-validate rejects the desktop entry"
+appstreamcli validate --no-net --pedantic "$root/$metainfo" >&2 ||
+    fail "appstreamcli rejects the metainfo"
+
+((failures == 0)) || exit 1
+echo "the installation in $stage$prefix has its layout"
