@@ -12,8 +12,8 @@ namespace dustwick {
 
 using Page = DetailRoute::Page;
 
-DetailArea::DetailArea(AppState& state, QWidget* parent)
-    : QStackedWidget(parent), m_state(state),
+DetailArea::DetailArea(AppState& state, Workspace& workspace, QWidget* parent)
+    : QStackedWidget(parent), m_state(state), m_workspace(workspace),
       m_detail(new EmptyState(Symbol::shippingbox, QString(),
                               tr("What this app would leave behind will be listed here in a "
                                  "later version of Dustwick."),

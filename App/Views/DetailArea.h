@@ -10,6 +10,7 @@ namespace dustwick {
 
 class AppState;
 class EmptyState;
+class Workspace;
 
 // The window's detail column: one page for whatever the sidebar selects
 // (DetailRoute), switched as the state changes. The screens and the
@@ -19,8 +20,8 @@ class DetailArea : public QStackedWidget {
     Q_OBJECT
 
 public:
-    // `state` must outlive the area.
-    explicit DetailArea(AppState& state, QWidget* parent = nullptr);
+    // `state` and `workspace` must outlive the area.
+    DetailArea(AppState& state, Workspace& workspace, QWidget* parent = nullptr);
 
     DetailRoute::Page page() const { return m_page; }
 
@@ -29,6 +30,7 @@ private:
     QWidget* makeScanningPage();
 
     AppState& m_state;
+    Workspace& m_workspace;
     std::map<DetailRoute::Page, QWidget*> m_pages;
     EmptyState* m_detail;
     EmptyState* m_removalNote;
