@@ -175,6 +175,7 @@ QWidget* DetailView::makeFooter() {
     m_summary->setForegroundRole(QPalette::PlaceholderText);
     m_removing = new BusyIndicator(footer);
     m_removing->setObjectName(QStringLiteral("removingIndicator"));
+    m_removing->setAccessibleName(tr("Moving to the Trash"));
     m_removing->setFixedSize(16, 16);
     m_moveToTrash = new MoveToTrashButton(footer);
     connect(m_moveToTrash, &QPushButton::clicked, this, &DetailView::confirm);
