@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "App/Desktop/Theme.h"
 
+#include "App/Desktop/ThemeStyle.h"
+
 #include <QApplication>
 #include <QFontDatabase>
-#include <QStyleFactory>
 
 namespace dustwick::Theme {
 
@@ -165,7 +166,14 @@ QString fontFamily() {
 QFont font(TextStyle style, const QFont& base) {
     QFont font = base;
     switch (style) {
+    case TextStyle::heading:
+        font.setPointSizeF(base.pointSizeF() * 1.3);
+        font.setWeight(QFont::Bold);
+        break;
     case TextStyle::body:
+        break;
+    case TextStyle::callout:
+        font.setPointSizeF(base.pointSizeF() * 0.92);
         break;
     case TextStyle::caption:
         font.setPointSizeF(base.pointSizeF() * 0.85);
@@ -173,6 +181,9 @@ QFont font(TextStyle style, const QFont& base) {
     case TextStyle::captionMonospaced:
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         font.setPointSizeF(base.pointSizeF() * 0.85);
+        break;
+    case TextStyle::smallCaption:
+        font.setPointSizeF(base.pointSizeF() * 0.78);
         break;
     case TextStyle::title:
         font.setPointSizeF(base.pointSizeF() * 1.3);
@@ -183,7 +194,7 @@ QFont font(TextStyle style, const QFont& base) {
 }
 
 void install(QApplication& application, Appearance appearance) {
-    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    application.setStyle(new ThemeStyle);
     application.setFont(QFont(fontFamily(), 10));
     setAppearance(appearance);
 }

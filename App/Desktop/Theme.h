@@ -30,12 +30,16 @@ enum class Role {
     dotRing,       // the thin white ring around the running dot
 };
 
-// The text styles of the screens, relative to the application's font.
+// The text styles of the screens, relative to the application's font, from
+// the largest: heading, title, body, callout, caption, smallCaption.
 enum class TextStyle {
+    heading, // a screen's own title, bold: an application's name
+    title,   // the title of an empty screen
     body,
+    callout,           // explanations and warnings under a screen's title
     caption,           // captions, identifiers, sizes
     captionMonospaced, // commands
-    title,             // the title of an empty screen
+    smallCaption,      // the text of tag capsules
 };
 
 // Our palette for `appearance`, the same in every colour group except for
@@ -56,8 +60,8 @@ QString fontFamily();
 // The font of `style`, built from `base` (a widget's font).
 QFont font(TextStyle style, const QFont& base);
 
-// Sets the Fusion style, our font and the palette of `appearance` on the
-// application. Call once, before the first window is shown.
+// Sets our style (ThemeStyle, Fusion's with our check boxes), our font and
+// the palette of `appearance` on the application. Call once, before the first window is shown.
 void install(QApplication& application, Appearance appearance);
 
 // Switches the application to the palette of `appearance`; every widget is

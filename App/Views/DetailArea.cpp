@@ -3,6 +3,7 @@
 
 #include "App/State/AppState.h"
 #include "App/Views/BusyIndicator.h"
+#include "App/Views/DetailView.h"
 #include "App/Views/EmptyState.h"
 
 #include <QLabel>
@@ -12,12 +13,8 @@ namespace dustwick {
 
 using Page = DetailRoute::Page;
 
-DetailArea::DetailArea(AppState& state, QWidget* parent)
-    : QStackedWidget(parent), m_state(state),
-      m_detail(new EmptyState(Symbol::shippingbox, QString(),
-                              tr("What this app would leave behind will be listed here in a "
-                                 "later version of Dustwick."),
-                              this)),
+DetailArea::DetailArea(AppState& state, Workspace& workspace, QWidget* parent)
+    : QStackedWidget(parent), m_state(state), m_workspace(workspace),
       m_removalNote(
           new EmptyState(Symbol::checkmarkCircle, tr("Moved to Trash"), QString(), this)) {
     setObjectName(QStringLiteral("detailArea"));
@@ -32,7 +29,7 @@ DetailArea::DetailArea(AppState& state, QWidget* parent)
         {Page::orphans, screenToCome(Symbol::questionmarkFolder, tr("Orphaned leftovers"))},
         {Page::startup, screenToCome(Symbol::power, tr("Startup items"))},
         {Page::scanning, makeScanningPage()},
-        {Page::detail, m_detail},
+        {Page::detail, new DetailView(state, workspace, m_clock, this)},
         {Page::removalNote, m_removalNote},
         {Page::selectAnApp,
          new EmptyState(Symbol::sparkles, tr("Select an app"),
@@ -73,8 +70,6 @@ QWidget* DetailArea::makeScanningPage() {
 void DetailArea::route() {
     m_page = DetailRoute::page(m_state.selectedBundleID(), m_state.isScanning(),
                                m_state.scan().has_value(), m_state.lastRemovalNote().has_value());
-    if (m_page == Page::detail)
-        m_detail->setTitle(QString::fromStdString(m_state.scan()->app.name));
     if (m_page == Page::removalNote) {
         // The note is followed directly by the sentence, which brings its
         // own space.
