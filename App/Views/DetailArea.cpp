@@ -2,11 +2,9 @@
 #include "App/Views/DetailArea.h"
 
 #include "App/State/AppState.h"
-#include "App/Views/BusyIndicator.h"
 #include "App/Views/EmptyState.h"
-
-#include <QLabel>
-#include <QVBoxLayout>
+#include "App/Views/ProgressState.h"
+#include "App/Views/StartupItemsView.h"
 
 namespace dustwick {
 
@@ -30,8 +28,8 @@ DetailArea::DetailArea(AppState& state, QWidget* parent)
     m_pages = {
         {Page::devCaches, screenToCome(Symbol::hammer, tr("Developer caches"))},
         {Page::orphans, screenToCome(Symbol::questionmarkFolder, tr("Orphaned leftovers"))},
-        {Page::startup, screenToCome(Symbol::power, tr("Startup items"))},
-        {Page::scanning, makeScanningPage()},
+        {Page::startup, new StartupItemsView(state, this)},
+        {Page::scanning, new ProgressState(tr("Scanning…"), this)},
         {Page::detail, m_detail},
         {Page::removalNote, m_removalNote},
         {Page::selectAnApp,
@@ -53,21 +51,6 @@ DetailArea::DetailArea(AppState& state, QWidget* parent)
                                &AppState::scanChanged, &AppState::lastRemovalNoteChanged})
         connect(&m_state, changed, this, &DetailArea::route);
     route();
-}
-
-QWidget* DetailArea::makeScanningPage() {
-    auto* page = new QWidget(this);
-    auto* indicator = new BusyIndicator(page);
-    auto* label = new QLabel(tr("Scanning…"), page);
-    label->setObjectName(QStringLiteral("scanningLabel"));
-    label->setForegroundRole(QPalette::PlaceholderText);
-    auto* layout = new QVBoxLayout(page);
-    layout->setSpacing(10);
-    layout->addStretch();
-    layout->addWidget(indicator, 0, Qt::AlignHCenter);
-    layout->addWidget(label, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return page;
 }
 
 void DetailArea::route() {

@@ -26,7 +26,6 @@ public:
 
 private:
     void route();
-    QWidget* makeScanningPage();
 
     AppState& m_state;
     std::map<DetailRoute::Page, QWidget*> m_pages;
