@@ -165,7 +165,14 @@ QString fontFamily() {
 QFont font(TextStyle style, const QFont& base) {
     QFont font = base;
     switch (style) {
+    case TextStyle::heading:
+        font.setPointSizeF(base.pointSizeF() * 1.3);
+        font.setWeight(QFont::Bold);
+        break;
     case TextStyle::body:
+        break;
+    case TextStyle::callout:
+        font.setPointSizeF(base.pointSizeF() * 0.92);
         break;
     case TextStyle::caption:
         font.setPointSizeF(base.pointSizeF() * 0.85);
@@ -173,6 +180,9 @@ QFont font(TextStyle style, const QFont& base) {
     case TextStyle::captionMonospaced:
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         font.setPointSizeF(base.pointSizeF() * 0.85);
+        break;
+    case TextStyle::smallCaption:
+        font.setPointSizeF(base.pointSizeF() * 0.78);
         break;
     case TextStyle::title:
         font.setPointSizeF(base.pointSizeF() * 1.3);

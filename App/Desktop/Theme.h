@@ -30,12 +30,16 @@ enum class Role {
     dotRing,       // the thin white ring around the running dot
 };
 
-// The text styles of the screens, relative to the application's font.
+// The text styles of the screens, relative to the application's font, from
+// the largest: heading, title, body, callout, caption, smallCaption.
 enum class TextStyle {
+    heading, // a screen's own title, bold: an application's name
+    title,   // the title of an empty screen
     body,
+    callout,           // explanations and warnings under a screen's title
     caption,           // captions, identifiers, sizes
     captionMonospaced, // commands
-    title,             // the title of an empty screen
+    smallCaption,      // the text of tag capsules
 };
 
 // Our palette for `appearance`, the same in every colour group except for

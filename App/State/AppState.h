@@ -8,6 +8,7 @@
 #include "Model/InstalledApp.h"
 #include "Model/SelectableItem.h"
 #include "Model/StaleBackgroundItem.h"
+#include "Platform/Locations.h"
 #include "Scan/AppFootprintCache.h"
 #include "Scan/ScanResult.h"
 
@@ -110,6 +111,9 @@ public:
 
     // The application's side of the helper daemon; owned by the state.
     HelperClient* helper() const { return m_helper.get(); }
+    // Where the user's and the system's files lie: the screens abbreviate
+    // paths in the home folder and mark items in the system's Library.
+    const Locations& locations() const { return m_locations; }
 
     // The installed applications, Apple's own left out, unique by bundle
     // identifier, in the localised case-insensitive order of their names.

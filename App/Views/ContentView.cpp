@@ -4,6 +4,7 @@
 #include "App/State/AppState.h"
 #include "App/Views/DetailArea.h"
 #include "App/Views/DroppedApplication.h"
+#include "App/Views/MoveToTrashButton.h"
 #include "App/Views/Sidebar.h"
 #include "App/Views/WindowAlerts.h"
 
@@ -25,10 +26,12 @@ constexpr int sidebarIdealWidth = 260;
 ContentView::ContentView(AppState& state, Workspace& workspace, QWidget* parent)
     : QWidget(parent), m_state(state), m_splitter(new QSplitter(Qt::Horizontal, this)),
       m_sidebar(new Sidebar(state, workspace, m_splitter)),
-      m_detail(new DetailArea(state, m_splitter)), m_alerts(new WindowAlerts(state, this)) {
+      m_detail(new DetailArea(state, workspace, m_splitter)),
+      m_alerts(new WindowAlerts(state, this)) {
     setObjectName(QStringLiteral("contentView"));
     setMinimumSize(minimumContentSize);
     setAcceptDrops(true);
+    MoveToTrashButton::bindReturnKey(*this);
 
     m_splitter->setObjectName(QStringLiteral("splitView"));
     m_splitter->setChildrenCollapsible(false);

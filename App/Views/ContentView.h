@@ -15,6 +15,7 @@ class Workspace;
 
 // The content of a main window: the sidebar and the detail area side by
 // side, the window's alerts, and a drop target for application bundles.
+// Return clicks the shown screen's "Move to Trash…" (MoveToTrashButton).
 // When first shown it loads the application list (each further window
 // does too); the scan that follows a change of selection is the state's
 // own doing. Keeps nothing of its own but what it shows.

@@ -2,6 +2,7 @@
 #include "App/Views/DetailArea.h"
 
 #include "App/State/AppState.h"
+#include "App/Views/DetailView.h"
 #include "App/Views/EmptyState.h"
 #include "App/Views/ProgressState.h"
 #include "App/Views/StartupItemsView.h"
@@ -10,12 +11,8 @@ namespace dustwick {
 
 using Page = DetailRoute::Page;
 
-DetailArea::DetailArea(AppState& state, QWidget* parent)
-    : QStackedWidget(parent), m_state(state),
-      m_detail(new EmptyState(Symbol::shippingbox, QString(),
-                              tr("What this app would leave behind will be listed here in a "
-                                 "later version of Dustwick."),
-                              this)),
+DetailArea::DetailArea(AppState& state, Workspace& workspace, QWidget* parent)
+    : QStackedWidget(parent), m_state(state), m_workspace(workspace),
       m_removalNote(
           new EmptyState(Symbol::checkmarkCircle, tr("Moved to Trash"), QString(), this)) {
     setObjectName(QStringLiteral("detailArea"));
@@ -30,7 +27,7 @@ DetailArea::DetailArea(AppState& state, QWidget* parent)
         {Page::orphans, screenToCome(Symbol::questionmarkFolder, tr("Orphaned leftovers"))},
         {Page::startup, new StartupItemsView(state, this)},
         {Page::scanning, new ProgressState(tr("Scanning…"), this)},
-        {Page::detail, m_detail},
+        {Page::detail, new DetailView(state, workspace, m_clock, this)},
         {Page::removalNote, m_removalNote},
         {Page::selectAnApp,
          new EmptyState(Symbol::sparkles, tr("Select an app"),
@@ -56,8 +53,6 @@ DetailArea::DetailArea(AppState& state, QWidget* parent)
 void DetailArea::route() {
     m_page = DetailRoute::page(m_state.selectedBundleID(), m_state.isScanning(),
                                m_state.scan().has_value(), m_state.lastRemovalNote().has_value());
-    if (m_page == Page::detail)
-        m_detail->setTitle(QString::fromStdString(m_state.scan()->app.name));
     if (m_page == Page::removalNote) {
         // The note is followed directly by the sentence, which brings its
         // own space.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "App/Views/DetailRoute.h"
+#include "App/Views/SystemClock.h"
 
 #include <QStackedWidget>
 #include <map>
@@ -9,18 +10,19 @@
 namespace dustwick {
 
 class AppState;
+class DetailView;
 class EmptyState;
+class Workspace;
 
 // The window's detail column: one page for whatever the sidebar selects
-// (DetailRoute), switched as the state changes. The screens and the
-// application's checklist are placeholders that say they are still to
-// come; "Scanning…", "Moved to Trash" and "Select an app" are final.
+// (DetailRoute), switched as the state changes. The screens are
+// placeholders that say they are still to come.
 class DetailArea : public QStackedWidget {
     Q_OBJECT
 
 public:
-    // `state` must outlive the area.
-    explicit DetailArea(AppState& state, QWidget* parent = nullptr);
+    // `state` and `workspace` must outlive the area.
+    DetailArea(AppState& state, Workspace& workspace, QWidget* parent = nullptr);
 
     DetailRoute::Page page() const { return m_page; }
 
@@ -28,8 +30,10 @@ private:
     void route();
 
     AppState& m_state;
+    Workspace& m_workspace;
+    // Times the detail's copy confirmation.
+    SystemClock m_clock;
     std::map<DetailRoute::Page, QWidget*> m_pages;
-    EmptyState* m_detail;
     EmptyState* m_removalNote;
     DetailRoute::Page m_page = DetailRoute::Page::selectAnApp;
 };

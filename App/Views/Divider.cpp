@@ -1,22 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "App/Views/Divider.h"
 
-#include "App/Desktop/Theme.h"
-
 #include <QPainter>
 
 namespace dustwick {
 
 Divider::Divider(QWidget* parent) : QWidget(parent) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void Divider::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    QColor line = Theme::color(Theme::Role::primaryText, palette());
+    QColor line = palette().color(QPalette::Text);
     line.setAlphaF(0.12f);
-    painter.fillRect(rect(), line);
+    QPainter(this).fillRect(rect(), line);
 }
 
 } // namespace dustwick

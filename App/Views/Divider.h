@@ -5,9 +5,8 @@
 
 namespace dustwick {
 
-// A hairline across the full width between the parts of a screen, in a
-// faint form of the label colour, so that it stays quiet in both
-// appearances.
+// A hairline across a screen, between its header, its list and its footer,
+// in a faint form of the text colour, so that it shows in both appearances.
 class Divider : public QWidget {
     Q_OBJECT
 

@@ -100,6 +100,18 @@ TEST(ThemeTest, SystemColoursTakeTheirDarkFormsInTheDark) {
               Theme::color(Theme::Role::confirmation, dark));
 }
 
+TEST(ThemeTest, TextStylesKeepTheirOrderOfSize) {
+    using Theme::TextStyle;
+    const QFont base = QApplication::font();
+    const auto size = [&](TextStyle style) { return Theme::font(style, base).pointSizeF(); };
+    EXPECT_GT(size(TextStyle::heading), size(TextStyle::body));
+    EXPECT_TRUE(Theme::font(TextStyle::heading, base).bold());
+    EXPECT_EQ(size(TextStyle::body), base.pointSizeF());
+    EXPECT_LT(size(TextStyle::callout), size(TextStyle::body));
+    EXPECT_LT(size(TextStyle::caption), size(TextStyle::callout));
+    EXPECT_LT(size(TextStyle::smallCaption), size(TextStyle::caption));
+}
+
 TEST(ThemeTest, TheApplicationFontIsTheChosenFamilyNotASilentReplacement) {
     EXPECT_EQ(QFontInfo(QApplication::font()).family(), Theme::fontFamily());
     EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QListView>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -110,7 +111,8 @@ TEST_F(ContentViewTest, TheDetailShowsWhatTheSelectionAsksFor) {
 
     w.clickApp("com.acme.editor");
     EXPECT_EQ(w.detailPage(), QStringLiteral("detailPage"));
-    EXPECT_EQ(emptyState()->title(), QStringLiteral("Acme Editor"));
+    EXPECT_EQ(w.view().findChild<QLabel*>(QStringLiteral("appNameLabel"))->text(),
+              QStringLiteral("Acme Editor"));
 }
 
 TEST_F(ContentViewTest, ScanningShowsEvenWhileAnOlderScanIsStored) {
