@@ -3,7 +3,9 @@
 
 #include "App/State/AppState.h"
 #include "App/Views/DetailView.h"
+#include "App/Views/DevCachesView.h"
 #include "App/Views/EmptyState.h"
+#include "App/Views/OrphansView.h"
 #include "App/Views/ProgressState.h"
 #include "App/Views/StartupItemsView.h"
 
@@ -18,13 +20,9 @@ DetailArea::DetailArea(AppState& state, Workspace& workspace, QWidget* parent)
     setObjectName(QStringLiteral("detailArea"));
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
-    const auto screenToCome = [this](Symbol symbol, const QString& title) {
-        return new EmptyState(symbol, title,
-                              tr("This screen comes in a later version of Dustwick."), this);
-    };
     m_pages = {
-        {Page::devCaches, screenToCome(Symbol::hammer, tr("Developer caches"))},
-        {Page::orphans, screenToCome(Symbol::questionmarkFolder, tr("Orphaned leftovers"))},
+        {Page::devCaches, new DevCachesView(state, workspace, this)},
+        {Page::orphans, new OrphansView(state, workspace, this)},
         {Page::startup, new StartupItemsView(state, this)},
         {Page::scanning, new ProgressState(tr("Scanning…"), this)},
         {Page::detail, new DetailView(state, workspace, m_clock, this)},

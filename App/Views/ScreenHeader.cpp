@@ -13,15 +13,13 @@ ScreenHeader::ScreenHeader(const QString& title, const QString& explanation, QWi
     : QWidget(parent), m_titleRow(new QHBoxLayout) {
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("screenTitle"));
-    QFont titleFont = Theme::font(Theme::TextStyle::title, font());
-    titleFont.setWeight(QFont::Bold);
-    titleLabel->setFont(titleFont);
+    titleLabel->setFont(Theme::font(Theme::TextStyle::heading, font()));
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setAccessibleName(title);
 
     auto* explanationLabel = new QLabel(explanation, this);
     explanationLabel->setObjectName(QStringLiteral("screenExplanation"));
-    explanationLabel->setFont(Theme::font(Theme::TextStyle::body, font()));
+    explanationLabel->setFont(Theme::font(Theme::TextStyle::callout, font()));
     explanationLabel->setForegroundRole(QPalette::PlaceholderText);
     explanationLabel->setTextFormat(Qt::PlainText);
     explanationLabel->setWordWrap(true);

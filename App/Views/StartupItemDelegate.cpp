@@ -4,6 +4,7 @@
 #include "App/Desktop/Symbols.h"
 #include "App/Desktop/Theme.h"
 #include "App/Views/StartupItemListModel.h"
+#include "App/Views/TagCapsule.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -27,12 +28,6 @@ QFont captionFont(const QStyleOptionViewItem& option) {
     return Theme::font(Theme::TextStyle::caption, option.font);
 }
 
-QFont kindFont(const QStyleOptionViewItem& option) {
-    QFont font = captionFont(option);
-    font.setPointSizeF(font.pointSizeF() * 0.9);
-    return font;
-}
-
 int captionHeight(const QStyleOptionViewItem& option) {
     return static_cast<int>(std::ceil(QFontMetricsF(captionFont(option)).height()));
 }
@@ -44,7 +39,6 @@ StartupItemDelegate::Layout StartupItemDelegate::layout(const QStyleOptionViewIt
     const QRect row = option.rect;
     const QFontMetrics nameMetrics(option.font);
     const QFontMetrics captionMetrics(captionFont(option));
-    const QFontMetricsF kindMetrics(kindFont(option));
     Layout l;
     l.symbol = QRect(row.left() + inset, row.top() + (row.height() - symbolSize) / 2, symbolSize,
                      symbolSize);
@@ -61,16 +55,17 @@ StartupItemDelegate::Layout StartupItemDelegate::layout(const QStyleOptionViewIt
     const int textLeft = l.symbol.right() + 1 + spacing;
     const int textHeight = nameMetrics.height() + lineSpacing + captionHeight(option);
     const int textTop = row.top() + (row.height() - textHeight) / 2;
-    const qreal kindWidth =
-        kindMetrics.horizontalAdvance(index.data(StartupItemListModel::kindRole).toString()) + 12;
-    const qreal kindHeight = kindMetrics.height() + 2;
+    const QSizeF kind =
+        TagCapsule::size(option.font, index.data(StartupItemListModel::kindRole).toString());
     const int room = std::max(0, right - textLeft);
-    const int nameRoom = std::max(0, room - kindSpacing - static_cast<int>(std::ceil(kindWidth)));
+    const int nameRoom =
+        std::max(0, room - kindSpacing - static_cast<int>(std::ceil(kind.width())));
     const int nameWidth =
         std::min(nameRoom, nameMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()));
     l.name = QRect(textLeft, textTop, nameWidth, nameMetrics.height());
-    l.kind = QRectF(textLeft + nameWidth + kindSpacing,
-                    textTop + (nameMetrics.height() - kindHeight) / 2, kindWidth, kindHeight);
+    l.kind = QRectF(QPointF(textLeft + nameWidth + kindSpacing,
+                            textTop + (nameMetrics.height() - kind.height()) / 2),
+                    kind);
     l.reason = QRect(textLeft, l.name.bottom() + 1 + lineSpacing, room, captionHeight(option));
     return l;
 }
@@ -104,18 +99,13 @@ void StartupItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         QFontMetrics(option.font)
             .elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, l.name.width()));
 
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(Theme::color(Theme::Role::chipFill, palette));
-    painter->drawRoundedRect(l.kind, l.kind.height() / 2, l.kind.height() / 2);
-    painter->setFont(kindFont(option));
-    painter->setPen(secondary);
-    painter->drawText(l.kind, Qt::AlignCenter,
-                      index.data(StartupItemListModel::kindRole).toString());
+    TagCapsule::paint(*painter, l.kind, option.font,
+                      index.data(StartupItemListModel::kindRole).toString(), palette);
 
     const QFont caption = captionFont(option);
     const QFontMetrics captionMetrics(caption);
     painter->setFont(caption);
+    painter->setPen(secondary);
     painter->drawText(
         l.reason, Qt::AlignLeft | Qt::AlignVCenter,
         captionMetrics.elidedText(index.data(StartupItemListModel::reasonRole).toString(),

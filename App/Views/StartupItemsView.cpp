@@ -63,8 +63,8 @@ StartupItemsView::StartupItemsView(AppState& state, QWidget* parent)
                                   m_pages)),
       m_reading(new ProgressState(tr("Reading startup items…"), m_pages)),
       m_nothingLeftBehind(
-          new EmptyState(Symbol::checkmarkCircle, tr("Nothing left behind"), QString(), m_pages)),
-      m_items(makeListPage()) {
+          new EmptyState(Symbol::checkmarkCircle, tr("Nothing left behind"), QString(), m_pages)) {
+    m_items = makeListPage();
     m_needsHelper->setObjectName(QStringLiteral("needsHelperState"));
     m_unreadable->setObjectName(QStringLiteral("unreadableState"));
     m_reading->setObjectName(QStringLiteral("readingState"));

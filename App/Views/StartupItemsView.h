@@ -60,9 +60,9 @@ private:
     EmptyState* m_unreadable;
     QWidget* m_reading;
     EmptyState* m_nothingLeftBehind;
-    QWidget* m_items;
-    QListView* m_list;
-    QLabel* m_footerText;
+    QWidget* m_items = nullptr;
+    QListView* m_list = nullptr;
+    QLabel* m_footerText = nullptr;
     Content m_content = Content::needsHelper;
 };
 
