@@ -92,21 +92,25 @@ struct Screen {
             paths << QString::fromStdString(orphan.item.url.string());
     }
 
-    void load(std::optional<std::vector<SelectableItem>> items) {
-        state->setProperty("orphans", QVariant::fromValue(std::move(items)));
+    // The state's list set as its load sets it (through the property
+    // system, which copies the value once), and shown.
+    void load(const QVariant& orphans) {
+        state->setProperty("orphans", orphans);
         QCoreApplication::processEvents();
     }
 };
 
 void loadIntoScreen(benchmark::State& state, Screen& screen) {
+    const QVariant none = QVariant::fromValue(std::optional<std::vector<SelectableItem>>());
+    const QVariant loaded = QVariant::fromValue(std::optional(screen.list));
     for (auto _ : state) {
-        screen.load(std::nullopt);
-        screen.load(screen.list);
+        screen.load(none);
+        screen.load(loaded);
     }
 }
 
 void keystroke(benchmark::State& state, Screen& screen) {
-    screen.load(screen.list);
+    screen.load(QVariant::fromValue(std::optional(screen.list)));
     QLineEdit* edit = screen.view->findChild<FilterField*>()->lineEdit();
     std::size_t step = 0;
     for (auto _ : state) {

@@ -14,28 +14,18 @@ namespace dustwick {
 
 namespace {
 
-std::vector<std::filesystem::path> urls(const std::vector<SelectableItem>& orphans) {
-    std::vector<std::filesystem::path> result;
-    result.reserve(orphans.size());
-    for (const SelectableItem& orphan : orphans)
-        result.push_back(orphan.id());
-    return result;
-}
-
-bool sameEntries(const std::vector<SelectableItem>& a, const std::vector<SelectableItem>& b) {
-    return std::equal(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [](const SelectableItem& x, const SelectableItem& y) { return x.item == y.item; });
-}
+const std::vector<SelectableItem> noOrphans;
 
 } // namespace
 
 OrphanListModel::OrphanListModel(AppState& state, Workspace& workspace, QObject* parent)
     : QAbstractListModel(parent), m_state(state), m_workspace(workspace) {
     connect(&state, &AppState::orphansChanged, this, &OrphanListModel::follow);
-    m_orphans = m_state.orphans().value_or(std::vector<SelectableItem>{});
-    m_paths = PathFilter(urls(m_orphans));
-    rebuildRows();
+    follow();
+}
+
+const std::vector<SelectableItem>& OrphanListModel::orphans() const {
+    return m_state.orphans() ? *m_state.orphans() : noOrphans;
 }
 
 int OrphanListModel::rowCount(const QModelIndex& parent) const {
@@ -46,7 +36,7 @@ const SelectableItem* OrphanListModel::orphanAt(const QModelIndex& index) const 
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return nullptr;
     const Row& row = m_rows[static_cast<std::size_t>(index.row())];
-    return row.isSection ? nullptr : &m_orphans[row.orphan];
+    return row.isSection ? nullptr : &orphans()[row.orphan];
 }
 
 QVariant OrphanListModel::data(const QModelIndex& index, int role) const {
@@ -64,7 +54,7 @@ QVariant OrphanListModel::data(const QModelIndex& index, int role) const {
             return {};
         }
     }
-    const SelectableItem& orphan = m_orphans[row.orphan];
+    const SelectableItem& orphan = orphans()[row.orphan];
     const LeftoverItem& item = orphan.item;
     switch (role) {
     case Qt::DisplayRole:
@@ -118,29 +108,37 @@ std::vector<std::filesystem::path> OrphanListModel::shownURLs() const {
     std::vector<std::filesystem::path> shown;
     shown.reserve(m_shown.size());
     for (const std::size_t position : m_shown)
-        shown.push_back(m_orphans[position].id());
+        shown.push_back(orphans()[position].id());
     return shown;
 }
 
 bool OrphanListModel::isEveryShownSelected() const {
     return !m_shown.empty() &&
            std::all_of(m_shown.begin(), m_shown.end(),
-                       [&](std::size_t position) { return m_orphans[position].isSelected; });
+                       [&](std::size_t position) { return orphans()[position].isSelected; });
 }
 
 void OrphanListModel::follow() {
-    std::vector<SelectableItem> orphans = m_state.orphans().value_or(std::vector<SelectableItem>{});
-    if (sameEntries(orphans, m_orphans)) {
-        // Only marks changed: the rows stay, and are drawn again.
-        m_orphans = std::move(orphans);
+    // The rows are read from the state's list, which has already changed:
+    // what they were made for is told by the keys kept.
+    const std::vector<SelectableItem>& list = orphans();
+    std::vector<Key> keys;
+    keys.reserve(list.size());
+    for (const SelectableItem& orphan : list)
+        keys.push_back({orphan.id().native(), orphan.item.confidence});
+    if (keys == m_keys) {
+        // The same entries in the same places: marks or sizes changed.
         if (!m_rows.empty())
-            Q_EMIT dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1),
-                               {Qt::CheckStateRole});
+            Q_EMIT dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1));
         return;
     }
     beginResetModel();
-    m_orphans = std::move(orphans);
-    m_paths = PathFilter(urls(m_orphans));
+    m_keys = std::move(keys);
+    std::vector<std::string_view> paths;
+    paths.reserve(m_keys.size());
+    for (const Key& key : m_keys)
+        paths.push_back(key.path);
+    m_paths = PathFilter(paths);
     rebuildRows();
     endResetModel();
 }
@@ -152,7 +150,7 @@ void OrphanListModel::rebuildRows() {
     const auto addSection = [&](Confidence confidence, const QString& title) {
         bool hasTitle = false;
         for (const std::size_t position : matching) {
-            if (m_orphans[position].item.confidence != confidence)
+            if (m_keys[position].confidence != confidence)
                 continue;
             if (!hasTitle) {
                 m_rows.push_back({true, 0, title});

@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace dustwick {
@@ -22,10 +23,11 @@ class Workspace;
 // not shown. Entries keep the list's order. Ticking a row sets the entry's
 // mark in the state, where the marks live, so a mark survives the filter.
 //
-// A change of the marks alone redraws the rows; any other change of the
-// list, and a change of the filter, rebuilds the rows. The paths are folded
-// for the filter once per list, so that a keystroke only searches them.
-// UI thread only.
+// A change of the marks or sizes alone redraws the rows; any other change of
+// the list, and a change of the filter, rebuilds the rows. The model reads
+// the entries from the state, keeping only what tells one list from another
+// and the paths folded for the filter, once per list, so that a keystroke
+// only searches them. UI thread only.
 class OrphanListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -51,21 +53,31 @@ private:
     // A row: a section's title, or an entry of `m_orphans`.
     struct Row {
         bool isSection = false;
-        std::size_t orphan = 0; // an item's position in m_orphans
+        std::size_t orphan = 0; // an item's position in the state's list
         QString title;          // a section's title
+    };
+
+    // What places an entry in the rows: its path and its confidence.
+    struct Key {
+        std::string path;
+        Confidence confidence;
+
+        friend bool operator==(const Key&, const Key&) = default;
     };
 
     void follow();
     void rebuildRows();
+    const std::vector<SelectableItem>& orphans() const;
     const SelectableItem* orphanAt(const QModelIndex& index) const;
 
     AppState& m_state;
     Workspace& m_workspace;
-    std::vector<SelectableItem> m_orphans;
+    // The entries of the state's list the rows were made for.
+    std::vector<Key> m_keys;
     PathFilter m_paths;
     QString m_filter;
     std::vector<Row> m_rows;
-    // The positions in m_orphans of the entries shown.
+    // The positions in the state's list of the entries shown.
     std::vector<std::size_t> m_shown;
 };
 

@@ -5,10 +5,10 @@
 
 namespace dustwick {
 
-PathFilter::PathFilter(const std::vector<std::filesystem::path>& paths) {
+PathFilter::PathFilter(const std::vector<std::string_view>& paths) {
     m_folded.reserve(paths.size());
-    for (const std::filesystem::path& path : paths)
-        m_folded.push_back(Unicode::lowercasedNFC(path.native()));
+    for (const std::string_view path : paths)
+        m_folded.push_back(Unicode::lowercasedNFC(path));
 }
 
 std::vector<std::size_t> PathFilter::matching(std::string_view text) const {

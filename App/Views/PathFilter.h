@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +17,8 @@ namespace dustwick {
 class PathFilter {
 public:
     PathFilter() = default;
-    explicit PathFilter(const std::vector<std::filesystem::path>& paths);
+    // `paths` in UTF-8.
+    explicit PathFilter(const std::vector<std::string_view>& paths);
 
     // The positions of the paths that contain `text` (UTF-8), ascending;
     // every position for an empty text.
