@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// dustwick-screenshots FOLDER: the main window over the demo Mac, once light
-// and once dark, saved as FOLDER/window-light.png and FOLDER/window-dark.png
-// when every application's size is known. Meant for an X server of its own
-// (`./dev screenshots` runs it under Xvfb); the demo's applications get
-// icons drawn here, one application is shown running, and nothing of the
-// machine is read but the demo Mac.
+// dustwick-screenshots FOLDER: the main window over the demo Mac, each shot
+// of the table below once light and once dark, saved as
+// FOLDER/NAME-light.png and FOLDER/NAME-dark.png once every application's
+// size is known. Meant for an X server of its own (`./dev screenshots` runs
+// it under Xvfb); the demo's applications get icons drawn here, one
+// application is shown running, and nothing of the machine is read but the
+// demo Mac.
 #include "App/Desktop/DesktopWorkspace.h"
 #include "App/Desktop/QtPath.h"
 #include "App/Desktop/Symbols.h"
@@ -14,18 +15,21 @@
 #include "App/State/AppState.h"
 #include "App/State/RunningApplicationsSource.h"
 #include "App/State/SystemdServiceManager.h"
+#include "App/Views/TrashConfirmation.h"
 #include "Platform/Bundle.h"
 #include "Support/DemoMac.h"
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDeadlineTimer>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QTest>
 #include <iostream>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -101,6 +105,117 @@ bool sizesKnown(const AppState& state) {
     return true;
 }
 
+// What the shots are taken of: the application's one window over the demo.
+struct Scene {
+    DustwickApp& app;
+    MainWindow& window;
+
+    AppState& state() const { return app.state(); }
+
+    // Selects an application or a screen (or nothing) and waits until its
+    // scan or load has ended; false when that takes too long.
+    bool select(const std::optional<std::string>& selection) const {
+        state().setSelectedBundleID(selection);
+        return QTest::qWaitFor([this] { return !state().isScanning(); }, 60'000);
+    }
+
+    // The widget called `name` on the screen shown; null when none shows.
+    template <class Widget>
+    Widget* shown(const char* name) const {
+        for (Widget* widget : window.findChildren<Widget*>(QLatin1String(name))) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+
+    // Clicks the button called `name` on the screen shown; false when there
+    // is none or it is disabled.
+    bool click(const char* name) const {
+        auto* button = shown<QAbstractButton>(name);
+        if (!button || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
+
+    // Closes a confirmation that an earlier shot left open.
+    void closeDialogs() const {
+        for (auto* dialog : window.findChildren<TrashConfirmation*>())
+            dialog->reject();
+        QTest::qWait(50);
+    }
+};
+
+// What a shot holds: the window alone, or the window with the dialog that
+// shows over it (a window of its own).
+enum class Capture { window, withDialog };
+
+struct Shot {
+    std::string_view name;
+    Capture capture;
+    // Brings the window to what the shot shows; false when it cannot.
+    bool (*show)(const Scene&);
+};
+
+// The demo's running application, with a Homebrew cask, a loaded launch
+// agent and leftovers of every confidence: the detail with its warnings.
+constexpr std::string_view loomspace = "io.loomspace.desktop";
+// An application that may go: the detail's confirmation.
+constexpr std::string_view quillmark = "io.quillmark.Quillmark";
+
+bool showDetail(const Scene& scene, std::string_view bundleID, const char* order) {
+    scene.closeDialogs();
+    return scene.select(std::string(bundleID)) && scene.state().scan() && scene.click(order);
+}
+
+// Each shot once light, once dark, in this order. A screen's shots set up
+// everything they show, whatever the shot before left.
+const Shot shots[] = {
+    {"window", Capture::window,
+     [](const Scene& scene) {
+         scene.closeDialogs();
+         return scene.select(std::nullopt);
+     }},
+    {"detail", Capture::window,
+     [](const Scene& scene) { return showDetail(scene, loomspace, "confidenceSegment"); }},
+    {"detail-size", Capture::window,
+     [](const Scene& scene) { return showDetail(scene, loomspace, "sizeSegment"); }},
+    {"confirmation", Capture::withDialog,
+     [](const Scene& scene) {
+         return showDetail(scene, quillmark, "confidenceSegment") &&
+                scene.click("moveToTrashButton") &&
+                QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; });
+     }},
+};
+
+QPixmap capture(const Scene& scene, Capture what) {
+    QPixmap shot = scene.window.grab();
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (what == Capture::window || !dialog)
+        return shot;
+    // Xvfb has no window manager, so the dialog has no frame: it is drawn
+    // where it stands over the window, set off by a shadow and a hairline as
+    // a desktop would.
+    const QRect frame(dialog->geometry().topLeft() - scene.window.geometry().topLeft(),
+                      dialog->size());
+    QPainter painter(&shot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (int spread = 12; spread > 0; spread -= 2) {
+        painter.setBrush(QColor(0, 0, 0, 6));
+        painter.drawRoundedRect(QRectF(frame).adjusted(-spread, -spread / 2.0, spread, spread),
+                                spread, spread);
+    }
+    painter.drawPixmap(frame.topLeft(), dialog->grab());
+    QColor hairline = dialog->palette().color(QPalette::Text);
+    hairline.setAlphaF(0.25f);
+    painter.setPen(hairline);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5));
+    return shot;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -140,15 +255,24 @@ int main(int argc, char** argv) {
         return 1;
     }
     fs::create_directories(folder);
+    const Scene scene{app, *window};
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         Theme::setAppearance(appearance);
-        QTest::qWait(200);
-        const fs::path file = folder / ("window-" + std::string(name(appearance)) + ".png");
-        if (!window->grab().save(QtPath::text(file))) {
-            std::cerr << "dustwick-screenshots: cannot write " << file.string() << '\n';
-            return 1;
+        for (const Shot& shot : shots) {
+            if (!shot.show(scene)) {
+                std::cerr << "dustwick-screenshots: cannot show " << shot.name << '\n';
+                return 1;
+            }
+            QTest::qWait(200);
+            const fs::path file =
+                folder / (std::string(shot.name) + "-" + std::string(name(appearance)) + ".png");
+            if (!capture(scene, shot.capture).save(QtPath::text(file))) {
+                std::cerr << "dustwick-screenshots: cannot write " << file.string() << '\n';
+                return 1;
+            }
+            std::cout << file.string() << '\n';
         }
-        std::cout << file.string() << '\n';
     }
+    scene.closeDialogs();
     return 0;
 }

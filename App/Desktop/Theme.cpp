@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "App/Desktop/Theme.h"
 
+#include "App/Desktop/ThemeStyle.h"
+
 #include <QApplication>
 #include <QFontDatabase>
-#include <QStyleFactory>
 
 namespace dustwick::Theme {
 
@@ -193,7 +194,7 @@ QFont font(TextStyle style, const QFont& base) {
 }
 
 void install(QApplication& application, Appearance appearance) {
-    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    application.setStyle(new ThemeStyle);
     application.setFont(QFont(fontFamily(), 10));
     setAppearance(appearance);
 }

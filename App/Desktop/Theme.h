@@ -60,8 +60,8 @@ QString fontFamily();
 // The font of `style`, built from `base` (a widget's font).
 QFont font(TextStyle style, const QFont& base);
 
-// Sets the Fusion style, our font and the palette of `appearance` on the
-// application. Call once, before the first window is shown.
+// Sets our style (ThemeStyle, Fusion's with our check boxes), our font and
+// the palette of `appearance` on the application. Call once, before the first window is shown.
 void install(QApplication& application, Appearance appearance);
 
 // Switches the application to the palette of `appearance`; every widget is

@@ -10,12 +10,12 @@
 #include "App/Views/Divider.h"
 #include "App/Views/MoveToTrashButton.h"
 #include "App/Views/Notice.h"
+#include "App/Views/SegmentedControl.h"
 #include "App/Views/SelectionSummary.h"
 #include "App/Views/SymbolButton.h"
 #include "App/Views/TrashConfirmation.h"
 #include "Scan/LeftoverCatalog.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,23 +98,13 @@ QWidget* DetailView::makeHeader() {
     m_rescan->setObjectName(QStringLiteral("rescanButton"));
     connect(m_rescan, &QToolButton::clicked, this, [this] { m_state.scanSelectedApp(); });
 
-    // A two-part control: the checklist grouped by confidence or by size.
-    m_byConfidence = new QPushButton(tr("Confidence"), header);
-    m_byConfidence->setObjectName(QStringLiteral("confidenceSegment"));
-    m_bySize = new QPushButton(tr("Size"), header);
-    m_bySize->setObjectName(QStringLiteral("sizeSegment"));
-    m_order = new QButtonGroup(header);
-    for (QPushButton* segment : {m_byConfidence, m_bySize}) {
-        segment->setCheckable(true);
-        segment->setAutoDefault(false);
-        m_order->addButton(segment);
-    }
-    m_byConfidence->setChecked(true);
-    connect(m_bySize, &QPushButton::toggled, this, &DetailView::setSortBySize);
-    auto* segments = new QHBoxLayout;
-    segments->setSpacing(0);
-    segments->addWidget(m_byConfidence);
-    segments->addWidget(m_bySize);
+    // The checklist grouped by confidence (0) or by size (1).
+    m_order = new SegmentedControl({tr("Confidence"), tr("Size")}, header);
+    m_order->setAccessibleName(tr("Order"));
+    m_order->segment(0)->setObjectName(QStringLiteral("confidenceSegment"));
+    m_order->segment(1)->setObjectName(QStringLiteral("sizeSegment"));
+    connect(m_order, &SegmentedControl::currentChanged, this,
+            [this](int index) { setSortBySize(index == 1); });
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
@@ -122,7 +112,7 @@ QWidget* DetailView::makeHeader() {
     titleRow->addWidget(m_version);
     titleRow->addWidget(m_rescan);
     titleRow->addStretch();
-    titleRow->addLayout(segments);
+    titleRow->addWidget(m_order);
 
     m_bundleID = label(QStringLiteral("bundleIDLabel"), Theme::TextStyle::callout, header);
     m_bundleID->setForegroundRole(QPalette::PlaceholderText);
@@ -185,6 +175,7 @@ QWidget* DetailView::makeFooter() {
     m_summary->setForegroundRole(QPalette::PlaceholderText);
     m_removing = new BusyIndicator(footer);
     m_removing->setObjectName(QStringLiteral("removingIndicator"));
+    m_removing->setAccessibleName(tr("Moving to the Trash"));
     m_removing->setFixedSize(16, 16);
     m_moveToTrash = new MoveToTrashButton(footer);
     connect(m_moveToTrash, &QPushButton::clicked, this, &DetailView::confirm);
@@ -209,7 +200,7 @@ bool DetailView::sortsBySize() const {
 
 void DetailView::setSortBySize(bool bySize) {
     m_model->setSortBySize(bySize);
-    (bySize ? m_bySize : m_byConfidence)->setChecked(true);
+    m_order->setCurrent(bySize ? 1 : 0);
 }
 
 void DetailView::startAfresh() {
@@ -297,7 +288,7 @@ void DetailView::confirm() {
 }
 
 void DetailView::orderTabs() {
-    std::vector<QWidget*> chain{m_rescan, m_byConfidence, m_bySize};
+    std::vector<QWidget*> chain{m_rescan, m_order->segment(0), m_order->segment(1)};
     if (m_command) {
         if (auto* copy = m_command->findChild<QWidget*>(QStringLiteral("copyCommandButton")))
             chain.push_back(copy);

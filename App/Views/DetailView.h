@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -19,6 +18,7 @@ class CommandChip;
 class DetailChecklistModel;
 class MoveToTrashButton;
 class Notice;
+class SegmentedControl;
 class SymbolButton;
 class TrashConfirmation;
 class Workspace;
@@ -63,9 +63,7 @@ private:
     QLabel* m_name;
     QLabel* m_version;
     SymbolButton* m_rescan;
-    QPushButton* m_byConfidence;
-    QPushButton* m_bySize;
-    QButtonGroup* m_order;
+    SegmentedControl* m_order;
     QLabel* m_bundleID;
     Notice* m_unreadable;
     Notice* m_running;

@@ -27,8 +27,9 @@ Notice::Notice(Symbol symbol, Theme::Role role, const QString& text, QWidget* pa
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(spacing);
     m_layout->addWidget(m_symbol, 0, Qt::AlignVCenter);
-    m_layout->addWidget(m_text, 0, Qt::AlignVCenter);
-    m_layout->addStretch();
+    // Alone, the text takes the row's width and wraps only when that is too
+    // narrow; a wrapping label asked for its own width answers a narrow one.
+    m_layout->addWidget(m_text, 1, Qt::AlignVCenter);
     showColours();
 }
 
@@ -41,7 +42,13 @@ void Notice::setText(const QString& text) {
 }
 
 void Notice::addAccessory(QWidget* widget) {
-    // Before the stretch that keeps the row at its left.
+    // The text keeps its one line, and the accessories follow it, at the
+    // row's left.
+    if (m_layout->stretch(m_layout->indexOf(m_text)) > 0) {
+        m_text->setWordWrap(false);
+        m_layout->setStretchFactor(m_text, 0);
+        m_layout->addStretch();
+    }
     m_layout->insertWidget(m_layout->count() - 1, widget, 0, Qt::AlignVCenter);
 }
 

@@ -13,8 +13,9 @@ namespace dustwick {
 
 // One line of a screen's header that tells something: a symbol and a text
 // in the callout font, both in one colour role, followed by any controls
-// that belong to it (a command to copy, a button). The text wraps when the
-// row is narrow. Its tooltip covers the whole row.
+// that belong to it (a command to copy, a button). A text alone wraps when
+// the row is too narrow; one with controls after it keeps to one line. Its
+// tooltip covers the whole row.
 class Notice : public QWidget {
     Q_OBJECT
 
@@ -25,7 +26,7 @@ public:
     void setText(const QString& text);
 
     // Puts `widget` after the text (and after those added before), 6 points
-    // apart; the notice takes it over.
+    // apart; the notice takes it over. A widget deleted later simply leaves.
     void addAccessory(QWidget* widget);
 
 protected:

@@ -420,6 +420,7 @@ void writeHomebrew(MacTree& mac) {
     // A cask that installs a command-line tool only.
     mac.file("/opt/homebrew/Caskroom/mosskit-cli/1.3.0/mosskit", 600 * kilobytes);
     mac.caskApp("corvid-browser", "121.0", "Corvid Browser.app", Caskroom::usrLocal);
+    mac.caskApp("loomspace", "1.88.0", "Loomspace.app");
 }
 
 void writeDeveloperCaches(MacTree& mac) {

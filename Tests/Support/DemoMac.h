@@ -25,7 +25,7 @@
 //   several of them over a megabyte, two of vendors that still have an
 //   application installed, one of an application still in the Trash;
 // - developer caches of ten of the thirteen known tools;
-// - two Homebrew Caskrooms with four casks, three of them of applications;
+// - two Homebrew Caskrooms with five casks, four of them of applications;
 // - a launchctl that says which launch agents are loaded;
 // - a dump of the startup-item database (as "sfltool dumpbtm" prints it) in
 //   which entries of the removed applications point at the Trash or at

@@ -7,7 +7,11 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleOption>
 #include <cmath>
 
 namespace dustwick {
@@ -114,7 +118,33 @@ TEST(ThemeTest, TextStylesKeepTheirOrderOfSize) {
 
 TEST(ThemeTest, TheApplicationFontIsTheChosenFamilyNotASilentReplacement) {
     EXPECT_EQ(QFontInfo(QApplication::font()).family(), Theme::fontFamily());
-    EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
+    const auto* style = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->name(), QStringLiteral("fusion"));
+}
+
+TEST(ThemeTest, AnUntickedCheckBoxStandsOutInBothAppearances) {
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        const QPalette palette = Theme::palette(appearance);
+        const QColor base = palette.color(QPalette::Base);
+        QImage image(20, 20, QImage::Format_ARGB32);
+        image.fill(base);
+        QStyleOptionButton box;
+        box.rect = QRect(3, 3, 14, 14);
+        box.palette = palette;
+        box.state = QStyle::State_Enabled | QStyle::State_Off;
+        QPainter painter(&image);
+        QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter);
+        painter.end();
+        // The outline's strongest difference from the background.
+        int contrast = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                contrast =
+                    std::max(contrast, std::abs(qGray(image.pixel(x, y)) - qGray(base.rgb())));
+        }
+        EXPECT_GE(contrast, 60) << name(appearance);
+    }
 }
 
 } // namespace
