@@ -79,8 +79,9 @@ QWidget* DevCachesView::makeContent(Workspace& workspace) {
     m_move = new MoveToTrashButton(content);
     connect(m_move, &QPushButton::clicked, this, &DevCachesView::confirm);
 
-    auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 10, 16, 10);
+    // The footer takes the style's margins, as the other screens' do.
+    auto* footerWidget = new QWidget(content);
+    auto* footer = new QHBoxLayout(footerWidget);
     footer->addWidget(m_summary);
     footer->addStretch();
     footer->addWidget(m_move);
@@ -92,7 +93,7 @@ QWidget* DevCachesView::makeContent(Workspace& workspace) {
     layout->addWidget(new Divider(content));
     layout->addWidget(m_list, 1);
     layout->addWidget(new Divider(content));
-    layout->addLayout(footer);
+    layout->addWidget(footerWidget);
     return content;
 }
 

@@ -105,8 +105,9 @@ QWidget* OrphansView::makeContent(Workspace& workspace) {
     m_move = new MoveToTrashButton(content);
     connect(m_move, &QPushButton::clicked, this, &OrphansView::confirm);
 
-    auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 10, 16, 10);
+    // The footer takes the style's margins, as the other screens' do.
+    auto* footerWidget = new QWidget(content);
+    auto* footer = new QHBoxLayout(footerWidget);
     footer->setSpacing(0);
     footer->addWidget(m_selectAll);
     footer->addSpacing(8);
@@ -121,7 +122,7 @@ QWidget* OrphansView::makeContent(Workspace& workspace) {
     layout->addWidget(new Divider(content));
     layout->addWidget(m_body, 1);
     layout->addWidget(new Divider(content));
-    layout->addLayout(footer);
+    layout->addWidget(footerWidget);
     return content;
 }
 

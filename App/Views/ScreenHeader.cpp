@@ -29,7 +29,6 @@ ScreenHeader::ScreenHeader(const QString& title, const QString& explanation, QWi
     m_titleRow->addStretch();
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(4);
     column->addLayout(m_titleRow);
     column->addWidget(explanationLabel);

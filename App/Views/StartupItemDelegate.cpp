@@ -38,7 +38,11 @@ StartupItemDelegate::Layout StartupItemDelegate::layout(const QStyleOptionViewIt
                                                         const QModelIndex& index) const {
     const QRect row = option.rect;
     const QFontMetrics nameMetrics(option.font);
-    const QFontMetrics captionMetrics(captionFont(option));
+    // Whole pixels rounded up: a width rounded down would shorten the text
+    // drawn in it.
+    const auto advance = [](const QFont& font, const QString& text) {
+        return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    };
     Layout l;
     l.symbol = QRect(row.left() + inset, row.top() + (row.height() - symbolSize) / 2, symbolSize,
                      symbolSize);
@@ -47,7 +51,7 @@ StartupItemDelegate::Layout StartupItemDelegate::layout(const QStyleOptionViewIt
     const QString developer = index.data(StartupItemListModel::developerRole).toString();
     if (!developer.isEmpty()) {
         // The developer gives way to the name when the row is narrow.
-        const int width = std::min(captionMetrics.horizontalAdvance(developer), row.width() / 3);
+        const int width = std::min(advance(captionFont(option), developer), row.width() / 3);
         l.developer = QRect(right - width, row.top(), width, row.height());
         right = l.developer.left() - spacing;
     }
@@ -61,7 +65,7 @@ StartupItemDelegate::Layout StartupItemDelegate::layout(const QStyleOptionViewIt
     const int nameRoom =
         std::max(0, room - kindSpacing - static_cast<int>(std::ceil(kind.width())));
     const int nameWidth =
-        std::min(nameRoom, nameMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()));
+        std::min(nameRoom, advance(option.font, index.data(Qt::DisplayRole).toString()));
     l.name = QRect(textLeft, textTop, nameWidth, nameMetrics.height());
     l.kind = QRectF(QPointF(textLeft + nameWidth + kindSpacing,
                             textTop + (nameMetrics.height() - kind.height()) / 2),

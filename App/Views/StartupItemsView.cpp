@@ -125,8 +125,9 @@ QWidget* StartupItemsView::makeListPage() {
     connect(settings, &QPushButton::clicked, this,
             [this] { m_state.helper()->openLoginItemsSettings(); });
 
-    auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 10, 16, 10);
+    // The footer takes the style's margins, as the other screens' do.
+    auto* footerWidget = new QWidget(page);
+    auto* footer = new QHBoxLayout(footerWidget);
     footer->setSpacing(8);
     footer->addWidget(symbol, 0, Qt::AlignVCenter);
     footer->addWidget(m_footerText, 1);
@@ -137,7 +138,7 @@ QWidget* StartupItemsView::makeListPage() {
     layout->setSpacing(0);
     layout->addWidget(m_list, 1);
     layout->addWidget(new Divider(page));
-    layout->addLayout(footer);
+    layout->addWidget(footerWidget);
     return page;
 }
 
