@@ -95,6 +95,23 @@ TEST_F(DevCachesViewTest, TheModelKeepsQtsContractWhileTheListAndTheTicksChange)
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+TEST_F(DevCachesViewTest, AnUnmeasuredCacheShowsNoSizeAndAddsNothingToTheTotal) {
+    openScreen(SidebarScreens::devCaches);
+    std::vector<SelectableCache> caches = *w.state().devCaches();
+    caches[0].status.sizeBytes.reset();
+    ASSERT_TRUE(w.state().setProperty(
+        "devCaches", QVariant::fromValue(std::optional<std::vector<SelectableCache>>(caches))));
+    ChecklistView* view = list("cacheList");
+    EXPECT_FALSE(view->model()->index(0, 0).data(ChecklistRoles::sizeTextRole).isValid());
+    EXPECT_TRUE(view->rowLayout(view->model()->index(0, 0)).size.isEmpty());
+
+    tick(view, QStringLiteral("npm cache"));
+    tick(view, QStringLiteral("Go build cache"));
+    EXPECT_EQ(summary(),
+              QStringLiteral("2 selected · ") +
+                  view->model()->index(2, 0).data(ChecklistRoles::sizeTextRole).toString());
+}
+
 TEST_F(DevCachesViewTest, WithNothingTickedTheButtonIsOffAndReturnDoesNothing) {
     openScreen(SidebarScreens::devCaches);
     auto* button = screen().findChild<MoveToTrashButton*>();
