@@ -5,7 +5,9 @@
 // size is known. Meant for an X server of its own (`./dev screenshots` runs
 // it under Xvfb); the demo's applications get icons drawn here, one
 // application is shown running, and nothing of the machine is read but the
-// demo Mac.
+// demo Mac. The helper daemon counts as enabled; for the startup items its
+// test variant serves the demo's dump, which the window, running as root,
+// reads as the unprivileged user (as the daemon serves no root client).
 #include "App/Desktop/DesktopWorkspace.h"
 #include "App/Desktop/QtPath.h"
 #include "App/Desktop/Symbols.h"
@@ -14,13 +16,17 @@
 #include "App/Shell/MainWindow.h"
 #include "App/State/AppState.h"
 #include "App/State/RunningApplicationsSource.h"
-#include "App/State/SystemdServiceManager.h"
+#include "App/State/SidebarScreens.h"
 #include "App/Views/TrashConfirmation.h"
+#include "FakeServiceManager.h"
 #include "Platform/Bundle.h"
 #include "Support/DemoMac.h"
+#include "Support/FileContents.h"
+#include "Support/StartupItemDaemon.h"
+#include "Support/Unprivileged.h"
+#include "Support/UnprivilegedClient.h"
 
 #include <QApplication>
-#include <QDBusConnection>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
@@ -109,6 +115,10 @@ bool sizesKnown(const AppState& state) {
 struct Scene {
     DustwickApp& app;
     MainWindow& window;
+    // Where the state's helper client looks for the daemon, and the
+    // startup-item database the daemon serves.
+    fs::path daemonSocket;
+    std::string startupItems;
 
     AppState& state() const { return app.state(); }
 
@@ -169,6 +179,40 @@ bool showDetail(const Scene& scene, std::string_view bundleID, const char* order
     return scene.select(std::string(bundleID)) && scene.state().scan() && scene.click(order);
 }
 
+// The orphans, the two largest ticked.
+bool showOrphans(const Scene& scene) {
+    scene.closeDialogs();
+    if (!scene.select(std::string(SidebarScreens::orphans)) || !scene.state().orphans() ||
+        scene.state().orphans()->size() < 2)
+        return false;
+    for (std::size_t entry = 0; entry < 2; ++entry)
+        scene.state().setOrphanSelected((*scene.state().orphans())[entry].id(), true);
+    return true;
+}
+
+// The developer caches, the largest ticked.
+bool showCaches(const Scene& scene) {
+    scene.closeDialogs();
+    if (!scene.select(std::string(SidebarScreens::devCaches)) || !scene.state().devCaches() ||
+        scene.state().devCaches()->empty())
+        return false;
+    scene.state().setCacheSelected(scene.state().devCaches()->front().id(), true);
+    return true;
+}
+
+// The stale startup items, as the daemon reads them. The daemon ends soon
+// after it has answered, so each shot starts its own.
+bool showStartupItems(const Scene& scene) {
+    scene.closeDialogs();
+    const test::StartupItemDaemon daemon(DUSTWICK_TEST_HELPER, scene.daemonSocket,
+                                         scene.startupItems);
+    if (!daemon.isListening())
+        return false;
+    const test::UnprivilegedClient client;
+    return scene.select(std::string(SidebarScreens::startup)) &&
+           scene.state().staleBackgroundItems() && !scene.state().staleBackgroundItems()->empty();
+}
+
 // Each shot once light, once dark, in this order. A screen's shots set up
 // everything they show, whatever the shot before left.
 const Shot shots[] = {
@@ -187,6 +231,9 @@ const Shot shots[] = {
                 scene.click("moveToTrashButton") &&
                 QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; });
      }},
+    {"orphans", Capture::window, &showOrphans},
+    {"caches", Capture::window, &showCaches},
+    {"startup", Capture::window, &showStartupItems},
 };
 
 QPixmap capture(const Scene& scene, Capture what) {
@@ -235,14 +282,16 @@ int main(int argc, char** argv) {
     test::DemoMac::write(mac);
     drawIcons(mac);
 
+    // The daemon's socket lies in the demo's folder, which the unprivileged
+    // user must be able to pass through, as the files the dump names.
+    test::makeReachable(mac.fixtureFolder());
+    const fs::path socket = mac.fixtureFolder() / "helper.socket";
     AppStateServices services;
     services.locations = mac.locations();
     services.locations.launchctl = test::DemoMac::launchctlPath(mac);
-    // No service manager is asked: the bus leads nowhere.
-    services.helper = std::make_unique<HelperClient>(
-        std::make_unique<SystemdServiceManager>(QDBusConnection::connectToBus(
-            QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("nowhere"))),
-        mac.fixtureFolder() / "helper.socket", [] {});
+    auto serviceManager = std::make_unique<test::FakeServiceManager>();
+    serviceManager->reportedStatus = HelperStatus::enabled;
+    services.helper = std::make_unique<HelperClient>(std::move(serviceManager), socket, [] {});
     services.runningApplications = std::make_shared<DemoRunningApplications>();
     DustwickApp app(std::move(services), std::make_unique<DesktopWorkspace>(),
                     QUrl(QStringLiteral("https://dustwick.fenmoor.dev/")));
@@ -255,7 +304,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     fs::create_directories(folder);
-    const Scene scene{app, *window};
+    // The demo's user is whoever reads the database: its section is
+    // relabelled for the user the window reads as.
+    std::string startupItems = test::readFile(test::DemoMac::dumpPath(mac));
+    const std::string demoUser = "Records for UID " + std::to_string(test::DemoMac::userID) + " ";
+    startupItems.replace(startupItems.find(demoUser), demoUser.size(),
+                         "Records for UID " + std::to_string(test::unprivilegedRunnerID()) + " ");
+    const Scene scene{app, *window, socket, startupItems};
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         Theme::setAppearance(appearance);
         for (const Shot& shot : shots) {

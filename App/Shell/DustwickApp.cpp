@@ -107,9 +107,10 @@ QIcon DustwickApp::icon() {
 
 void DustwickApp::tellApprovalNeeded() {
     auto* alert = new Alert(
-        Symbol::shield, Theme::Role::secondaryText, tr("The Dustwick helper is not running yet"),
-        tr("The helper is enabled but not started. An administrator can start it with “systemctl "
-           "start %1”. Then try again.")
+        Symbol::shield, Theme::Role::secondaryText, tr("This desktop has no Login Items settings"),
+        tr("On a Mac, System Settings › Login Items approves the Dustwick helper and holds the "
+           "switches of startup items. Here the helper is a systemd service: when it is enabled "
+           "but not running, an administrator starts it with “systemctl start %1”.")
             .arg(SystemdNames::helperSocketUnit),
         QApplication::activeWindow());
     alert->setObjectName(QStringLiteral("helperApprovalAlert"));

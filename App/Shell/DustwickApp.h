@@ -63,9 +63,11 @@ public:
     // The application's icon, from the resources.
     static QIcon icon();
 
-    // What registration does when the daemon waits for an administrator's
-    // approval: this desktop has no settings pane for it, so the person is
-    // told how an administrator starts the daemon.
+    // The helper client's approval step, taken when registration leaves the
+    // daemon waiting for an administrator's approval and when the startup
+    // screen asks for the Login Items pane: this desktop has no such pane,
+    // so the person is told so, and how an administrator starts the
+    // daemon.
     static void tellApprovalNeeded();
 
 private:

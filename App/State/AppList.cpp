@@ -12,17 +12,8 @@
 namespace dustwick::AppList {
 
 bool containsIgnoringCase(std::string_view text, std::string_view query) {
-    if (query.empty())
-        return true;
-    const std::string haystack = Unicode::lowercasedNFC(text);
-    const std::string needle = Unicode::lowercasedNFC(query);
-    for (std::size_t at = haystack.find(needle); at != std::string::npos;
-         at = haystack.find(needle, at + 1)) {
-        if (Unicode::isGraphemeBoundary(haystack, at) &&
-            Unicode::isGraphemeBoundary(haystack, at + needle.size()))
-            return true;
-    }
-    return false;
+    return query.empty() ||
+           Unicode::contains(Unicode::lowercasedNFC(text), Unicode::lowercasedNFC(query));
 }
 
 std::vector<InstalledApp> filtered(const std::vector<InstalledApp>& apps, std::string_view query,

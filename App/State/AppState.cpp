@@ -659,6 +659,17 @@ void AppState::setOrphanSelected(const std::filesystem::path& url, bool selected
     Q_EMIT orphansChanged();
 }
 
+void AppState::setOrphansSelected(const std::vector<std::filesystem::path>& urls, bool selected) {
+    if (!m_orphans)
+        return;
+    const std::unordered_set<std::filesystem::path> chosen(urls.begin(), urls.end());
+    for (SelectableItem& orphan : *m_orphans) {
+        if (chosen.contains(orphan.id()))
+            orphan.isSelected = selected;
+    }
+    Q_EMIT orphansChanged();
+}
+
 void AppState::setCacheSelected(const std::string& id, bool selected) {
     if (!m_devCaches)
         return;

@@ -242,6 +242,8 @@ public:
     void setScanConfidentSetSelected(bool selected);
     void setScanEverythingSelected(bool selected);
     void setOrphanSelected(const std::filesystem::path& url, bool selected);
+    // Every orphan whose URL is one of `urls`, with one change signal.
+    void setOrphansSelected(const std::vector<std::filesystem::path>& urls, bool selected);
     void setCacheSelected(const std::string& id, bool selected);
 
 Q_SIGNALS:

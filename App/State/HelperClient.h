@@ -33,8 +33,11 @@ class HelperClient : public QObject {
     Q_PROPERTY(dustwick::HelperStatus status READ status NOTIFY statusChanged)
 
 public:
-    // What the application does when registration leaves the daemon waiting
-    // for an administrator's approval (HelperStatus::requiresApproval).
+    // What the application does in place of opening the settings pane where
+    // the daemon is approved and startup items are switched: after a
+    // registration that leaves the daemon waiting for an administrator's
+    // approval (HelperStatus::requiresApproval), and when a screen asks for
+    // that pane (openLoginItemsSettings).
     using ApprovalStep = std::function<void()>;
 
     // `socketPath` is the daemon's socket (HelperConstants::socketPath, or the
@@ -56,6 +59,10 @@ public:
     // authorisation can take as long as the person takes.
     // (Not `register`: that is a reserved word in C++.)
     QCoro::Task<std::optional<QString>> registerHelper();
+
+    // Takes the approval step: this platform's counterpart of opening the
+    // Login Items pane of System Settings.
+    void openLoginItemsSettings() const { m_approvalStep(); }
 
     // Reads the service manager's status into `status`. When reads overlap,
     // only the last one started may change it.

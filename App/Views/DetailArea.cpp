@@ -2,12 +2,12 @@
 #include "App/Views/DetailArea.h"
 
 #include "App/State/AppState.h"
-#include "App/Views/BusyIndicator.h"
 #include "App/Views/DetailView.h"
+#include "App/Views/DevCachesView.h"
 #include "App/Views/EmptyState.h"
-
-#include <QLabel>
-#include <QVBoxLayout>
+#include "App/Views/OrphansView.h"
+#include "App/Views/ProgressState.h"
+#include "App/Views/StartupItemsView.h"
 
 namespace dustwick {
 
@@ -20,15 +20,11 @@ DetailArea::DetailArea(AppState& state, Workspace& workspace, QWidget* parent)
     setObjectName(QStringLiteral("detailArea"));
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
-    const auto screenToCome = [this](Symbol symbol, const QString& title) {
-        return new EmptyState(symbol, title,
-                              tr("This screen comes in a later version of Dustwick."), this);
-    };
     m_pages = {
-        {Page::devCaches, screenToCome(Symbol::hammer, tr("Developer caches"))},
-        {Page::orphans, screenToCome(Symbol::questionmarkFolder, tr("Orphaned leftovers"))},
-        {Page::startup, screenToCome(Symbol::power, tr("Startup items"))},
-        {Page::scanning, makeScanningPage()},
+        {Page::devCaches, new DevCachesView(state, workspace, this)},
+        {Page::orphans, new OrphansView(state, workspace, this)},
+        {Page::startup, new StartupItemsView(state, this)},
+        {Page::scanning, new ProgressState(tr("Scanning…"), this)},
         {Page::detail, new DetailView(state, workspace, m_clock, this)},
         {Page::removalNote, m_removalNote},
         {Page::selectAnApp,
@@ -50,21 +46,6 @@ DetailArea::DetailArea(AppState& state, Workspace& workspace, QWidget* parent)
                                &AppState::scanChanged, &AppState::lastRemovalNoteChanged})
         connect(&m_state, changed, this, &DetailArea::route);
     route();
-}
-
-QWidget* DetailArea::makeScanningPage() {
-    auto* page = new QWidget(this);
-    auto* indicator = new BusyIndicator(page);
-    auto* label = new QLabel(tr("Scanning…"), page);
-    label->setObjectName(QStringLiteral("scanningLabel"));
-    label->setForegroundRole(QPalette::PlaceholderText);
-    auto* layout = new QVBoxLayout(page);
-    layout->setSpacing(10);
-    layout->addStretch();
-    layout->addWidget(indicator, 0, Qt::AlignHCenter);
-    layout->addWidget(label, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return page;
 }
 
 void DetailArea::route() {

@@ -15,8 +15,9 @@ class EmptyState;
 class Workspace;
 
 // The window's detail column: one page for whatever the sidebar selects
-// (DetailRoute), switched as the state changes. The screens are
-// placeholders that say they are still to come.
+// (DetailRoute), switched as the state changes: the three screens, the
+// selected application's detail, "Scanning…", "Moved to Trash" or "Select
+// an app".
 class DetailArea : public QStackedWidget {
     Q_OBJECT
 
@@ -28,7 +29,6 @@ public:
 
 private:
     void route();
-    QWidget* makeScanningPage();
 
     AppState& m_state;
     Workspace& m_workspace;

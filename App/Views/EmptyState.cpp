@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace dustwick {
@@ -20,7 +21,7 @@ constexpr int symbolSize = 44;
 EmptyState::EmptyState(Symbol symbol, const QString& title, const QString& description,
                        QWidget* parent)
     : QWidget(parent), m_symbol(new QLabel(this)), m_title(new QLabel(title, this)),
-      m_description(new QLabel(description, this)), m_symbolShown(symbol) {
+      m_description(new QLabel(description, this)), m_column(nullptr), m_symbolShown(symbol) {
     m_symbol->setAlignment(Qt::AlignCenter);
     m_symbol->setAccessibleName(QString::fromUtf8(Symbols::name(symbol)));
     m_title->setObjectName(QStringLiteral("emptyStateTitle"));
@@ -40,11 +41,11 @@ EmptyState::EmptyState(Symbol symbol, const QString& title, const QString& descr
     // column is kept narrow by stretches beside it, not by an alignment.
     auto* texts = new QWidget(this);
     texts->setMaximumWidth(400);
-    auto* column = new QVBoxLayout(texts);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    column->addWidget(m_title);
-    column->addWidget(m_description);
+    m_column = new QVBoxLayout(texts);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(6);
+    m_column->addWidget(m_title);
+    m_column->addWidget(m_description);
     auto* centred = new QHBoxLayout;
     centred->addStretch();
     centred->addWidget(texts, 1);
@@ -74,6 +75,14 @@ void EmptyState::setTitle(const QString& title) {
 
 void EmptyState::setDescription(const QString& description) {
     m_description->setText(description);
+}
+
+QPushButton* EmptyState::addButton(const QString& text, const QString& objectName) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(objectName);
+    m_column->addSpacing(8);
+    m_column->addWidget(button, 0, Qt::AlignHCenter);
+    return button;
 }
 
 void EmptyState::showSymbol() {

@@ -6,6 +6,8 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
+class QVBoxLayout;
 
 namespace dustwick {
 
@@ -23,10 +25,15 @@ public:
     void setTitle(const QString& title);
     void setDescription(const QString& description);
 
+    // A push button under the description, centred; several stack in the
+    // order added. The caller connects it.
+    QPushButton* addButton(const QString& text, const QString& objectName);
+
 private:
     QLabel* m_symbol;
     QLabel* m_title;
     QLabel* m_description;
+    QVBoxLayout* m_column;
     Symbol m_symbolShown;
 
     void showSymbol();

@@ -193,28 +193,33 @@ TEST(UnicodeTest, graphemesAndTheirBoundaries) {
     }
 }
 
-TEST(UnicodeTest, affixesEndOnGraphemeBoundaries) {
+TEST(UnicodeTest, affixesAndOccurrencesEndOnGraphemeBoundaries) {
     struct Case {
         std::string text;
-        std::string affix;
+        std::string part;
         bool prefix;
         bool suffix;
+        bool contained;
     };
     const Case cases[] = {
-        {"com.acme.edit", "com.acme.ed", true, false},
-        {"com.acme.ed\u0301it", "com.acme.ed", false, false},
-        {"Notes.plist", ".plist", false, true},
-        {"Cafe\u0301.plist", ".plist", false, true},
-        {"cafe\u0301", "\u0301", false, false},
-        {"\U0001F1E9\U0001F1EA", "\U0001F1E9", false, false},
-        {"same", "same", true, true},
-        {"any", "", true, true},
-        {"a", "ab", false, false},
+        {"com.acme.edit", "com.acme.ed", true, false, true},
+        {"com.acme.ed\u0301it", "com.acme.ed", false, false, false},
+        {"Notes.plist", ".plist", false, true, true},
+        {"Cafe\u0301.plist", ".plist", false, true, true},
+        {"cafe\u0301", "\u0301", false, false, false},
+        {"\U0001F1E9\U0001F1EA", "\U0001F1E9", false, false, false},
+        // The first occurrence lies inside a grapheme, the second does not.
+        {"e\u0301 e", "e", false, true, true},
+        {"~/Library/Caches/x", "caches", false, false, false},
+        {"same", "same", true, true, true},
+        {"any", "", true, true, true},
+        {"a", "ab", false, false, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text + " | " + c.affix);
-        EXPECT_EQ(Unicode::hasPrefix(c.text, c.affix), c.prefix);
-        EXPECT_EQ(Unicode::hasSuffix(c.text, c.affix), c.suffix);
+        SCOPED_TRACE(c.text + " | " + c.part);
+        EXPECT_EQ(Unicode::hasPrefix(c.text, c.part), c.prefix);
+        EXPECT_EQ(Unicode::hasSuffix(c.text, c.part), c.suffix);
+        EXPECT_EQ(Unicode::contains(c.text, c.part), c.contained);
     }
 }
 

@@ -401,6 +401,17 @@ bool hasSuffix(std::string_view text, std::string_view affix) {
     return text.ends_with(affix) && isGraphemeBoundary(text, text.size() - affix.size());
 }
 
+bool contains(std::string_view text, std::string_view part) {
+    if (part.empty())
+        return true;
+    for (std::size_t at = text.find(part); at != std::string_view::npos;
+         at = text.find(part, at + 1)) {
+        if (isGraphemeBoundary(text, at) && isGraphemeBoundary(text, at + part.size()))
+            return true;
+    }
+    return false;
+}
+
 bool isFullStop(std::string_view text, std::size_t offset) {
     return offset < text.size() && text[offset] == '.' && isGraphemeBoundary(text, offset) &&
            isGraphemeBoundary(text, offset + 1);

@@ -49,6 +49,12 @@ namespace dustwick::Unicode {
 [[nodiscard]] bool hasPrefix(std::string_view text, std::string_view affix);
 [[nodiscard]] bool hasSuffix(std::string_view text, std::string_view affix);
 
+// Whether `part` occurs in `text` as a run of whole graphemes: the bytes
+// match and grapheme boundaries lie where the occurrence begins and ends, so
+// that "e" does not occur in "e" + U+0301. An empty `part` occurs in every
+// text.
+[[nodiscard]] bool contains(std::string_view text, std::string_view part);
+
 // Whether the "." at byte `offset` is a grapheme of its own: a full stop.
 [[nodiscard]] bool isFullStop(std::string_view text, std::size_t offset);
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
+#include <QSignalSpy>
 #include <QVariant>
 #include <filesystem>
 #include <string>
@@ -61,6 +62,30 @@ TEST(AppStateScreensTest, OrphanScreenListsUnselectedOrphansOfAMegabyteAndMore) 
 
     EXPECT_THAT(orphanNames(*fixture.state), ElementsAre("org.gone.bigger", "org.gone.big"));
     EXPECT_FALSE(fixture.state->isScanning());
+}
+
+TEST(AppStateScreensTest, OrphansChosenByURLAreMarkedTogetherWithOneChange) {
+    test::StateOnMac fixture;
+    for (const char* name : {"org.gone.a", "org.gone.b", "org.gone.c"})
+        fixture.mac.file("~/Library/Caches/" + std::string(name) + "/cache.db", justAboveAMegabyte);
+    // Without a list nothing happens.
+    fixture.state->setOrphansSelected({fixture.mac.real("~/Library/Caches/org.gone.a")}, true);
+    EXPECT_FALSE(fixture.state->orphans());
+    fixture.select(orphansScreen);
+    const auto url = [&](const char* name) {
+        return fixture.mac.real("~/Library/Caches/" + std::string(name));
+    };
+    QSignalSpy changes(fixture.state.get(), &AppState::orphansChanged);
+
+    fixture.state->setOrphansSelected({url("org.gone.a"), url("org.gone.c"), url("org.gone.x")},
+                                      true);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_THAT(orphanNames(*fixture.state),
+                testing::UnorderedElementsAre("org.gone.a (selected)", "org.gone.b",
+                                              "org.gone.c (selected)"));
+    fixture.state->setOrphansSelected({url("org.gone.c")}, false);
+    EXPECT_THAT(orphanNames(*fixture.state),
+                testing::UnorderedElementsAre("org.gone.a (selected)", "org.gone.b", "org.gone.c"));
 }
 
 TEST(AppStateScreensTest, OrphanScanOfAScreenLeftBeforeItEndsIsDropped) {

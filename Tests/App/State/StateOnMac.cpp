@@ -15,7 +15,8 @@ StateOnMac::StateOnMac() {
     auto ownedActivation = std::make_unique<ActivationNotifier>();
     activation = ownedActivation.get();
     AppStateServices services;
-    services.helper = std::make_unique<HelperClient>(std::move(ownedManager), socket(), [] {});
+    services.helper = std::make_unique<HelperClient>(std::move(ownedManager), socket(),
+                                                     [this] { ++approvalSteps; });
     services.locations = locations();
     services.runningApplications = running;
     services.urlOpener = std::make_unique<RecordingUrlOpener>(opened);

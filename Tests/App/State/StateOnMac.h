@@ -25,6 +25,9 @@ namespace dustwick::test {
 class StateOnMac {
 public:
     StateOnMac();
+    // The helper client's approval step counts into this object.
+    StateOnMac(const StateOnMac&) = delete;
+    StateOnMac& operator=(const StateOnMac&) = delete;
 
     MacTree mac;
     FakeLaunchctl launchctl{mac};
@@ -33,6 +36,8 @@ public:
     std::shared_ptr<FakeRunningApplications> running = std::make_shared<FakeRunningApplications>();
     ActivationNotifier* activation = nullptr; // owned by the state
     std::vector<QUrl> opened;
+    // How often the helper client took its approval step.
+    int approvalSteps = 0;
     std::unique_ptr<AppState> state;
 
     // The locations the state was given.

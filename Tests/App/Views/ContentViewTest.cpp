@@ -101,14 +101,12 @@ TEST_F(ContentViewTest, TheDetailShowsWhatTheSelectionAsksFor) {
     struct Case {
         std::string_view screen;
         const char* page;
-        const char* title;
     };
-    for (const Case& c : {Case{SidebarScreens::devCaches, "devCachesPage", "Developer caches"},
-                          Case{SidebarScreens::orphans, "orphansPage", "Orphaned leftovers"},
-                          Case{SidebarScreens::startup, "startupPage", "Startup items"}}) {
+    for (const Case& c : {Case{SidebarScreens::devCaches, "devCachesPage"},
+                          Case{SidebarScreens::orphans, "orphansPage"},
+                          Case{SidebarScreens::startup, "startupPage"}}) {
         w.state().setSelectedBundleID(std::string(c.screen));
         EXPECT_EQ(w.detailPage(), QLatin1String(c.page));
-        EXPECT_EQ(emptyState()->title(), QLatin1String(c.title));
     }
 
     w.clickApp("com.acme.editor");
