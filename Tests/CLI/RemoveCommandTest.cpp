@@ -325,25 +325,34 @@ TEST_F(RemoveCommandTest, anAppleApplicationIsRefusedEvenWhenNamedByItsPath) {
 }
 
 TEST_F(RemoveCommandTest, aRunningApplicationIsRefusedWhileItsBundleIsSelected) {
-    test::StartedProgram running(
-        test::StartedProgram::copyStandIn(mac.real("/Applications/Tern.app/Contents/MacOS/Tern")),
-        {"infinity"});
+    // An application of this case's own: a running application is found
+    // among all of the user's processes, the other cases' included, so
+    // Tern running here would make the cases beside it refuse Tern.
+    mac.app("/Applications/Petrel.app", {.bundleID = "com.example.petrel", .name = "Petrel"});
+    mac.plist("~/Library/Preferences/com.example.petrel.plist", test::PlistEntries{{"a", 1}});
+    mac.file("~/Library/Caches/com.example.petrel/cache.db", 4096);
+    test::StartedProgram running(test::StartedProgram::copyStandIn(
+                                     mac.real("/Applications/Petrel.app/Contents/MacOS/Petrel")),
+                                 {"infinity"});
 
     for (const auto& options : {std::vector<std::string>{"--yes"}, {"--dry-run"}}) {
-        auto arguments = std::vector<std::string>{"remove", target};
+        auto arguments = std::vector<std::string>{"remove", "com.example.petrel"};
         arguments.insert(arguments.end(), options.begin(), options.end());
         const auto refused = runCli(arguments);
         EXPECT_EQ(refused.exitStatus, 2);
         EXPECT_THAT(refused.out, IsEmpty());
-        EXPECT_EQ(refused.err, "dustwick-cli: remove: Tern is running. Quit it first.\n");
+        EXPECT_EQ(refused.err, "dustwick-cli: remove: Petrel is running. Quit it first.\n");
     }
-    expectMoved({});
+    EXPECT_THAT(trashed(), IsEmpty());
 
     // Its leftovers may go while it runs.
-    const auto leftovers = runCli({"--json", "remove", target, "--keep-app", "--yes"});
+    const auto leftovers =
+        runCli({"--json", "remove", "com.example.petrel", "--keep-app", "--yes"});
     EXPECT_EQ(leftovers.exitStatus, 0) << leftovers.err;
-    EXPECT_EQ(leftovers.json().at("moved").size(), 4u);
-    expectMoved({preferences, caches, support, agent});
+    EXPECT_EQ(leftovers.json().at("moved").size(), 2u);
+    EXPECT_THAT(trashed(),
+                UnorderedElementsAreArray({"com.example.petrel.plist", "com.example.petrel"}));
+    EXPECT_TRUE(fs::exists(mac.real("/Applications/Petrel.app")));
 }
 
 // Typing at the terminal: only "y" and "yes" (any case, blanks around them)
