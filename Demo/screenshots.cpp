@@ -2,12 +2,13 @@
 // dustwick-screenshots FOLDER: the main window over the demo Mac, each shot
 // of the table below once light and once dark, saved as
 // FOLDER/NAME-light.png and FOLDER/NAME-dark.png once every application's
-// size is known. Meant for an X server of its own (`./dev screenshots` runs
-// it under Xvfb); the demo's applications get icons drawn here, one
-// application is shown running, and nothing of the machine is read but the
-// demo Mac. The helper daemon counts as enabled; for the startup items its
-// test variant serves the demo's dump, which the window, running as root,
-// reads as the unprivileged user (as the daemon serves no root client).
+// size is known, after one shot of the sidebar while it fills
+// (FOLDER/filling-light.png). Meant for an X server of its own (`./dev
+// screenshots` and `./dev demo` run it under Xvfb); the demo's running
+// application is a process started in its bundle, and nothing of the machine
+// is read but the demo Mac and its processes. The helper daemon counts as enabled; for the startup
+// items its test variant serves the demo's dump, which the window, running as root, reads as the
+// unprivileged user (as the daemon serves no root client).
 #include "App/Desktop/DesktopWorkspace.h"
 #include "App/Desktop/QtPath.h"
 #include "App/Desktop/Symbols.h"
@@ -15,11 +16,9 @@
 #include "App/Shell/DustwickApp.h"
 #include "App/Shell/MainWindow.h"
 #include "App/State/AppState.h"
-#include "App/State/RunningApplicationsSource.h"
 #include "App/State/SidebarScreens.h"
 #include "App/Views/TrashConfirmation.h"
 #include "FakeServiceManager.h"
-#include "Platform/Bundle.h"
 #include "Support/DemoMac.h"
 #include "Support/FileContents.h"
 #include "Support/StartupItemDaemon.h"
@@ -27,10 +26,7 @@
 #include "Support/UnprivilegedClient.h"
 
 #include <QApplication>
-#include <QImageWriter>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QTest>
 #include <iostream>
@@ -41,63 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace dustwick;
-
-// The demo's one running application.
-class DemoRunningApplications final : public RunningApplicationsSource {
-public:
-    std::unordered_set<std::string> bundleIdentifiers() override {
-        return {"io.loomspace.desktop"};
-    }
-};
-
-// An application icon: a rounded square in a gradient of a hue of its own,
-// with the name's initial.
-QImage iconArt(const std::string& name, const std::string& bundleID) {
-    constexpr int side = 256;
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const int hue = static_cast<int>(qHash(QString::fromStdString(bundleID)) % 360);
-    QLinearGradient gradient(0, 0, 0, side);
-    gradient.setColorAt(0, QColor::fromHsl(hue, 170, 150));
-    gradient.setColorAt(1, QColor::fromHsl((hue + 25) % 360, 190, 95));
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(12, 12, side - 24, side - 24), 56, 56);
-    painter.fillPath(shape, gradient);
-    QFont font(Theme::fontFamily());
-    font.setPixelSize(128);
-    font.setWeight(QFont::Bold);
-    painter.setFont(font);
-    painter.setPen(QColor(255, 255, 255, 235));
-    painter.drawText(QRectF(0, 0, side, side), Qt::AlignCenter,
-                     QString::fromStdString(name).left(1).toUpper());
-    return image;
-}
-
-// Gives every application bundle of the demo an icon file, named in its
-// Info.plist as the original platform's bundles do.
-void drawIcons(test::MacTree& mac) {
-    for (const fs::path& folder :
-         {mac.systemRoot() / "Applications", mac.systemRoot() / "Applications/Utilities",
-          mac.home() / "Applications"}) {
-        std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
-            if (entry.path().extension() != ".app")
-                continue;
-            const std::optional<Bundle> bundle = Bundle::open(entry.path());
-            if (!bundle || !bundle->bundleIdentifier)
-                continue;
-            PropertyDictionary info = bundle->infoDictionary;
-            info["CFBundleIconFile"] = PropertyValue{std::string("AppIcon")};
-            mac.plist(Bundle::infoPlistURL(entry.path()), test::PlistValue(PropertyValue{info}));
-            const fs::path resources = entry.path() / "Contents/Resources";
-            fs::create_directories(resources);
-            QImageWriter writer(QtPath::text(resources / "AppIcon.icns"), "icns");
-            writer.write(iconArt(entry.path().stem().string(), *bundle->bundleIdentifier));
-        }
-    }
-}
 
 // Whether every listed application has its full size.
 bool sizesKnown(const AppState& state) {
@@ -263,6 +202,22 @@ QPixmap capture(const Scene& scene, Capture what) {
     return shot;
 }
 
+// Writes `shot` to `file` and prints its path; false, with the reason on
+// standard error, when it cannot.
+bool save(const QPixmap& shot, const fs::path& file) {
+    if (!shot.save(QtPath::text(file))) {
+        std::cerr << "dustwick-screenshots: cannot write " << file.string() << '\n';
+        return false;
+    }
+    std::cout << file.string() << '\n';
+    return true;
+}
+
+bool save(QWidget& window, const fs::path& file) {
+    QTest::qWait(100);
+    return save(window.grab(), file);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -280,7 +235,9 @@ int main(int argc, char** argv) {
 
     test::MacTree mac;
     test::DemoMac::write(mac);
-    drawIcons(mac);
+    // Runs until the shots are taken: the sidebar's dot and the detail's
+    // warning come from the process list, as in the application.
+    const auto running = test::DemoMac::startRunningApplication(mac);
 
     // The daemon's socket lies in the demo's folder, which the unprivileged
     // user must be able to pass through, as the files the dump names.
@@ -292,18 +249,24 @@ int main(int argc, char** argv) {
     auto serviceManager = std::make_unique<test::FakeServiceManager>();
     serviceManager->reportedStatus = HelperStatus::enabled;
     services.helper = std::make_unique<HelperClient>(std::move(serviceManager), socket, [] {});
-    services.runningApplications = std::make_shared<DemoRunningApplications>();
     DustwickApp app(std::move(services), std::make_unique<DesktopWorkspace>(),
                     QUrl(QStringLiteral("https://dustwick.fenmoor.dev/")));
     MainWindow* window = app.openWindow();
     window->move(0, 0);
     window->resize(980, 640);
 
+    fs::create_directories(folder);
+    // The sidebar as the user first sees it: listed at once, sized as the
+    // measurements come in.
+    if (!QTest::qWaitFor([&] { return !app.state().apps().empty(); }, 60'000) ||
+        !save(*window, folder / "filling-light.png")) {
+        std::cerr << "dustwick-screenshots: the applications were not listed\n";
+        return 1;
+    }
     if (!QTest::qWaitFor([&] { return sizesKnown(app.state()); }, 180'000)) {
         std::cerr << "dustwick-screenshots: the sizes took too long\n";
         return 1;
     }
-    fs::create_directories(folder);
     // The demo's user is whoever reads the database: its section is
     // relabelled for the user the window reads as.
     std::string startupItems = test::readFile(test::DemoMac::dumpPath(mac));
@@ -319,13 +282,10 @@ int main(int argc, char** argv) {
                 return 1;
             }
             QTest::qWait(200);
-            const fs::path file =
-                folder / (std::string(shot.name) + "-" + std::string(name(appearance)) + ".png");
-            if (!capture(scene, shot.capture).save(QtPath::text(file))) {
-                std::cerr << "dustwick-screenshots: cannot write " << file.string() << '\n';
+            if (!save(capture(scene, shot.capture),
+                      folder /
+                          (std::string(shot.name) + "-" + std::string(name(appearance)) + ".png")))
                 return 1;
-            }
-            std::cout << file.string() << '\n';
         }
     }
     scene.closeDialogs();
