@@ -8,6 +8,7 @@
 #include "App/Views/CommandChip.h"
 #include "App/Views/DetailChecklistModel.h"
 #include "App/Views/Divider.h"
+#include "App/Views/HelperRegistration.h"
 #include "App/Views/MoveToTrashButton.h"
 #include "App/Views/Notice.h"
 #include "App/Views/SegmentedControl.h"
@@ -29,15 +30,6 @@ namespace {
 
 // Room above the notices after the identifier, which set them apart.
 constexpr int noticeGap = 4;
-
-// Registers the helper daemon; a failure becomes the state's error, which
-// the window shows. Holds no view: registration may wait on an
-// administrator's password long after the view is gone.
-QCoro::Task<> enableHelper(QPointer<AppState> state) {
-    const std::optional<QString> error = co_await state->helper()->registerHelper();
-    if (state && error)
-        state->setRemovalError(DetailView::tr("Helper registration failed: ") + *error);
-}
 
 QString statusText(HelperStatus status) {
     switch (status) {
@@ -141,7 +133,8 @@ QWidget* DetailView::makeHeader() {
     m_enableHelper->setObjectName(QStringLiteral("helperEnableButton"));
     m_enableHelper->setAutoDefault(false);
     m_helper->addAccessory(m_enableHelper);
-    connect(m_enableHelper, &QPushButton::clicked, this, [this] { enableHelper(&m_state); });
+    connect(m_enableHelper, &QPushButton::clicked, this,
+            [this] { HelperRegistration::enable(&m_state); });
     for (Notice* notice : {m_running, m_chatHistory, m_homebrew, m_helper})
         notice->setContentsMargins(0, noticeGap, 0, 0);
 

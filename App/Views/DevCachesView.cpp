@@ -21,22 +21,10 @@ namespace dustwick {
 
 namespace {
 
-struct Selected {
-    std::int64_t count = 0;
-    std::int64_t bytes = 0; // caches without a size count nothing
-};
-
-Selected selected(const AppState& state) {
-    Selected total;
-    if (!state.devCaches())
-        return total;
-    for (const SelectableCache& cache : *state.devCaches()) {
-        if (!cache.isSelected)
-            continue;
-        ++total.count;
-        total.bytes += cache.status.sizeBytes.value_or(0);
-    }
-    return total;
+// Every ticked entry.
+SelectionSummary::Total selected(const AppState& state) {
+    return SelectionSummary::total(
+        state.devCaches(), [](const SelectableCache& cache) { return cache.status.sizeBytes; });
 }
 
 } // namespace
@@ -99,13 +87,13 @@ QWidget* DevCachesView::makeContent(Workspace& workspace) {
 
 void DevCachesView::showCaches() {
     m_pages->setCurrentWidget(m_state.devCaches() ? m_content : m_progress);
-    const Selected total = selected(m_state);
+    const SelectionSummary::Total total = selected(m_state);
     m_summary->setText(SelectionSummary::text(total.count, total.bytes));
     m_move->setEnabled(total.count > 0);
 }
 
 void DevCachesView::confirm() {
-    const Selected total = selected(m_state);
+    const SelectionSummary::Total total = selected(m_state);
     if (total.count == 0 || m_confirmation)
         return;
     // "cache directories" whatever the count, one included.

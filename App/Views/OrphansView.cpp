@@ -26,23 +26,10 @@ namespace {
 
 constexpr int filterWidth = 200;
 
-struct Selected {
-    std::int64_t count = 0;
-    std::int64_t bytes = 0; // entries without a size count nothing
-};
-
 // Every ticked entry, shown or hidden by the filter.
-Selected selected(const AppState& state) {
-    Selected total;
-    if (!state.orphans())
-        return total;
-    for (const SelectableItem& orphan : *state.orphans()) {
-        if (!orphan.isSelected)
-            continue;
-        ++total.count;
-        total.bytes += orphan.item.sizeBytes.value_or(0);
-    }
-    return total;
+SelectionSummary::Total selected(const AppState& state) {
+    return SelectionSummary::total(
+        state.orphans(), [](const SelectableItem& orphan) { return orphan.item.sizeBytes; });
 }
 
 } // namespace
@@ -137,7 +124,7 @@ void OrphansView::showSelection() {
     m_selectAll->setText(m_model->filter().isEmpty() ? tr("Select all")
                                                      : tr("Select all filtered"));
     m_selectAll->setChecked(m_model->isEveryShownSelected());
-    const Selected total = selected(m_state);
+    const SelectionSummary::Total total = selected(m_state);
     m_summary->setText(SelectionSummary::text(total.count, total.bytes));
     m_move->setEnabled(total.count > 0);
 }
@@ -156,7 +143,7 @@ void OrphansView::selectAllClicked() {
 }
 
 void OrphansView::confirm() {
-    const Selected total = selected(m_state);
+    const SelectionSummary::Total total = selected(m_state);
     if (total.count == 0 || m_confirmation)
         return;
     m_confirmation = new TrashConfirmation(

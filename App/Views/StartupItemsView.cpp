@@ -6,6 +6,7 @@
 #include "App/State/SidebarScreens.h"
 #include "App/Views/Divider.h"
 #include "App/Views/EmptyState.h"
+#include "App/Views/HelperRegistration.h"
 #include "App/Views/ProgressState.h"
 #include "App/Views/ScreenHeader.h"
 #include "App/Views/StartupItemDelegate.h"
@@ -24,23 +25,16 @@ namespace dustwick {
 
 namespace {
 
-// Registers the daemon and, when that leaves it enabled, reads the list. A
-// failure becomes the window's error. Holds no view: registration may wait
-// on an administrator's password long after the screen went. The status
-// read inside registration may already have started the read (the screen
-// follows the status); then no second one is started.
+// Registers the daemon and, when that leaves it enabled, reads the list.
+// Holds no view (see HelperRegistration). The status read inside
+// registration may already have started the read (the screen follows the
+// status); then no second one is started.
 QCoro::Task<> enableAndRead(QPointer<AppState> state, QPointer<QPushButton> button) {
     button->setEnabled(false);
-    const std::optional<QString> error = co_await state->helper()->registerHelper();
+    const bool enabled = co_await HelperRegistration::enable(state);
     if (button)
         button->setEnabled(true);
-    if (!state)
-        co_return;
-    if (error) {
-        state->setRemovalError(StartupItemsView::tr("Helper registration failed: ") + *error);
-        co_return;
-    }
-    if (!state->isScanning())
+    if (enabled && state && !state->isScanning())
         co_await state->loadBackgroundItems();
 }
 
