@@ -11,5 +11,6 @@ std::hash<dustwick::LeftoverItem>::operator()(const dustwick::LeftoverItem& item
     dustwick::hashCombine(seed, item.confidence);
     dustwick::hashCombine(seed, item.sizeBytes);
     dustwick::hashCombine(seed, item.launchAgent);
+    dustwick::hashCombine(seed, item.rule);
     return seed;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Model/Confidence.h"
+#include "Model/ExtendedRule.h"
 #include "Model/LaunchAgentInfo.h"
 #include "Model/LeftoverKind.h"
 
@@ -19,6 +20,9 @@ struct LeftoverItem {
     Confidence confidence = Confidence::low;
     std::optional<std::int64_t> sizeBytes;      // allocated bytes; absent when not measured
     std::optional<LaunchAgentInfo> launchAgent; // only for launch agents with a label
+    // The extended rule that added the item; absent for what the leftover
+    // scan's own rules found and for every orphan.
+    std::optional<ExtendedRule> rule = std::nullopt;
 
     // The identity of the item in lists and selections.
     const std::filesystem::path& id() const { return url; }

@@ -2,10 +2,14 @@
 #include "Scan/AppFootprint.h"
 
 #include "Platform/PathOrder.h"
+#include "Scan/ExtendedScan.h"
 #include "Scan/FileSize.h"
+#include "Scan/Installation.h"
+#include "Scan/ListingCache.h"
 #include "Scan/LeftoverScanner.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -32,6 +36,35 @@ tl::expected<AppFootprint, Stopped> AppFootprint::scan(const InstalledApp& app,
     if (!bundleSize)
         return tl::unexpected(bundleSize.error());
     return AppFootprint(*bundleSize, std::move(*items), std::move(unreadable), false);
+}
+
+tl::expected<AppFootprint, Stopped> AppFootprint::scan(const InstalledApp& app,
+                                                       const Installation& installation,
+                                                       const LeftoverScanner& scanner,
+                                                       const ScanOptions& options) {
+    // Both passes read the same roots: one listing each.
+    ListingCache ownListings;
+    ScanOptions shared = options;
+    if (!shared.listings)
+        shared.listings = &ownListings;
+
+    std::vector<std::filesystem::path> unreadable;
+    const ErrorHandler collect = [&](const std::filesystem::path& url, const PlatformError&) {
+        unreadable.push_back(url);
+    };
+    auto items = scanner.scan(app.identity(), installation.appIdentities(), true, collect, shared);
+    if (!items)
+        return tl::unexpected(items.error());
+    auto added = ExtendedScan::addedItems(app, installation, scanner, *items, true, collect, shared);
+    if (!added)
+        return tl::unexpected(added.error());
+    items->insert(items->end(), std::make_move_iterator(added->begin()),
+                  std::make_move_iterator(added->end()));
+    const auto bundleSize = measureBundle(app, collect, options);
+    if (!bundleSize)
+        return tl::unexpected(bundleSize.error());
+    return AppFootprint(*bundleSize, LeftoverScanner::sorted(std::move(*items)),
+                        std::move(unreadable), false);
 }
 
 tl::expected<std::optional<std::int64_t>, Stopped>

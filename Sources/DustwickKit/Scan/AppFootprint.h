@@ -18,6 +18,7 @@
 
 namespace dustwick {
 
+class Installation;
 class LeftoverScanner;
 
 // Everything uninstalling an application would move to the Trash: its
@@ -39,6 +40,16 @@ public:
     // footprint stopped before its end answers `Stopped`.
     [[nodiscard]] static tl::expected<AppFootprint, Stopped>
     scan(const InstalledApp& app, const std::vector<AppIdentity>& installed,
+         const LeftoverScanner& scanner, const ScanOptions& options = {});
+
+    // The same footprint with the extended matching: the leftovers `scanner`
+    // finds for `app` among the identities of `installation.apps()`, then
+    // the items `ExtendedScan::addedItems` adds to them, all sorted as the
+    // scanner sorts (confidence descending, then path). Each root is listed
+    // once for both passes: through `options.listings` when set, else
+    // through a cache of this call's own.
+    [[nodiscard]] static tl::expected<AppFootprint, Stopped>
+    scan(const InstalledApp& app, const Installation& installation,
          const LeftoverScanner& scanner, const ScanOptions& options = {});
 
     // The allocated size of `app`'s bundle, as its footprint counts it. A

@@ -116,29 +116,6 @@ const std::vector<ListingCache::Entry>& vendorEntries(const ListingCache::Listin
     return none;
 }
 
-// Highest confidence first, then by path. Paths compare as the platform's
-// strings do, by code point after NFC, so that a name written decomposed
-// sorts where its composed spelling does rather than by its bytes. Each
-// path is composed once.
-std::vector<LeftoverItem> sortedByConfidenceThenPath(std::vector<LeftoverItem> items) {
-    std::vector<std::string> keys;
-    keys.reserve(items.size());
-    for (const LeftoverItem& item : items)
-        keys.push_back(Unicode::nfc(item.url.native()));
-    std::vector<std::size_t> order(items.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (items[a].confidence != items[b].confidence)
-            return items[a].confidence > items[b].confidence;
-        return keys[a] < keys[b];
-    });
-    std::vector<LeftoverItem> sorted;
-    sorted.reserve(items.size());
-    for (std::size_t index : order)
-        sorted.push_back(std::move(items[index]));
-    return sorted;
-}
-
 } // namespace
 
 LeftoverScanner::LeftoverScanner(std::vector<SearchRoot> roots, std::filesystem::path launchctlTool)
@@ -155,6 +132,28 @@ const std::unordered_set<LeftoverKind>& LeftoverScanner::vendorNestedKinds() {
     static const std::unordered_set<LeftoverKind> kinds{LeftoverKind::applicationSupport,
                                                         LeftoverKind::caches, LeftoverKind::logs};
     return kinds;
+}
+
+// Paths compare as the platform's strings do, by code point after NFC, so
+// that a name written decomposed sorts where its composed spelling does
+// rather than by its bytes. Each path is composed once.
+std::vector<LeftoverItem> LeftoverScanner::sorted(std::vector<LeftoverItem> items) {
+    std::vector<std::string> keys;
+    keys.reserve(items.size());
+    for (const LeftoverItem& item : items)
+        keys.push_back(Unicode::nfc(item.url.native()));
+    std::vector<std::size_t> order(items.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (items[a].confidence != items[b].confidence)
+            return items[a].confidence > items[b].confidence;
+        return keys[a] < keys[b];
+    });
+    std::vector<LeftoverItem> ordered;
+    ordered.reserve(items.size());
+    for (std::size_t index : order)
+        ordered.push_back(std::move(items[index]));
+    return ordered;
 }
 
 tl::expected<std::vector<LeftoverItem>, Stopped>
@@ -247,7 +246,7 @@ LeftoverScanner::scan(const AppIdentity& target, const std::vector<AppIdentity>&
     if (options.stop.stop_requested())
         return tl::unexpected(Stopped{});
 
-    return sortedByConfidenceThenPath(std::move(items));
+    return sorted(std::move(items));
 }
 
 } // namespace dustwick

@@ -79,6 +79,10 @@ public:
     scan(const AppIdentity& target, const std::vector<AppIdentity>& installed, bool computeSizes,
          const ErrorHandler& onError = {}, const ScanOptions& options = {}) const;
 
+    // `items` in the order of a scan's answer: highest confidence first, then
+    // by path, compared by code point after NFC.
+    [[nodiscard]] static std::vector<LeftoverItem> sorted(std::vector<LeftoverItem> items);
+
     friend bool operator==(const LeftoverScanner&, const LeftoverScanner&) = default;
 
 private:

@@ -200,9 +200,7 @@ std::optional<Confidence> nameConfidence(std::string_view normalized) {
     return Unicode::graphemeCount(normalized) > 3 ? Confidence::medium : Confidence::low;
 }
 
-std::optional<Confidence> match(const PreparedName& entry, const PreparedIdentity& identity) {
-    const std::string& e = entry.lowered();
-    const std::string& b = identity.loweredBundleID();
+std::optional<Confidence> matchIdentifier(std::string_view e, std::string_view b) {
     if (e == b)
         return Confidence::certain;
     if (const auto rest = afterKey(e, b)) {
@@ -213,6 +211,12 @@ std::optional<Confidence> match(const PreparedName& entry, const PreparedIdentit
             return Confidence::low;
         return contains(helperTokens(), *first) ? Confidence::high : Confidence::low;
     }
+    return std::nullopt;
+}
+
+std::optional<Confidence> match(const PreparedName& entry, const PreparedIdentity& identity) {
+    if (const auto confidence = matchIdentifier(entry.lowered(), identity.loweredBundleID()))
+        return confidence;
     for (const auto& rule : identity.nameRules()) {
         if (rule.normalized == entry.normalized())
             return rule.confidence;
@@ -320,6 +324,18 @@ std::optional<std::string> bundleIDStem(std::string_view name) {
             return std::nullopt;
     }
     return stem;
+}
+
+bool isGenericName(std::string_view word) {
+    return contains(genericNames(), word);
+}
+
+bool isHelperToken(std::string_view word) {
+    return contains(helperTokens(), word);
+}
+
+bool isChannelToken(std::string_view word) {
+    return contains(channelTokens(), word);
 }
 
 } // namespace dustwick::Matcher

@@ -53,6 +53,11 @@ namespace dustwick::Matcher {
 [[nodiscard]] std::optional<Confidence> match(const PreparedName& entry,
                                               const PreparedIdentity& identity);
 
+// The first two steps of `match`, by the bundle identifier alone: the
+// entry's lower-cased name against a lower-cased identifier (both in NFC).
+[[nodiscard]] std::optional<Confidence> matchIdentifier(std::string_view loweredName,
+                                                        std::string_view loweredBundleID);
+
 // The confidence a match by the normalised name `normalized` earns: nothing
 // when it is empty or a generic word, `medium` when it is longer than three
 // characters, `low` otherwise.
@@ -115,5 +120,12 @@ namespace dustwick::Matcher {
 // Nothing otherwise: "Foo.plist", "com..foo" and "com.foo bar.app" give
 // nothing.
 [[nodiscard]] std::optional<std::string> bundleIDStem(std::string_view name);
+
+// The word tables of the rules above, each asked with a lower-cased word:
+// generic names ("app", "helper", "support", ...), helper pieces ("helper",
+// "renderer", "shipit", ...) and release channels ("beta", "canary", ...).
+[[nodiscard]] bool isGenericName(std::string_view word);
+[[nodiscard]] bool isHelperToken(std::string_view word);
+[[nodiscard]] bool isChannelToken(std::string_view word);
 
 } // namespace dustwick::Matcher
