@@ -44,7 +44,8 @@ struct App {
 
 class Writer {
 public:
-    Writer(MacTree& mac, const Shape& shape) : m_mac(mac), m_shape(shape), m_random(shape.seed) {}
+    Writer(MacTree& mac, const Shape& shape, EntryOwners* owners)
+        : m_mac(mac), m_shape(shape), m_owners(owners), m_random(shape.seed) {}
 
     Written write() {
         const std::vector<App> apps = drawApps();
@@ -111,12 +112,16 @@ private:
         // Most files of a bundle or a cache are small; some take a few blocks.
         const int draw = between(0, 99);
         ++m_written.items;
-        return m_mac.file(path, draw < 55 ? 0 : draw < 90 ? 4096 : draw < 98 ? 16384 : 65536);
+        const fs::path written =
+            m_mac.file(path, draw < 55 ? 0 : draw < 90 ? 4096 : draw < 98 ? 16384 : 65536);
+        record(written);
+        return written;
     }
 
     // `count` files spread over a few subfolders of `folder`.
     void fill(const fs::path& folder, int count) {
         m_mac.folder(folder);
+        record(folder);
         ++m_written.items;
         const int subfolders = count > 12 ? between(1, 4) : 0;
         for (int i = 0; i < count; ++i) {
@@ -137,6 +142,8 @@ private:
                                           {.bundleID = app.bundleID,
                                            .name = app.name,
                                            .version = std::to_string(between(1, 12)) + ".0"});
+        m_owner = app.bundleID;
+        record(bundle);
         ++m_written.items;
         const fs::path contents = bundle / "Contents";
         file(contents / "MacOS" / app.name);
@@ -148,6 +155,14 @@ private:
     void writeLeftovers(const App& app) {
         const std::string library = "~/Library/";
         const std::string& id = app.bundleID;
+        m_owner = id;
+        // A vendor's folder holds the products of several applications.
+        if (m_owners != nullptr) {
+            m_owners->record(m_mac.real(library + "Application Support/" + app.vendor),
+                             EntryOwners::shared);
+            m_owners->record(m_mac.real("/Library/Application Support/" + app.vendor),
+                             EntryOwners::shared);
+        }
         if (chance(0.15))
             fill(m_mac.real(library + "Application Support/" + app.vendor + "/" + app.product),
                  files(15, 150));
@@ -201,6 +216,7 @@ private:
             const std::string& root = roots[static_cast<std::size_t>(between(0, 5))];
             const std::string name = chance(0.5) ? "com.apple.service" + std::to_string(i)
                                                  : "org.elsewhere.tool" + std::to_string(i);
+            m_owner = name.starts_with("com.apple.") ? EntryOwners::shared : name;
             if (root.ends_with("Preferences"))
                 file(m_mac.real(root + "/" + name + ".plist"));
             else
@@ -208,16 +224,24 @@ private:
         }
     }
 
+    // Records what was just written as `m_owner`'s.
+    void record(const fs::path& written) {
+        if (m_owners != nullptr)
+            m_owners->record(written, m_owner);
+    }
+
     MacTree& m_mac;
     const Shape& m_shape;
+    EntryOwners* m_owners;
+    std::string m_owner; // of what is being written
     std::mt19937 m_random;
     Written m_written;
 };
 
 } // namespace
 
-Written write(MacTree& mac, const Shape& shape) {
-    return Writer(mac, shape).write();
+Written write(MacTree& mac, const Shape& shape, EntryOwners* owners) {
+    return Writer(mac, shape, owners).write();
 }
 
 } // namespace dustwick::test::SeededMac

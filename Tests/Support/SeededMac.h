@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Support/EntryOwners.h"
 #include "Support/MacTree.h"
 
 #include <cstdint>
@@ -41,7 +42,10 @@ struct Written {
     std::vector<std::filesystem::path> topFolders;
 };
 
-// Writes a machine of `shape` into `mac`.
-Written write(MacTree& mac, const Shape& shape = {});
+// Writes a machine of `shape` into `mac`. With `owners`, records the owner of
+// each bundle and Library entry written: the application's identifier, the
+// entry's own name for software that is not installed, `EntryOwners::shared`
+// for a vendor's folder and the system's entries.
+Written write(MacTree& mac, const Shape& shape = {}, EntryOwners* owners = nullptr);
 
 } // namespace dustwick::test::SeededMac
