@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/ExtendedScan.h"
 
-#include "Inventory/AppInventory.h"
-#include "Inventory/SensitiveApps.h"
 #include "Model/ExtendedRule.h"
 #include "Platform/Unicode.h"
 #include "Scan/AppFootprint.h"
 #include "Scan/ExtendedMatcher.h"
-#include "Scan/Installation.h"
 #include "Scan/LaunchAgents.h"
-#include "Scan/LeftoverScanner.h"
 #include "Scan/Matcher.h"
-#include "Scan/ScanResult.h"
 #include "Support/EntryOwners.h"
-#include "Support/FakeLaunchctl.h"
-#include "Support/MacTree.h"
 #include "Support/RecordPrinters.h"
+#include "Support/ScannedMac.h"
 #include "Support/SeededMac.h"
 #include "Support/TrapMac.h"
 
@@ -28,7 +22,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +33,8 @@ namespace fs = std::filesystem;
 using enum Confidence;
 using enum ExtendedRule;
 using test::EntryOwners;
+using test::isInside;
+using test::ScannedMac;
 using test::TrapMac::Variant;
 
 std::string gradeName(Confidence grade) {
@@ -55,96 +50,6 @@ std::string gradeName(Confidence grade) {
     }
     return "?";
 }
-
-bool isInside(const fs::path& path, const fs::path& folder) {
-    return path.native().starts_with(folder.native() + '/');
-}
-
-// A Mac written by a fixture, its listed applications, and their footprints
-// with the extended matching, each scanned once.
-class ScannedMac {
-public:
-    struct Scan {
-        AppFootprint footprint;
-        ScanResult result; // the footprint's items as preselected
-    };
-
-    ScannedMac() : m_launchctl(m_mac) {}
-    ScannedMac(const ScannedMac&) = delete;
-    ScannedMac& operator=(const ScannedMac&) = delete;
-
-    test::MacTree& mac() { return m_mac; }
-    EntryOwners& owners() { return m_owners; }
-    const EntryOwners& owners() const { return m_owners; }
-
-    // Lists the applications of the tree as the application list does
-    // (Apple's left out) and gathers what the guard weighs them against. Once
-    // the tree is written.
-    void install() {
-        m_locations = m_mac.locations();
-        // Launch agents found start launchctl: a stand-in answers.
-        m_locations.launchctl = m_launchctl.tool();
-        const auto found =
-            AppInventory::discoverApps(AppInventory::defaultDirectories(m_locations)).value();
-        for (const InstalledApp& app : found.items)
-            if (!app.isAppleApp())
-                m_apps.push_back(app);
-        m_installation = Installation::gather(m_locations, m_apps);
-        m_scanner = std::make_unique<LeftoverScanner>(LeftoverScanner::forCurrentUser(m_locations));
-    }
-
-    const std::vector<InstalledApp>& apps() const { return m_apps; }
-    const Installation& installation() const { return m_installation; }
-
-    const InstalledApp& app(std::string_view bundleID) const {
-        const auto found = std::find_if(m_apps.begin(), m_apps.end(),
-                                        [&](const InstalledApp& a) { return a.bundleID == bundleID; });
-        if (found == m_apps.end())
-            throw std::logic_error("not listed: " + std::string(bundleID));
-        return *found;
-    }
-
-    const Scan& scan(const InstalledApp& app) {
-        auto found = m_scans.find(app.bundleID);
-        if (found == m_scans.end()) {
-            AppFootprint footprint = extendedScan(app);
-            ScanResult result = ScanResult::make(app, footprint, false, std::nullopt);
-            found = m_scans.emplace(app.bundleID, Scan{std::move(footprint), std::move(result)})
-                        .first;
-        }
-        return found->second;
-    }
-    const Scan& scan(std::string_view bundleID) { return scan(app(bundleID)); }
-
-    // A fresh scan with the extended matching, not kept.
-    AppFootprint extendedScan(const InstalledApp& app) const {
-        return AppFootprint::scan(app, m_installation, *m_scanner).value();
-    }
-    // The footprint of the leftover scan alone, among the same applications.
-    AppFootprint specifiedScan(const InstalledApp& app) const {
-        return AppFootprint::scan(app, m_installation.appIdentities(), *m_scanner).value();
-    }
-
-    fs::path real(std::string_view treePath) const { return m_mac.real(treePath); }
-    // A path of the tree as a reader would write it: "~/Library/…", "/Library/…".
-    std::string treePath(const fs::path& url) const {
-        if (isInside(url, m_mac.home()))
-            return "~/" + url.lexically_relative(m_mac.home()).string();
-        if (isInside(url, m_mac.systemRoot()))
-            return "/" + url.lexically_relative(m_mac.systemRoot()).string();
-        return url.string();
-    }
-
-private:
-    test::MacTree m_mac;
-    EntryOwners m_owners;
-    test::FakeLaunchctl m_launchctl;
-    Locations m_locations;
-    std::vector<InstalledApp> m_apps;
-    Installation m_installation;
-    std::unique_ptr<LeftoverScanner> m_scanner;
-    std::map<std::string, Scan> m_scans;
-};
 
 // What a scan answers for one entry, as a line of text: "added <rule>
 // <grade>", "specified <grade>", "inside added|specified <path>", "absent".
@@ -534,11 +439,6 @@ struct PropertyTally {
     std::vector<std::string> foreignLow;
 };
 
-bool isListed(const ScannedMac& mac, const std::string& bundleID) {
-    return std::any_of(mac.apps().begin(), mac.apps().end(),
-                       [&](const InstalledApp& app) { return app.bundleID == bundleID; });
-}
-
 // The letters-and-digits forms of the vendor token and of the first two
 // pieces of the identifier together: names of folders the whole vendor uses.
 std::set<std::string> vendorForms(const InstalledApp& app) {
@@ -614,7 +514,7 @@ void expectProperties(ScannedMac& mac, const std::string& treeName, PropertyTall
             std::vector<std::string> foreign;
             for (const std::string& owner : mac.owners().ownersOf(item.url))
                 if (owner != app.bundleID &&
-                    (owner == EntryOwners::shared || isListed(mac, owner)))
+                    (owner == EntryOwners::shared || mac.isListed(owner)))
                     foreign.push_back(owner);
             if (foreign.empty())
                 continue;
