@@ -50,9 +50,11 @@ public:
     Written write() {
         const std::vector<App> apps = drawApps();
         for (const App& app : apps) {
-            writeBundle(app);
+            const fs::path bundle = writeBundle(app);
             if (chance(m_shape.withLeftovers))
                 writeLeftovers(app);
+            if (m_shape.withComponents > 0 && chance(m_shape.withComponents))
+                writeComponents(app, bundle);
         }
         writeUnrelated();
         m_written.topFolders = {m_mac.real("/Applications"), m_mac.real("~/Applications"),
@@ -131,7 +133,7 @@ private:
         }
     }
 
-    void writeBundle(const App& app) {
+    fs::path writeBundle(const App& app) {
         std::string where = "/Applications/";
         const int place = between(0, 19);
         if (place == 0)
@@ -150,6 +152,58 @@ private:
         fill(contents / "Resources", files(40, 180));
         fill(contents / "Frameworks" / (app.product + "Core.framework") / "Versions" / "A",
              files(5, 40));
+        return bundle;
+    }
+
+    // The vendor's team identifier: ten capitals and digits.
+    static std::string team(const App& app) {
+        std::string team;
+        for (char c : app.vendor)
+            if (team.size() < 6 && std::isalpha(static_cast<unsigned char>(c)))
+                team += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        team.resize(6, 'X');
+        const auto index = static_cast<std::size_t>(
+            std::find(vendors.begin(), vendors.end(), app.vendor) - vendors.begin());
+        const std::string digits = std::to_string(1000 + index);
+        return team + digits.substr(digits.size() - 4);
+    }
+
+    // A login item, an XPC service inside the framework and a launch agent
+    // running a program of the bundle, with names of the vendor's namespace,
+    // and what they leave behind.
+    void writeComponents(const App& app, const fs::path& bundle) {
+        m_owner = app.bundleID;
+        // The identifier's first two pieces.
+        const std::string vendorNamespace =
+            app.bundleID.substr(0, app.bundleID.find('.', app.bundleID.find('.') + 1));
+        const std::string launcher = vendorNamespace + "." + app.product + "Launcher";
+        const std::string render = vendorNamespace + "." + app.product + "Render";
+        const std::string agent = vendorNamespace + "." + app.product + "Agent";
+        const fs::path contents = bundle / "Contents";
+        m_mac.bundle(contents / "Library" / "LoginItems" / (app.product + "Launcher.app"),
+                     {.bundleID = launcher});
+        m_mac.bundle(contents / "Frameworks" / (app.product + "Core.framework") / "Versions" / "A" /
+                         "XPCServices" / "Render.xpc",
+                     {.bundleID = render});
+        const fs::path program = file(contents / "MacOS" / (lowercased(app.product) + "-agent"));
+        const fs::path job = m_mac.launchAgent("~/Library/LaunchAgents/" + agent + ".plist",
+                                               {.label = agent, .program = program.string()});
+        record(job);
+        ++m_written.items;
+
+        const std::string library = "~/Library/";
+        fill(m_mac.real(library + "Containers/" + launcher), files(1, 5));
+        fill(m_mac.real(library + "Caches/" + render), files(1, 5));
+        fill(m_mac.real(library + "Caches/" + agent), files(1, 5));
+        fill(m_mac.real(library + "Application Scripts/" + team(app) + "." + app.bundleID),
+             files(1, 3));
+        fill(m_mac.real(library + "Application Support/" + app.name + " Helper"), files(1, 5));
+        file(m_mac.real(library + "Preferences/ByHost/" + launcher +
+                        ".4C4C4544-0042-3010-8052-B7C04F384E32.plist"));
+        m_owner = EntryOwners::shared;
+        fill(m_mac.real(library + "Group Containers/" + team(app) + "." + vendorNamespace +
+                        ".shared"),
+             files(1, 3));
     }
 
     void writeLeftovers(const App& app) {
