@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -174,6 +175,11 @@ const std::vector<Row>& trapRows() {
         {"~/Library/Preferences/ByHost/com.acme.EditorAgent.0A1B2C3D.plist", editor,
          added(idComponent, low)},
         {"~/Library/Preferences/com.acme.editorhelper.plist", editor, absent},
+        {"~/Library/Caches/com.acme.EditorHelper.ShipIt", editor, absent},
+        // The longest installed identifier that begins the entry is Acme
+        // Editor Helper's, as with names: it is the likelier owner.
+        {"~/Library/Caches/com.acme.EditorHelperAgent", editor, absent},
+        {"~/Library/Application Support/EditorHelper", editor, absent},
         {"~/Library/Caches/com.acme.Editorial", editor, absent},
 
         // Names, inside folders and alone.
@@ -201,6 +207,8 @@ const std::vector<Row>& trapRows() {
         {"~/Library/Application Support/Quill Sync Helper", quillSync,
          added(nameComponent, medium)},
         {"~/Library/Application Support/Quill Sync", quill, absent},
+        // Nested in Quill, but keyed by Quill Sync's identifier.
+        {"~/Library/Caches/com.hooli.quillsync.connector", quill, absent},
 
         // Quill's team, proven by its group container.
         {"~/Library/Group Containers/QX9R2T7W5K.com.initech.quill", quill, specified(low)},
@@ -249,10 +257,13 @@ std::vector<Row> withRows(std::vector<Row> rows, const std::vector<Row>& changed
     return rows;
 }
 
-// An application named Editor claims the bare name; what is keyed by Acme
-// Editor's identifiers stays Acme Editor's.
+// An application named Editor claims the bare name; everything else of Acme
+// Editor's stays as it was.
 std::vector<Row> editorInstalledRows() {
-    return withRows(trapRows(),
+    std::vector<Row> acmeEditor;
+    std::copy_if(trapRows().begin(), trapRows().end(), std::back_inserter(acmeEditor),
+                 [](const Row& row) { return row.app == editor; });
+    return withRows(acmeEditor,
                     {
                         {"~/Library/Application Support/Editor", editor, absent},
                         {"~/Library/Application Support/com.acme/Editor", editor, absent},
@@ -273,31 +284,23 @@ std::vector<Row> quillAppRows() {
 // Acme Sync's job with its name in the label is tied to it; the one whose
 // label Acme Editor's identifier keys is not.
 std::vector<Row> acmeSyncRows() {
-    return withRows(trapRows(),
-                    {
-                        {"~/Library/LaunchAgents/com.acme.SyncHelper.plist", "com.acme.sync",
-                         added(jobInBundle, high)},
-                        {"~/Library/Caches/com.acme.SyncHelper", "com.acme.sync",
-                         added(jobLabel, high)},
-                        {"~/Library/LaunchAgents/com.acme.editorsync.agent.plist",
-                         "com.acme.sync", absent},
-                        {"~/Library/LaunchAgents/com.acme.editorsync.agent.plist", editor,
-                         absent},
-                    });
+    return {
+        {"~/Library/LaunchAgents/com.acme.SyncHelper.plist", "com.acme.sync",
+         added(jobInBundle, high)},
+        {"~/Library/Caches/com.acme.SyncHelper", "com.acme.sync", added(jobLabel, high)},
+        {"~/Library/LaunchAgents/com.acme.editorsync.agent.plist", "com.acme.sync", absent},
+        {"~/Library/LaunchAgents/com.acme.editorsync.agent.plist", editor, absent},
+    };
 }
 
 const char* const chat = "ru.keepcoder.Telegram";
 
 std::vector<Row> chatRows() {
-    return withRows(trapRows(),
-                    {
-                        {"~/Library/Containers/ru.keepcoder.TelegramLauncher", chat,
-                         added(nestedBundle, high)},
-                        {"~/Library/Caches/ru.keepcoder.TelegramLauncher", chat,
-                         added(nestedBundle, high)},
-                        {"~/Library/Application Support/Telegram Helper", chat,
-                         added(nameComponent, medium)},
-                    });
+    return {
+        {"~/Library/Containers/ru.keepcoder.TelegramLauncher", chat, added(nestedBundle, high)},
+        {"~/Library/Caches/ru.keepcoder.TelegramLauncher", chat, added(nestedBundle, high)},
+        {"~/Library/Application Support/Telegram Helper", chat, added(nameComponent, medium)},
+    };
 }
 
 // With no other Acme application installed, the vendor's namespace and
@@ -550,15 +553,20 @@ TEST_F(ExtendedScanTrap, PropertiesHoldForEveryApplication) {
     report("trap trees", findings);
 }
 
-// Random machines: many applications of few vendors, product names shared
-// between vendors, one team identifier in front of every group container.
+// Random machines: applications of few vendors, product names shared between
+// vendors, one team identifier in front of every group container, half of
+// the applications with components of their own.
 TEST(ExtendedScanSeeded, PropertiesHoldForEveryApplication) {
     PropertyTally findings;
     for (unsigned seed : {7u, 20240901u, 31337u}) {
         ScannedMac scanned;
-        test::SeededMac::write(
-            scanned.mac(), {.applications = 40, .withLeftovers = 0.9, .fileScale = 0.03, .seed = seed},
-            &scanned.owners());
+        test::SeededMac::write(scanned.mac(),
+                               {.applications = 40,
+                                .withLeftovers = 0.9,
+                                .fileScale = 0.02,
+                                .seed = seed,
+                                .withComponents = 0.5},
+                               &scanned.owners());
         scanned.install();
         ASSERT_GE(scanned.apps().size(), 30u);
         expectProperties(scanned, "seed " + std::to_string(seed), findings);

@@ -143,6 +143,10 @@ void writeAcme(Writer& w, const Variant& variant) {
     w.folder(editor, "~/Library/Caches/com.acme.EditorMac");
     w.file(editor, "~/Library/Preferences/ByHost/com.acme.EditorAgent.0A1B2C3D.plist");
     w.file(editorHelper, "~/Library/Preferences/com.acme.editorhelper.plist");
+    w.folder(editorHelper, "~/Library/Caches/com.acme.EditorHelper.ShipIt");
+    // Acme Editor Helper's identifier is the longer beginning of this one.
+    w.folder(editorHelper, "~/Library/Caches/com.acme.EditorHelperAgent");
+    w.folder(editorHelper, "~/Library/Application Support/EditorHelper");
     w.folder("com.acme.editorial", "~/Library/Caches/com.acme.Editorial");
     w.folder(vendorwide, "~/Library/Application Support/Acme Agent");
 
@@ -175,6 +179,11 @@ void writeAcme(Writer& w, const Variant& variant) {
 void writeQuill(Writer& w, const Variant& variant) {
     const std::string quill = variant.quillApp ? "com.initech.quillapp" : "com.initech.quill";
     w.app("/Applications/Quill.app", quill, "Quill");
+    // A connector to Quill Sync that Quill ships: its identifier lies in
+    // Quill Sync's namespace.
+    w.nested("/Applications/Quill.app/Contents/PlugIns/SyncConnector.appex",
+             "com.hooli.quillsync.connector");
+    w.folder(shared, "~/Library/Caches/com.hooli.quillsync.connector");
     w.app("/Applications/Quill Sync.app", quillSync, "Quill Sync");
 
     w.folder(quill, "~/Library/Application Support/QuillHelper");
