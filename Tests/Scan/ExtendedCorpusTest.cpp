@@ -202,14 +202,15 @@ TEST(ExtendedScanCorpus, FindsMoreOfEachApplicationAndSelectsNothingOfAnother) {
             ScanResult::make(installed, scanned.specifiedScan(installed), false, std::nullopt);
         std::vector<std::string> missedBefore;
         std::vector<std::string> missed;
-        const int ownBefore = extended.own;
-        const int foundBefore = extended.found;
-        const int specifiedFoundBefore = specified.found;
+        const Tally before = extended;
+        const Tally specifiedBefore = specified;
         count(scanned, app, specifiedResult, specified, missedBefore);
         count(scanned, app, scanned.scan(installed).result, extended, missed);
-        std::cout << app.bundleID << ": " << extended.own - ownBefore << " own, found "
-                  << specified.found - specifiedFoundBefore << " -> "
-                  << extended.found - foundBefore << "\n";
+        std::cout << app.bundleID << ": " << extended.own - before.own << " own, found "
+                  << specified.found - specifiedBefore.found << " -> "
+                  << extended.found - before.found << ", preselected "
+                  << specified.preselected - specifiedBefore.preselected << " -> "
+                  << extended.preselected - before.preselected << "\n";
         for (const std::string& path : missed)
             std::cout << "  missed " << path << "\n";
     }
@@ -233,9 +234,13 @@ TEST(ExtendedScanCorpus, FindsMoreOfEachApplicationAndSelectsNothingOfAnother) {
                                   percent(extended.share(extended.preselected)));
     testing::Test::RecordProperty("extendedDangerous", static_cast<int>(extended.dangerous.size()));
 
-    EXPECT_EQ(specified.dangerous.size(), 0u);
+    // The extended footprint holds the leftover scan's items too: this counts
+    // both rule sets' selections.
     EXPECT_EQ(extended.dangerous.size(), 0u);
-    // TODO: a floor a little under what the extended rules reach, once they do.
+    // A little under what the extended rules reach (88.2% found, 67.5%
+    // preselected; the leftover scan alone: 59.9%, 51.0%).
+    EXPECT_GE(extended.share(extended.found), 85.0);
+    EXPECT_GE(extended.share(extended.preselected), 65.0);
 }
 
 } // namespace
