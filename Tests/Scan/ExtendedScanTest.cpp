@@ -148,6 +148,9 @@ const std::vector<Row>& trapRows() {
         {"~/Library/Caches/com.acme.EditorTools", editor, added(labelNamespace, medium)},
         {"~/Library/Caches/com.acme.EditorSync", editor, absent},
         {"~/Library/Caches/com.acme.EditorSync.cloud", editor, absent},
+        // Acme Cloud's product namespace is occupied too: Acme Editor's
+        // identifier begins it.
+        {"~/Library/Caches/com.acme.EditorSync", "com.acme.editorsync.cloud", absent},
         {"~/Library/LaunchAgents/com.acme.EditorBridge.plist", editor, absent},
         {"~/Library/LaunchAgents/com.acme.EditorBridge.plist", studio, absent},
         {"~/Library/LaunchAgents/com.acme.editor.cloud.plist", editor, specified(low)},
