@@ -71,7 +71,8 @@ BundleEvidence BundleEvidence::gather(const InstalledApp& app, const Installatio
     std::vector<fs::path> bundles;
     walk(app.bundleURL, found, bundles);
     for (const char* jobs : {"Contents/Library/LaunchAgents", "Contents/Library/LaunchDaemons"}) {
-        for (const fs::path& plist : FileManager::contentsOfDirectoryOrEmpty(app.bundleURL / jobs)) {
+        for (const fs::path& plist :
+             FileManager::contentsOfDirectoryOrEmpty(app.bundleURL / jobs)) {
             if (FilePath::pathExtension(plist) != "plist")
                 continue;
             if (const auto label = LaunchJob::label(plist)) {

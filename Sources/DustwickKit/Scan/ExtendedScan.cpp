@@ -6,11 +6,13 @@
 #include "Platform/Unicode.h"
 #include "Platform/Utf8.h"
 #include "Scan/BundleEvidence.h"
+#include "Scan/EntryForms.h"
 #include "Scan/ExtendedMatcher.h"
 #include "Scan/FileSize.h"
 #include "Scan/LaunchAgents.h"
 #include "Scan/ListingCache.h"
 #include "Scan/Matcher.h"
+#include "Scan/RivalGuard.h"
 #include "Scan/TextSet.h"
 
 #include <algorithm>
@@ -58,31 +60,6 @@ struct Place {
     const SearchRoot& root;
     const ListingCache::Entry* folder = nullptr;
     bool isVendorLike = false;
-};
-
-// The forms of an entry name the rules compare, worked out once per entry.
-struct EntryForms {
-    explicit EntryForms(const ListingCache::Entry& entry)
-        : name(FilePath::childName(entry.url)), lowered(entry.name.lowered()),
-          normalized(entry.name.normalized()), team(ExtendedMatcher::teamIdentifier(name)) {
-        const std::string restText = ExtendedMatcher::rest(name);
-        restLowered = restText.size() == name.size() ? std::string(lowered)
-                                                     : Unicode::lowercasedNFC(restText);
-        stem = Matcher::bundleIDStem(restLowered);
-        if (stem)
-            stemPieces = Unicode::fullStopPieces(*stem, true);
-        else
-            restNameForm = ExtendedMatcher::nameForm(restText);
-    }
-
-    std::string_view name;
-    std::string_view lowered;
-    std::string_view normalized;
-    std::optional<std::string> team;
-    std::string restLowered;
-    std::optional<std::string> stem; // when the rest is identifier-like
-    std::vector<std::string_view> stemPieces;
-    std::string restNameForm; // only when the rest is not identifier-like
 };
 
 Confidence lower(Confidence a, Confidence b) {
@@ -142,9 +119,8 @@ public:
     Pass(const InstalledApp& target, const Installation& installation,
          const LeftoverScanner& scanner, const std::vector<LeftoverItem>& specified,
          const ScanOptions& options)
-        : m_target(target), m_installation(installation), m_scanner(scanner),
-          m_options(options), m_own(Unicode::lowercasedNFC(target.bundleID)),
-          m_ownLength(length(m_own)) {
+        : m_target(target), m_installation(installation), m_scanner(scanner), m_options(options),
+          m_own(Unicode::lowercasedNFC(target.bundleID)), m_ownLength(length(m_own)) {
         if (!options.listings)
             m_listings = &m_ownListings;
         else
@@ -183,9 +159,9 @@ private:
 
     void prepare() {
         m_evidence = BundleEvidence::gather(m_target, m_installation);
-        m_excluded.insert(m_own);
-        for (const std::string& nested : m_evidence.nestedIdentifiers)
-            m_excluded.insert(nested);
+        TextSet excluded{m_own};
+        excluded.insert(m_evidence.nestedIdentifiers.begin(), m_evidence.nestedIdentifiers.end());
+        m_guard.emplace(m_installation, std::move(excluded));
         m_nestedSet.insert(m_evidence.nestedIdentifiers.begin(),
                            m_evidence.nestedIdentifiers.end());
 
@@ -197,7 +173,8 @@ private:
             m_vendorForm = lettersAndDigits(*vendor);
         m_nameCandidates = ExtendedMatcher::nameCandidates(identity);
         m_componentNames = m_nameCandidates;
-        if (length(m_vendorForm) > 3 && !m_installation.isRivalVendorForm(m_vendorForm, m_excluded) &&
+        if (length(m_vendorForm) > 3 &&
+            !m_installation.isRivalVendorForm(m_vendorForm, m_guard->excluded()) &&
             std::find(m_componentNames.begin(), m_componentNames.end(), m_vendorForm) ==
                 m_componentNames.end())
             m_componentNames.push_back(m_vendorForm);
@@ -216,16 +193,17 @@ private:
         if (!m_vendorForm.empty())
             m_vendorForms.insert(m_vendorForm);
         if (m_pieces.size() >= 2)
-            m_vendorForms.insert(lettersAndDigits(std::string(m_pieces[0]) + std::string(m_pieces[1])));
+            m_vendorForms.insert(
+                lettersAndDigits(std::string(m_pieces[0]) + std::string(m_pieces[1])));
 
         if (m_pieces.size() >= 4 && !Matcher::isChannelToken(m_pieces.back())) {
             const std::string productNamespace(firstPieces(m_own, m_pieces.size() - 1));
-            if (isFreeOfRivals(productNamespace))
+            if (m_guard->isFreeOfRivals(productNamespace))
                 m_productNamespace = productNamespace;
         }
         if (m_pieces.size() >= 3) {
             const std::string vendorNamespace(firstPieces(m_own, 2));
-            if (isFreeOfRivals(vendorNamespace))
+            if (m_guard->isFreeOfRivals(vendorNamespace))
                 m_vendorNamespace = vendorNamespace;
         }
 
@@ -259,113 +237,10 @@ private:
         return listing ? *listing : none;
     }
 
-    // --- Rivals ----------------------------------------------------------
-
-    // No rival identifier lies in the namespace, and none is a beginning of
-    // it, with or without a full stop.
-    bool isFreeOfRivals(std::string_view space) const {
-        return !m_installation.holdsRivalIdentifier(space, m_excluded) &&
-               longestRivalKey(space) == 0;
-    }
-
-    // The length of the longest rival identifier that keys `reading`, with or
-    // without a full stop; 0 when none does.
-    std::size_t longestRivalKey(std::string_view reading) const {
-        std::size_t longest = 0;
-        for (std::size_t end = 1; end <= reading.size(); ++end) {
-            if (end < reading.size()) {
-                const char next = reading[end];
-                // Only whole characters; a following "." or identifier
-                // character (any non-ASCII counts: the check below is exact).
-                if ((static_cast<unsigned char>(next) & 0xC0) == 0x80)
-                    continue;
-                if (next != '.' && !ExtendedMatcher::isKeyedWithoutFullStop(reading, reading.substr(0, end)))
-                    continue;
-            }
-            if (const auto found = m_installation.rivalIdentifierLength(reading.substr(0, end), m_excluded))
-                longest = std::max(longest, *found);
-        }
-        return longest;
-    }
-
-    // Whether a rival identifier keys the lower-cased name with a full stop
-    // or equals it, and how long the longest such identifier is.
-    std::size_t longestRivalKeyWithFullStop(std::string_view lowered) const {
-        std::size_t longest = 0;
-        const auto check = [&](std::string_view prefix) {
-            if (const auto found = m_installation.rivalIdentifierLength(prefix, m_excluded))
-                longest = std::max(longest, *found);
-        };
-        check(lowered);
-        for (std::size_t dot = lowered.find('.'); dot != std::string_view::npos;
-             dot = lowered.find('.', dot + 1))
-            check(lowered.substr(0, dot));
-        return longest;
-    }
-
-    // Whether a rival's own rules would match the entry: its identifier keys
-    // the name (or, in group containers, the container's group), or its
-    // name is the entry's.
-    bool matchedByRival(const EntryForms& entry, const Place& place) const {
-        if (longestRivalKeyWithFullStop(entry.lowered) != 0)
-            return true;
-        if (m_installation.isRivalName(entry.normalized, m_excluded))
-            return true;
-        if (place.root.kind == LeftoverKind::groupContainers) {
-            const auto fullStop = entry.lowered.find('.');
-            if (fullStop != std::string_view::npos) {
-                const std::string_view group = entry.lowered.substr(fullStop + 1);
-                if (longestRivalKeyWithFullStop(group) != 0)
-                    return true;
-                if (group.starts_with("group.") && longestRivalKeyWithFullStop(group.substr(6)) != 0)
-                    return true;
-            }
-        }
-        return false;
-    }
-
-    // The reading of a name the guard compares: its stem when it is
-    // identifier-like.
-    static std::string reading(std::string text) {
-        if (auto stem = Matcher::bundleIDStem(text))
-            return std::move(*stem);
-        return text;
-    }
-
-    // The rival guard: whether no other installed identity can claim the
-    // entry at least as strongly as the candidate does.
-    bool passesGuard(const EntryForms& entry, const Place& place, std::size_t claimLength,
-                     std::size_t nameLength) const {
-        if (matchedByRival(entry, place))
-            return false;
-        for (const std::string& text :
-             {reading(std::string(entry.lowered)), reading(entry.restLowered),
-              reading(Matcher::unwrapContainerName(entry.lowered))}) {
-            const std::size_t rival = longestRivalKey(text);
-            if (rival != 0 && rival >= claimLength)
-                return false;
-        }
-        const std::string form = entry.stem ? ExtendedMatcher::nameForm(entry.restLowered)
-                                            : entry.restNameForm;
-        for (std::size_t end = 1; end <= form.size(); ++end) {
-            if (end < form.size() && (static_cast<unsigned char>(form[end]) & 0xC0) == 0x80)
-                continue;
-            const std::string_view prefix = std::string_view(form).substr(0, end);
-            if (m_installation.isRivalNameCandidate(prefix, m_excluded) &&
-                length(prefix) >= nameLength)
-                return false;
-        }
-        if (place.folder) {
-            // The leftover scan's own tests for a folder's children.
-            const std::size_t rival = longestRivalKeyWithFullStop(entry.lowered);
-            if (rival > m_ownLength)
-                return false;
-            const std::string combined =
-                Unicode::joinedNFC(place.folder->name.normalized(), entry.normalized);
-            if (!combined.empty() && m_installation.isRivalName(combined, m_excluded))
-                return false;
-        }
-        return true;
+    bool admits(const EntryForms& entry, const Place& place, std::size_t claimLength,
+                std::size_t nameLength) const {
+        return m_guard->admits(entry, place.root.kind, place.folder ? &place.folder->name : nullptr,
+                               claimLength, nameLength);
     }
 
     // --- Classification ----------------------------------------------------
@@ -401,7 +276,8 @@ private:
             if (!head.starts_with(name))
                 continue;
             const bool alone = head.size() == name.size();
-            if (!alone && !ExtendedMatcher::isComponentTail(std::string_view(head).substr(name.size())))
+            if (!alone &&
+                !ExtendedMatcher::isComponentTail(std::string_view(head).substr(name.size())))
                 continue;
             const auto test = ExtendedMatcher::identifierTest(entry.restLowered, derived);
             const Confidence grade =
@@ -456,9 +332,9 @@ private:
             return;
         const bool named = std::any_of(
             m_nameCandidates.begin(), m_nameCandidates.end(), [&](const std::string& name) {
-                return form.starts_with(name) &&
-                       (form.size() == name.size() ||
-                        ExtendedMatcher::isComponentTail(std::string_view(form).substr(name.size())));
+                return form.starts_with(name) && (form.size() == name.size() ||
+                                                  ExtendedMatcher::isComponentTail(
+                                                      std::string_view(form).substr(name.size())));
             });
         candidates.push_back(
             {ExtendedRule::teamKnown, named ? Confidence::medium : Confidence::low, 0, 0});
@@ -478,8 +354,8 @@ private:
         if (m_productNamespace && entry.stem &&
             Matcher::isKeyedBy(*entry.stem, *m_productNamespace)) {
             const std::size_t count = Unicode::fullStopPieces(*m_productNamespace, true).size();
-            const bool channel = entry.stemPieces.size() > count &&
-                                 Matcher::isChannelToken(entry.stemPieces[count]);
+            const bool channel =
+                entry.stemPieces.size() > count && Matcher::isChannelToken(entry.stemPieces[count]);
             candidates.push_back({ExtendedRule::productNamespace,
                                   channel ? Confidence::low : Confidence::medium,
                                   length(*m_productNamespace), 0});
@@ -493,8 +369,8 @@ private:
         }
         if (m_vendorNamespace && Matcher::isKeyedBy(entry.restLowered, *m_vendorNamespace) &&
             isNamespaceShaped(entry.restLowered))
-            candidates.push_back({ExtendedRule::vendorNamespace, Confidence::low,
-                                  length(*m_vendorNamespace), 0});
+            candidates.push_back(
+                {ExtendedRule::vendorNamespace, Confidence::low, length(*m_vendorNamespace), 0});
         if (m_pieces.size() >= 3 && entry.stem && entry.stemPieces.size() >= 2) {
             const std::string second = lettersAndDigits(entry.stemPieces[1]);
             if (second != m_vendorForm && m_fullNames.contains(second))
@@ -524,16 +400,14 @@ private:
             winner->claimLength = std::min(winner->claimLength, candidate.claimLength);
             winner->nameLength = std::min(winner->nameLength, candidate.nameLength);
         }
-        if (!passesGuard(entry, place, winner->claimLength, winner->nameLength))
+        if (!admits(entry, place, winner->claimLength, winner->nameLength))
             return std::nullopt;
         return winner;
     }
 
     // --- Bookkeeping -------------------------------------------------------
 
-    bool isSpecified(const fs::path& path) const {
-        return m_specified.contains(path.native());
-    }
+    bool isSpecified(const fs::path& path) const { return m_specified.contains(path.native()); }
 
     bool liesInsideReturned(const fs::path& path) const {
         for (const auto& [returned, confidence] : m_specified) {
@@ -634,7 +508,7 @@ private:
     bool isTied(const std::vector<std::string>& identifiers) const {
         for (const std::string& identifier : identifiers) {
             const auto pieces = Unicode::fullStopPieces(identifier, true);
-            if (pieces.size() >= 2 && isFreeOfRivals(firstPieces(identifier, 2)))
+            if (pieces.size() >= 2 && m_guard->isFreeOfRivals(firstPieces(identifier, 2)))
                 return true;
             if (pieces.size() >= 3) {
                 const std::string third = lettersAndDigits(pieces[2]);
@@ -674,7 +548,7 @@ private:
     bool attributeJob(const Job& job, Confidence tiedGrade, ExtendedRule rule) {
         const ListingCache::Entry entry{job.url, false, PreparedName(FilePath::childName(job.url))};
         const EntryForms forms(entry);
-        if (!passesGuard(forms, Place{*job.root}, m_ownLength, 0))
+        if (!admits(forms, Place{*job.root}, m_ownLength, 0))
             return false;
         const auto identifiers = identifiersOf(job);
         const bool tied = isTied(identifiers);
@@ -697,12 +571,13 @@ private:
                 continue;
             std::string space(firstPieces(label, pieces.size() - 1));
             if (space == m_own || m_labels.contains(space) || Matcher::isKeyedBy(m_own, space) ||
-                !isFreeOfRivals(space))
+                !m_guard->isFreeOfRivals(space))
                 continue;
             namespaces.push_back(std::move(space));
         }
         for (std::string& space : namespaces)
-            m_labels.try_emplace(std::move(space), Learnt{ExtendedRule::labelNamespace, Confidence::medium});
+            m_labels.try_emplace(std::move(space),
+                                 Learnt{ExtendedRule::labelNamespace, Confidence::medium});
     }
 
     bool jobsInFoundItems() {
@@ -713,9 +588,9 @@ private:
                 continue;
             if (const auto grade = addedGrade(job.url); grade && *grade >= Confidence::medium)
                 continue;
-            const bool inStrong = std::any_of(m_strong.begin(), m_strong.end(), [&](const fs::path& item) {
-                return isInside(*job.program, item);
-            });
+            const bool inStrong =
+                std::any_of(m_strong.begin(), m_strong.end(),
+                            [&](const fs::path& item) { return isInside(*job.program, item); });
             if (inStrong)
                 learnt |= attributeJob(job, Confidence::medium, ExtendedRule::jobInItem);
         }
@@ -728,15 +603,16 @@ private:
             if (!grade || *grade < Confidence::medium || !job.program)
                 continue;
             const fs::path folder = FilePath::deletingLastPathComponent(*job.program);
-            const auto root = std::find_if(m_scanner.roots().begin(), m_scanner.roots().end(),
-                                           [&](const SearchRoot& candidate) {
-                                               return FilePath::standardized(candidate.url) == folder;
-                                           });
+            const auto root =
+                std::find_if(m_scanner.roots().begin(), m_scanner.roots().end(),
+                             [&](const SearchRoot& candidate) {
+                                 return FilePath::standardized(candidate.url) == folder;
+                             });
             if (root == m_scanner.roots().end() || !FileManager::fileExists(*job.program))
                 continue;
             const ListingCache::Entry entry{*job.program, std::nullopt,
                                             PreparedName(FilePath::childName(*job.program))};
-            if (!passesGuard(EntryForms(entry), Place{*root}, m_ownLength, 0))
+            if (!admits(EntryForms(entry), Place{*root}, m_ownLength, 0))
                 continue;
             add(*job.program, root->kind, *grade, ExtendedRule::jobProgram);
         }
@@ -768,9 +644,10 @@ private:
                 const auto team = ExtendedMatcher::teamIdentifier(name);
                 if (!team)
                     continue;
-                const std::string text = reading(Unicode::lowercasedNFC(ExtendedMatcher::rest(name)));
+                const std::string rest = Unicode::lowercasedNFC(ExtendedMatcher::rest(name));
+                const std::string text = Matcher::bundleIDStem(rest).value_or(rest);
                 const std::size_t own = longestOwnKey(text);
-                const std::size_t rival = longestRivalKey(text);
+                const std::size_t rival = m_guard->longestRivalKey(text);
                 if (own > rival)
                     forTarget.insert(*team);
                 else if (rival != 0)
@@ -787,7 +664,8 @@ private:
 
     bool isVendorForm(std::string_view name) const {
         std::string_view bare = name;
-        if (bare.size() > 10 && Unicode::lowercasedNFC(bare.substr(bare.size() - 10)) == ".localized")
+        if (bare.size() > 10 &&
+            Unicode::lowercasedNFC(bare.substr(bare.size() - 10)) == ".localized")
             bare.remove_suffix(10);
         return m_vendorForms.contains(lettersAndDigits(bare));
     }
@@ -856,7 +734,7 @@ private:
     std::string m_vendorForm;
     BundleEvidence m_evidence;
     TextSet m_nestedSet;
-    TextSet m_excluded; // not rivals: the target and what it nests
+    std::optional<RivalGuard> m_guard; // once the nested identifiers are known
     std::vector<std::string> m_nameCandidates;
     std::vector<std::string> m_componentNames; // longest first
     TextSet m_fullNames;

@@ -67,9 +67,7 @@ public:
     [[nodiscard]] const std::vector<InstalledApp>& apps() const { return m_apps; }
     // The identities of `apps`, in order: the installed identities of the
     // leftover scan.
-    [[nodiscard]] const std::vector<AppIdentity>& appIdentities() const {
-        return m_appIdentities;
-    }
+    [[nodiscard]] const std::vector<AppIdentity>& appIdentities() const { return m_appIdentities; }
     // Every identity that may claim an entry: the listed applications, the
     // claimants, the embedded bundles; one per lower-cased identifier.
     [[nodiscard]] const std::vector<Rival>& rivals() const { return m_rivals; }
@@ -97,8 +95,8 @@ public:
 
 private:
     // The rivals (indexes into `m_rivals`) that each text stands for.
-    using Index = std::unordered_map<std::string, std::vector<std::uint32_t>, TextHash,
-                                     std::equal_to<>>;
+    using Index =
+        std::unordered_map<std::string, std::vector<std::uint32_t>, TextHash, std::equal_to<>>;
     [[nodiscard]] bool anyRival(const Index& index, std::string_view text,
                                 const TextSet& excluded) const;
 
