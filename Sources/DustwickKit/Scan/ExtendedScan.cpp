@@ -668,28 +668,59 @@ private:
 
     // --- The sweep -----------------------------------------------------------
 
-    bool isVendorForm(std::string_view name) const {
-        std::string_view bare = name;
-        if (bare.size() > 10 &&
-            Unicode::lowercasedNFC(bare.substr(bare.size() - 10)) == ".localized")
-            bare.remove_suffix(10);
-        return m_vendorForms.contains(lettersAndDigits(bare));
+    // The beginnings an entry's rest must have for an identifier rule to
+    // tie it, and those of the names a name rule looks for: worked out before
+    // each sweep, since the labels learnt may have grown.
+    void gatherKeys() {
+        m_keys.clear();
+        const auto addKey = [&](std::string_view key) {
+            m_keys.insert(std::string(firstPieces(key, 2)));
+        };
+        for (const std::string& nested : m_evidence.nestedIdentifiers)
+            addKey(nested);
+        for (const auto& [label, learnt] : m_labels)
+            addKey(label);
+        addKey(m_own);
+        if (m_pieces.size() >= 2)
+            addKey(firstPieces(m_own, m_pieces.size() - 1));
+        if (m_productNamespace)
+            addKey(*m_productNamespace);
+        if (m_vendorNamespace)
+            addKey(*m_vendorNamespace);
+        m_namePrefixes.clear();
+        // Every component name is longer than three characters, so it has
+        // at least four bytes.
+        for (const std::string& name : m_componentNames)
+            m_namePrefixes.insert(name.substr(0, 4));
+    }
+
+    // Whether some rule could tie the entry to the application: a quick
+    // test that lets the few candidates through to `classify`, and none of
+    // what no rule could match.
+    bool mayMatch(const EntryForms& forms) const {
+        if (forms.team || forms.hasPrefix)
+            return true;
+        if (m_keys.contains(forms.firstPiece) || m_keys.contains(forms.firstTwoPieces))
+            return true;
+        if (forms.stem)
+            return m_fullNames.contains(forms.secondPieceForm);
+        return forms.restNameForm.size() >= 4 &&
+               m_namePrefixes.contains(std::string_view(forms.restNameForm).substr(0, 4));
     }
 
     // Classifies one entry and adds it when a rule and the guard let it
     // through.
     void consider(const ListingCache::Entry& entry, const Place& place) {
-        if (isSpecified(entry.url))
+        const EntryForms& forms = m_listings->forms(entry);
+        if (!mayMatch(forms) || isSpecified(entry.url))
             return;
         if (const auto grade = addedGrade(entry.url); grade && *grade >= Confidence::high)
             return;
-        const std::string_view name = FilePath::childName(entry.url);
-        if (isVendorForm(name))
+        if (m_vendorForms.contains(forms.bareForm))
             return;
         if (const auto job = m_jobIndex.find(entry.url.native());
             job != m_jobIndex.end() && runsOtherApplicationsCode(m_jobs[job->second]))
             return;
-        const EntryForms forms(entry);
         if (const auto winner = classify(forms, place))
             add(entry.url, place.root.kind, winner->grade, winner->rule);
     }
@@ -699,6 +730,7 @@ private:
     // Every entry of every root, then the children of the folders in the
     // data roots that nothing returned. Answers false when stopped.
     bool sweep() {
+        gatherKeys();
         for (const SearchRoot& root : m_scanner.roots()) {
             if (liesInsideReturned(root.url))
                 continue;
@@ -715,7 +747,7 @@ private:
             for (const ListingCache::Entry& entry : entries(root.url)) {
                 if (entry.isDirectory != true || returnedGrade(entry.url))
                     continue;
-                const bool vendorLike = isVendorForm(FilePath::childName(entry.url));
+                const bool vendorLike = m_vendorForms.contains(m_listings->forms(entry).bareForm);
                 for (const ListingCache::Entry& child : entries(entry.url)) {
                     if (stopping())
                         return false;
@@ -752,6 +784,8 @@ private:
     std::unordered_map<std::string, std::size_t> m_jobIndex;
     std::map<std::string, Learnt, std::less<>> m_labels; // in ascending order
     TextSet m_provenTeams;
+    TextSet m_keys;         // see `gatherKeys`
+    TextSet m_namePrefixes; // the first four bytes of each component name
 
     std::unordered_map<std::string, Confidence> m_specified;
     // Ordered so that the answer does not depend on hashing.

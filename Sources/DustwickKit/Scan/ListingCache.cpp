@@ -3,10 +3,21 @@
 
 #include "Platform/FileManager.h"
 #include "Platform/FilePath.h"
+#include "Scan/EntryForms.h"
 
 #include <utility>
 
 namespace dustwick {
+
+ListingCache::ListingCache() = default;
+ListingCache::~ListingCache() = default;
+
+const EntryForms& ListingCache::forms(const Entry& entry) {
+    auto& forms = m_forms[&entry];
+    if (!forms)
+        forms = std::make_unique<EntryForms>(entry);
+    return *forms;
+}
 
 const ListingCache::Listing& ListingCache::listing(const std::filesystem::path& folder) {
     auto found = m_listings.find(folder.native());

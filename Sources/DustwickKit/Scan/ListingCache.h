@@ -7,12 +7,15 @@
 #include <tl/expected.hpp>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace dustwick {
+
+struct EntryForms;
 
 // The listings of the folders a leftover scan reads, each folder listed once
 // and kept, for a run of scans that would otherwise list the same twenty
@@ -25,6 +28,11 @@ namespace dustwick {
 // another on different threads are fine when each hands over to the next).
 class ListingCache {
 public:
+    ListingCache();
+    ~ListingCache();
+    ListingCache(const ListingCache&) = delete;
+    ListingCache& operator=(const ListingCache&) = delete;
+
     // One child of a listed folder, with the forms of its name the matcher
     // compares.
     struct Entry {
@@ -39,12 +47,20 @@ public:
     // one taken now. The reference stays valid for the cache's lifetime.
     const Listing& listing(const std::filesystem::path& folder);
 
+    // The forms the extended matching compares of an entry of one of this
+    // cache's listings: worked out at the first request and kept, since they
+    // depend on the name alone. The reference stays valid for the cache's
+    // lifetime.
+    const EntryForms& forms(const Entry& entry);
+
     // `folder` listed now, as `FileManager::contentsOfDirectoryWithFolderProperty`
     // lists it, each name prepared.
     [[nodiscard]] static Listing list(const std::filesystem::path& folder);
 
 private:
     std::unordered_map<std::string, Listing> m_listings;
+    // Keyed by the entry, which never moves once its listing is kept.
+    std::unordered_map<const Entry*, std::unique_ptr<EntryForms>> m_forms;
 };
 
 } // namespace dustwick
