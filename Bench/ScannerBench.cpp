@@ -24,6 +24,7 @@
 // through one cache of its own, as a footprint does; what is installed is
 // gathered once, before the timing, as it is once per application list.
 #include "MedianReporter.h"
+#include "Model/ExtendedRule.h"
 #include "Model/InstalledApp.h"
 #include "Platform/FileManager.h"
 #include "Scan/AppFootprint.h"
@@ -587,6 +588,23 @@ std::size_t addedCount(const AppFootprint& footprint) {
                       [](const LeftoverItem& item) { return item.rule.has_value(); }));
 }
 
+// How many added items each rule gave, in the rules' order: "nested-bundle 6,
+// team-prefix 2".
+std::string ruleTally(const AppFootprint& footprint) {
+    std::string tally;
+    for (const ExtendedRule rule : allExtendedRules) {
+        const auto count =
+            std::count_if(footprint.items().begin(), footprint.items().end(),
+                          [&](const LeftoverItem& item) { return item.rule == rule; });
+        if (count == 0)
+            continue;
+        if (!tally.empty())
+            tally += ", ";
+        tally += std::string(rawValue(rule)) + " " + std::to_string(count);
+    }
+    return tally;
+}
+
 void specifiedScan(benchmark::State& state, Subject subject) {
     const Library& lib = library();
     std::size_t found = 0;
@@ -669,7 +687,7 @@ int main(int argc, char** argv) {
     for (const Subject subject : subjects) {
         const AppFootprint specified = specifiedFootprint(lib, subject);
         const AppFootprint extended = extendedFootprint(lib, subject);
-        std::printf("  %s: %s (%s)%s, %zu items, %zu with the extended matching (%zu added), "
+        std::printf("  %s: %s (%s)%s, %zu items, %zu with the extended matching (%zu added%s%s), "
                     "%lld bytes\n",
                     describe(subject), lib.subject(subject).bundleID.c_str(),
                     lib.subject(subject).name.c_str(),
@@ -677,6 +695,7 @@ int main(int argc, char** argv) {
                         ? (", " + std::to_string(lib.nestedBundleCount) + " nested bundles").c_str()
                         : "",
                     specified.items().size(), extended.items().size(), addedCount(extended),
+                    addedCount(extended) == 0 ? "" : ": ", ruleTally(extended).c_str(),
                     static_cast<long long>(extended.totalSize()));
     }
 
