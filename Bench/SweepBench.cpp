@@ -9,9 +9,19 @@
 // the leftovers it finds (the bundle twice over: once alone, quickly, then
 // within the full footprint) and lists the Library roots for every
 // application; du counts everything once, folders' own blocks included.
+//
+// The same sweep is also run step by step on the benchmark's thread, once
+// with the leftover scan alone and once with the extended matching: the
+// inventory, every bundle measured, then every full footprint, one after
+// another, listing through one cache for the whole sweep; the extended one
+// gathers what is installed once, before its footprints, as part of its
+// time. Each is compared with du, and the extended one with the other.
 #include "App/State/AppState.h"
+#include "App/State/StateWork.h"
 #include "MedianReporter.h"
 #include "Platform/ProcessRunner.h"
+#include "Scan/Installation.h"
+#include "Scan/ListingCache.h"
 #include "Support/MacTree.h"
 #include "Support/SeededMac.h"
 
@@ -51,14 +61,19 @@ public:
     QCoro::Task<std::optional<QString>> registerDaemon() override { co_return std::nullopt; }
 };
 
+Locations machineLocations() {
+    Locations locations = machine().mac.locations();
+    // The machine holds no launch agents; nothing asks the real launchctl.
+    locations.launchctl = machine().mac.real("/no-launchctl");
+    return locations;
+}
+
 std::unique_ptr<AppState> makeState() {
     AppStateServices services;
     services.helper =
         std::make_unique<HelperClient>(std::make_unique<NoServiceManager>(),
                                        machine().mac.fixtureFolder() / "helper.socket", [] {});
-    services.locations = machine().mac.locations();
-    // The machine holds no launch agents; nothing asks the real launchctl.
-    services.locations.launchctl = machine().mac.real("/no-launchctl");
+    services.locations = machineLocations();
     return std::make_unique<AppState>(std::move(services));
 }
 
@@ -75,6 +90,7 @@ struct SweepOutcome {
     double seconds = 0;
     std::size_t apps = 0;
     std::int64_t bytes = 0; // the footprints' totals
+    std::size_t added = 0;  // items the extended matching added
 };
 
 // loadApps() on a new state, until the last full footprint is published.
@@ -94,6 +110,40 @@ SweepOutcome sweep() {
     outcome.apps = state->apps().size();
     for (const InstalledApp& app : state->apps())
         outcome.bytes += state->footprints()[app.bundleID]->totalSize();
+    return outcome;
+}
+
+// The sweep's steps on this thread: the inventory, the bundles alone, then
+// each full footprint, with the leftover scan alone or with the extended
+// matching.
+enum class Matching { specified, extended };
+
+SweepOutcome sweepHere(Matching matching) {
+    const auto start = std::chrono::steady_clock::now();
+    const Locations locations = machineLocations();
+    const std::vector<InstalledApp> apps = StateWork::installedApps(locations);
+    const auto bundleSizes = StateWork::bundleSizes(apps, {});
+    benchmark::DoNotOptimize(bundleSizes);
+    const LeftoverScanner scanner = LeftoverScanner::forCurrentUser(locations);
+    ListingCache listings;
+    SweepOutcome outcome;
+    const auto add = [&](const AppFootprint& footprint) {
+        outcome.bytes += footprint.totalSize();
+        for (const LeftoverItem& item : footprint.items())
+            outcome.added += item.rule ? 1 : 0;
+    };
+    if (matching == Matching::extended) {
+        const Installation installation = Installation::gather(locations, apps);
+        for (const InstalledApp& app : apps)
+            add(AppFootprint::scan(app, installation, scanner, {.listings = &listings}).value());
+    } else {
+        const std::vector<AppIdentity> installed = StateWork::identities(apps);
+        for (const InstalledApp& app : apps)
+            add(StateWork::sweptFootprint(app, installed, scanner, listings, {}).value());
+    }
+    outcome.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    outcome.apps = apps.size();
     return outcome;
 }
 
@@ -122,6 +172,17 @@ void sizeSweep(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(outcome.bytes);
 }
 
+void sweepOnThisThread(benchmark::State& state, Matching matching) {
+    SweepOutcome outcome;
+    for (auto _ : state) {
+        outcome = sweepHere(matching);
+        state.SetIterationTime(outcome.seconds);
+    }
+    state.counters["apps"] = static_cast<double>(outcome.apps);
+    state.counters["bytes"] = static_cast<double>(outcome.bytes);
+    state.counters["added"] = static_cast<double>(outcome.added);
+}
+
 void duSummary(benchmark::State& state) {
     if (!fs::exists(du)) {
         state.SkipWithError("GNU du is not installed at /usr/bin/du");
@@ -134,6 +195,16 @@ void duSummary(benchmark::State& state) {
 }
 
 BENCHMARK(sizeSweep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+BENCHMARK_CAPTURE(sweepOnThisThread, specified, Matching::specified)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(sweepOnThisThread, extended, Matching::extended)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5);
 BENCHMARK(duSummary)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 } // namespace
@@ -147,6 +218,7 @@ int main(int argc, char** argv) {
     const Machine& built = machine();
     // Warm the cache for both, then measure them in the same run.
     const SweepOutcome warm = sweep();
+    const SweepOutcome extendedWarm = sweepHere(Matching::extended);
     const auto duBytes = runDu();
 
     dustwick::bench::MedianReporter reporter;
@@ -164,5 +236,26 @@ int main(int argc, char** argv) {
     if (sweepTime && duTime)
         std::printf("median time: sweep %.1f ms, du -s %.1f ms, ratio %.2f (goal <= 2.0)\n",
                     *sweepTime * 1e3, *duTime * 1e3, *sweepTime / *duTime);
+
+    std::printf("\nsweep on this thread with the extended matching: footprints totalling %lld "
+                "bytes, %zu items added\n",
+                static_cast<long long>(extendedWarm.bytes), extendedWarm.added);
+    const auto specifiedTime = reporter.seconds("sweepOnThisThread/specified");
+    const auto extendedTime = reporter.seconds("sweepOnThisThread/extended");
+    if (specifiedTime && duTime)
+        std::printf("median time on this thread: specified sweep %.1f ms, du -s %.1f ms, "
+                    "ratio %.2f (goal <= 2.0)\n",
+                    *specifiedTime * 1e3, *duTime * 1e3, *specifiedTime / *duTime);
+    if (extendedTime && duTime)
+        std::printf("median time on this thread: extended sweep %.1f ms, du -s %.1f ms, "
+                    "ratio %.2f (goal <= 2.0)\n",
+                    *extendedTime * 1e3, *duTime * 1e3, *extendedTime / *duTime);
+    const auto specifiedCPU = reporter.cpuSeconds("sweepOnThisThread/specified");
+    const auto extendedCPU = reporter.cpuSeconds("sweepOnThisThread/extended");
+    if (extendedTime && specifiedTime && extendedCPU && specifiedCPU)
+        std::printf("extended sweep over specified sweep: ratio %.2f; CPU time %.1f ms and "
+                    "%.1f ms, ratio %.2f\n",
+                    *extendedTime / *specifiedTime, *specifiedCPU * 1e3, *extendedCPU * 1e3,
+                    *extendedCPU / *specifiedCPU);
     return 0;
 }
