@@ -11,6 +11,7 @@
 #include "Scan/FileSize.h"
 #include "Scan/LaunchAgents.h"
 #include "Scan/ListingCache.h"
+#include "Scan/ListingIndex.h"
 #include "Scan/Matcher.h"
 #include "Scan/RivalGuard.h"
 #include "Scan/TextSet.h"
@@ -222,9 +223,8 @@ private:
             for (const ListingCache::Entry& entry : entries(root.url)) {
                 if (FilePath::pathExtension(entry.url) != "plist")
                     continue;
-                Job job{entry.url, &root, LaunchJob::label(entry.url), std::nullopt};
-                if (const auto program = LaunchJob::program(entry.url))
-                    job.program = FilePath::standardized(*program);
+                const ListingCache::Job& facts = m_listings->job(entry.url);
+                Job job{entry.url, &root, facts.label, facts.program};
                 m_jobIndex.emplace(entry.url.native(), m_jobs.size());
                 m_jobs.push_back(std::move(job));
             }
@@ -645,19 +645,18 @@ private:
         TextSet forTarget(m_evidence.nestedTeams.begin(), m_evidence.nestedTeams.end());
         TextSet forRival;
         for (const SearchRoot& root : m_scanner.roots()) {
-            for (const ListingCache::Entry& entry : entries(root.url)) {
-                const std::string_view name = FilePath::childName(entry.url);
-                const auto team = ExtendedMatcher::teamIdentifier(name);
-                if (!team)
+            const ListingIndex& index = m_listings->index(root.url);
+            for (std::size_t position : index.candidates({}, {}, {})) {
+                const EntryForms& forms = index.forms(position);
+                if (!forms.team)
                     continue;
-                const std::string rest = Unicode::lowercasedNFC(ExtendedMatcher::rest(name));
-                const std::string text = Matcher::bundleIDStem(rest).value_or(rest);
+                const std::string text = forms.stem.value_or(forms.restLowered);
                 const std::size_t own = longestOwnKey(text);
                 const std::size_t rival = m_guard->longestRivalKey(text);
                 if (own > rival)
-                    forTarget.insert(*team);
+                    forTarget.insert(*forms.team);
                 else if (rival != 0)
-                    forRival.insert(*team);
+                    forRival.insert(*forms.team);
             }
         }
         for (const std::string& team : forTarget) {
@@ -694,25 +693,10 @@ private:
             m_namePrefixes.insert(name.substr(0, 4));
     }
 
-    // Whether some rule could tie the entry to the application: a quick
-    // test that lets the few candidates through to `classify`, and none of
-    // what no rule could match.
-    bool mayMatch(const EntryForms& forms) const {
-        if (forms.team || forms.hasPrefix)
-            return true;
-        if (m_keys.contains(forms.firstPiece) || m_keys.contains(forms.firstTwoPieces))
-            return true;
-        if (forms.stem)
-            return m_fullNames.contains(forms.secondPieceForm);
-        return forms.restNameForm.size() >= 4 &&
-               m_namePrefixes.contains(std::string_view(forms.restNameForm).substr(0, 4));
-    }
-
     // Classifies one entry and adds it when a rule and the guard let it
     // through.
-    void consider(const ListingCache::Entry& entry, const Place& place) {
-        const EntryForms& forms = m_listings->forms(entry);
-        if (!mayMatch(forms) || isSpecified(entry.url))
+    void consider(const ListingCache::Entry& entry, const EntryForms& forms, const Place& place) {
+        if (isSpecified(entry.url))
             return;
         if (const auto grade = addedGrade(entry.url); grade && *grade >= Confidence::high)
             return;
@@ -725,6 +709,17 @@ private:
             add(entry.url, place.root.kind, winner->grade, winner->rule);
     }
 
+    // Considers the entries of a listing that may hold one of the keys, in
+    // listing order. Answers false when stopped.
+    bool considerCandidates(const ListingIndex& index, const Place& place) {
+        for (std::size_t position : index.candidates(m_keys, m_fullNames, m_namePrefixes)) {
+            if (stopping())
+                return false;
+            consider(index.entries()[position], index.forms(position), place);
+        }
+        return true;
+    }
+
     bool stopping() const { return m_options.stop.stop_requested(); }
 
     // Every entry of every root, then the children of the folders in the
@@ -732,27 +727,23 @@ private:
     bool sweep() {
         gatherKeys();
         for (const SearchRoot& root : m_scanner.roots()) {
-            if (liesInsideReturned(root.url))
-                continue;
-            for (const ListingCache::Entry& entry : entries(root.url)) {
-                if (stopping())
-                    return false;
-                consider(entry, Place{root});
-            }
+            if (!liesInsideReturned(root.url) &&
+                !considerCandidates(m_listings->index(root.url), Place{root}))
+                return false;
         }
         for (const SearchRoot& root : m_scanner.roots()) {
             if (!LeftoverScanner::vendorNestedKinds().contains(root.kind) ||
                 liesInsideReturned(root.url))
                 continue;
-            for (const ListingCache::Entry& entry : entries(root.url)) {
-                if (entry.isDirectory != true || returnedGrade(entry.url))
+            const ListingIndex& index = m_listings->index(root.url);
+            for (std::size_t position : index.folders()) {
+                const ListingCache::Entry& folder = index.entries()[position];
+                if (returnedGrade(folder.url))
                     continue;
-                const bool vendorLike = m_vendorForms.contains(m_listings->forms(entry).bareForm);
-                for (const ListingCache::Entry& child : entries(entry.url)) {
-                    if (stopping())
-                        return false;
-                    consider(child, Place{root, &entry, vendorLike});
-                }
+                const bool vendorLike = m_vendorForms.contains(index.forms(position).bareForm);
+                if (!considerCandidates(m_listings->index(folder.url),
+                                        Place{root, &folder, vendorLike}))
+                    return false;
             }
         }
         return true;

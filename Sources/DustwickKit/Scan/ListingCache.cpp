@@ -3,7 +3,8 @@
 
 #include "Platform/FileManager.h"
 #include "Platform/FilePath.h"
-#include "Scan/EntryForms.h"
+#include "Platform/LaunchJob.h"
+#include "Scan/ListingIndex.h"
 
 #include <utility>
 
@@ -12,11 +13,24 @@ namespace dustwick {
 ListingCache::ListingCache() = default;
 ListingCache::~ListingCache() = default;
 
-const EntryForms& ListingCache::forms(const Entry& entry) {
-    auto& forms = m_forms[&entry];
-    if (!forms)
-        forms = std::make_unique<EntryForms>(entry);
-    return *forms;
+const ListingIndex& ListingCache::index(const std::filesystem::path& folder) {
+    static const std::vector<Entry> none;
+    auto& index = m_indexes[folder.native()];
+    if (!index) {
+        const Listing& entries = listing(folder);
+        index = std::make_unique<ListingIndex>(entries ? *entries : none);
+    }
+    return *index;
+}
+
+const ListingCache::Job& ListingCache::job(const std::filesystem::path& plist) {
+    auto [found, inserted] = m_jobs.try_emplace(plist.native());
+    if (inserted) {
+        found->second.label = LaunchJob::label(plist);
+        if (const auto program = LaunchJob::program(plist))
+            found->second.program = FilePath::standardized(*program);
+    }
+    return found->second;
 }
 
 const ListingCache::Listing& ListingCache::listing(const std::filesystem::path& folder) {

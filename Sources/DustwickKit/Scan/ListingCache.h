@@ -15,7 +15,7 @@
 
 namespace dustwick {
 
-struct EntryForms;
+class ListingIndex;
 
 // The listings of the folders a leftover scan reads, each folder listed once
 // and kept, for a run of scans that would otherwise list the same twenty
@@ -47,11 +47,21 @@ public:
     // one taken now. The reference stays valid for the cache's lifetime.
     const Listing& listing(const std::filesystem::path& folder);
 
-    // The forms the extended matching compares of an entry of one of this
-    // cache's listings: worked out at the first request and kept, since they
-    // depend on the name alone. The reference stays valid for the cache's
-    // lifetime.
-    const EntryForms& forms(const Entry& entry);
+    // What a launch job's property list says that the extended matching
+    // weighs: its label, and the program it runs (standardised, links kept).
+    struct Job {
+        std::optional<std::string> label;
+        std::optional<std::filesystem::path> program;
+    };
+    // The job at `plist`: read at the first request and kept. Nothing known
+    // for a file that cannot be read or parsed.
+    const Job& job(const std::filesystem::path& plist);
+
+    // The listing of `folder` as the extended matching reads it: taken
+    // through `listing`, indexed at the first request and kept. An empty
+    // index when the folder cannot be listed. The reference stays valid for
+    // the cache's lifetime.
+    const ListingIndex& index(const std::filesystem::path& folder);
 
     // `folder` listed now, as `FileManager::contentsOfDirectoryWithFolderProperty`
     // lists it, each name prepared.
@@ -59,8 +69,8 @@ public:
 
 private:
     std::unordered_map<std::string, Listing> m_listings;
-    // Keyed by the entry, which never moves once its listing is kept.
-    std::unordered_map<const Entry*, std::unique_ptr<EntryForms>> m_forms;
+    std::unordered_map<std::string, std::unique_ptr<ListingIndex>> m_indexes;
+    std::unordered_map<std::string, Job> m_jobs;
 };
 
 } // namespace dustwick
