@@ -715,7 +715,7 @@ private:
         for (std::size_t position : index.candidates(m_keys, m_fullNames, m_namePrefixes)) {
             if (stopping())
                 return false;
-            consider(index.entries()[position], index.forms(position), place);
+            consider(index.entry(position), index.forms(position), place);
         }
         return true;
     }
@@ -735,15 +735,18 @@ private:
             if (!LeftoverScanner::vendorNestedKinds().contains(root.kind) ||
                 liesInsideReturned(root.url))
                 continue;
-            const ListingIndex& index = m_listings->index(root.url);
-            for (std::size_t position : index.folders()) {
-                const ListingCache::Entry& folder = index.entries()[position];
+            const ListingIndex& folders = m_listings->index(root.url);
+            const ListingIndex& children = m_listings->childrenIndex(root.url);
+            for (std::size_t position : children.candidates(m_keys, m_fullNames, m_namePrefixes)) {
+                if (stopping())
+                    return false;
+                const std::size_t parent = children.parent(position);
+                const ListingCache::Entry& folder = folders.entry(parent);
                 if (returnedGrade(folder.url))
                     continue;
-                const bool vendorLike = m_vendorForms.contains(index.forms(position).bareForm);
-                if (!considerCandidates(m_listings->index(folder.url),
-                                        Place{root, &folder, vendorLike}))
-                    return false;
+                const bool vendorLike = m_vendorForms.contains(folders.forms(parent).bareForm);
+                consider(children.entry(position), children.forms(position),
+                         Place{root, &folder, vendorLike});
             }
         }
         return true;

@@ -23,6 +23,23 @@ const ListingIndex& ListingCache::index(const std::filesystem::path& folder) {
     return *index;
 }
 
+const ListingIndex& ListingCache::childrenIndex(const std::filesystem::path& folder) {
+    auto& index = m_childrenIndexes[folder.native()];
+    if (!index) {
+        const ListingIndex& parents = this->index(folder);
+        std::vector<ListingIndex::Child> children;
+        for (std::size_t position : parents.folders()) {
+            const Listing& entries = listing(parents.entry(position).url);
+            if (!entries)
+                continue;
+            for (const Entry& child : *entries)
+                children.push_back({&child, static_cast<std::uint32_t>(position)});
+        }
+        index = std::make_unique<ListingIndex>(children);
+    }
+    return *index;
+}
+
 const ListingCache::Job& ListingCache::job(const std::filesystem::path& plist) {
     auto [found, inserted] = m_jobs.try_emplace(plist.native());
     if (inserted) {

@@ -63,6 +63,12 @@ public:
     // the cache's lifetime.
     const ListingIndex& index(const std::filesystem::path& folder);
 
+    // The children of every folder (not a link) of `folder`'s listing, as
+    // one index whose parents are positions in `index(folder)`: each folder
+    // listed through `listing`, those that cannot be listed counting as
+    // empty. Built at the first request and kept.
+    const ListingIndex& childrenIndex(const std::filesystem::path& folder);
+
     // `folder` listed now, as `FileManager::contentsOfDirectoryWithFolderProperty`
     // lists it, each name prepared.
     [[nodiscard]] static Listing list(const std::filesystem::path& folder);
@@ -70,6 +76,7 @@ public:
 private:
     std::unordered_map<std::string, Listing> m_listings;
     std::unordered_map<std::string, std::unique_ptr<ListingIndex>> m_indexes;
+    std::unordered_map<std::string, std::unique_ptr<ListingIndex>> m_childrenIndexes;
     std::unordered_map<std::string, Job> m_jobs;
 };
 

@@ -18,13 +18,27 @@ namespace dustwick {
 // so that a scan visits the few entries that could be its application's
 // instead of every entry of the folder. Depends on the names alone, so a run
 // of scans over the same listings shares it (`ListingCache::index`). Refers
-// to the listing, which must outlive it.
+// to the listings, which must outlive it.
 class ListingIndex {
 public:
+    // The entries of one listing.
     explicit ListingIndex(const std::vector<ListingCache::Entry>& entries);
+    // The entries of several listings, each child of the folder at position
+    // `parent` of another listing, in that order.
+    struct Child {
+        const ListingCache::Entry* entry;
+        std::uint32_t parent;
+    };
+    explicit ListingIndex(const std::vector<Child>& children);
 
-    [[nodiscard]] const std::vector<ListingCache::Entry>& entries() const { return m_entries; }
-    [[nodiscard]] const EntryForms& forms(std::size_t index) const { return *m_forms[index]; }
+    [[nodiscard]] std::size_t size() const { return m_entries.size(); }
+    [[nodiscard]] const ListingCache::Entry& entry(std::size_t position) const {
+        return *m_entries[position];
+    }
+    [[nodiscard]] const EntryForms& forms(std::size_t position) const { return *m_forms[position]; }
+    // For an index of children: the position of the entry's folder in its
+    // parent listing.
+    [[nodiscard]] std::uint32_t parent(std::size_t position) const { return m_parents[position]; }
 
     // The positions, in listing order, of the entries that may hold one of
     // an application's keys: a rest whose first piece or first two pieces
@@ -43,7 +57,10 @@ private:
     using Groups =
         std::unordered_map<std::string, std::vector<std::uint32_t>, TextHash, std::equal_to<>>;
 
-    const std::vector<ListingCache::Entry>& m_entries;
+    void add(const ListingCache::Entry& entry);
+
+    std::vector<const ListingCache::Entry*> m_entries;
+    std::vector<std::uint32_t> m_parents;
     std::vector<std::unique_ptr<EntryForms>> m_forms;
     Groups m_byFirstPieces; // by the first piece and by the first two pieces
     Groups m_bySecondPiece;
