@@ -31,11 +31,11 @@ enum class ExtendedRule {
 };
 
 inline constexpr std::array<ExtendedRule, 17> allExtendedRules{
-    ExtendedRule::jobInBundle,     ExtendedRule::nestedBundle,     ExtendedRule::jobLabel,
-    ExtendedRule::labelNamespace,  ExtendedRule::teamPrefix,       ExtendedRule::productNamespace,
-    ExtendedRule::idComponent,     ExtendedRule::nameComponent,    ExtendedRule::namePrefix,
-    ExtendedRule::folderChildName, ExtendedRule::nameVariant,      ExtendedRule::teamKnown,
-    ExtendedRule::folderChildId,   ExtendedRule::vendorNamespace,  ExtendedRule::nameNamespace,
+    ExtendedRule::jobInBundle,     ExtendedRule::nestedBundle,    ExtendedRule::jobLabel,
+    ExtendedRule::labelNamespace,  ExtendedRule::teamPrefix,      ExtendedRule::productNamespace,
+    ExtendedRule::idComponent,     ExtendedRule::nameComponent,   ExtendedRule::namePrefix,
+    ExtendedRule::folderChildName, ExtendedRule::nameVariant,     ExtendedRule::teamKnown,
+    ExtendedRule::folderChildId,   ExtendedRule::vendorNamespace, ExtendedRule::nameNamespace,
     ExtendedRule::jobInItem,       ExtendedRule::jobProgram,
 };
 

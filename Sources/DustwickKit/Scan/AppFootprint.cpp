@@ -5,8 +5,8 @@
 #include "Scan/ExtendedScan.h"
 #include "Scan/FileSize.h"
 #include "Scan/Installation.h"
-#include "Scan/ListingCache.h"
 #include "Scan/LeftoverScanner.h"
+#include "Scan/ListingCache.h"
 
 #include <algorithm>
 #include <iterator>
@@ -55,7 +55,8 @@ tl::expected<AppFootprint, Stopped> AppFootprint::scan(const InstalledApp& app,
     auto items = scanner.scan(app.identity(), installation.appIdentities(), true, collect, shared);
     if (!items)
         return tl::unexpected(items.error());
-    auto added = ExtendedScan::addedItems(app, installation, scanner, *items, true, collect, shared);
+    auto added =
+        ExtendedScan::addedItems(app, installation, scanner, *items, true, collect, shared);
     if (!added)
         return tl::unexpected(added.error());
     items->insert(items->end(), std::make_move_iterator(added->begin()),

@@ -48,9 +48,10 @@ public:
     // scanner sorts (confidence descending, then path). Each root is listed
     // once for both passes: through `options.listings` when set, else
     // through a cache of this call's own.
-    [[nodiscard]] static tl::expected<AppFootprint, Stopped>
-    scan(const InstalledApp& app, const Installation& installation,
-         const LeftoverScanner& scanner, const ScanOptions& options = {});
+    [[nodiscard]] static tl::expected<AppFootprint, Stopped> scan(const InstalledApp& app,
+                                                                  const Installation& installation,
+                                                                  const LeftoverScanner& scanner,
+                                                                  const ScanOptions& options = {});
 
     // The allocated size of `app`'s bundle, as its footprint counts it. A
     // bundle that is a symbolic link (an application linked into an

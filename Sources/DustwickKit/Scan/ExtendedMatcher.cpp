@@ -18,10 +18,10 @@ using WordTable = std::unordered_set<std::string_view>;
 // matcher's helper pieces, a few more roles, and the platform words.
 const std::vector<std::string_view>& componentWords() {
     static const std::vector<std::string_view> words{
-        "helper",    "helpers",    "renderer", "plugin",  "plugins",  "agent",    "agents",
-        "updater",   "shipit",     "app",      "web",     "service",  "services", "extension",
-        "extensions", "widget",    "widgets",  "launcher", "installer", "daemon", "mac",
-        "macos",     "osx"};
+        "helper",    "helpers",   "renderer",   "plugin", "plugins", "agent",
+        "agents",    "updater",   "shipit",     "app",    "web",     "service",
+        "services",  "extension", "extensions", "widget", "widgets", "launcher",
+        "installer", "daemon",    "mac",        "macos",  "osx"};
     return words;
 }
 

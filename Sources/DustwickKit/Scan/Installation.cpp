@@ -59,6 +59,56 @@ Installation::Installation(std::vector<InstalledApp> apps,
         add(identity);
     for (const Embedding& embedding : m_embedded)
         add(embedding.identity);
+
+    for (std::uint32_t index = 0; index < m_rivals.size(); ++index) {
+        const Rival& rival = m_rivals[index];
+        const std::string& id = rival.loweredBundleID;
+        m_identifiers[id].push_back(index);
+        m_namespaces[id].push_back(index);
+        for (std::size_t dot = id.find('.'); dot != std::string::npos; dot = id.find('.', dot + 1))
+            m_namespaces[id.substr(0, dot)].push_back(index);
+        for (const std::string& name : rival.normalizedNames)
+            m_names[name].push_back(index);
+        for (const std::string& candidate : rival.nameCandidates)
+            m_nameCandidates[candidate].push_back(index);
+        if (!rival.vendorForm.empty())
+            m_vendorForms[rival.vendorForm].push_back(index);
+    }
+}
+
+bool Installation::anyRival(const Index& index, std::string_view text,
+                            const TextSet& excluded) const {
+    const auto found = index.find(text);
+    if (found == index.end())
+        return false;
+    // The excluded identities are few: the first rival not among them
+    // answers.
+    return std::any_of(found->second.begin(), found->second.end(), [&](std::uint32_t rival) {
+        return !excluded.contains(m_rivals[rival].loweredBundleID);
+    });
+}
+
+std::optional<std::size_t> Installation::rivalIdentifierLength(std::string_view lowered,
+                                                               const TextSet& excluded) const {
+    if (!anyRival(m_identifiers, lowered, excluded))
+        return std::nullopt;
+    return m_rivals[m_identifiers.find(lowered)->second.front()].bundleIDLength;
+}
+
+bool Installation::holdsRivalIdentifier(std::string_view lowered, const TextSet& excluded) const {
+    return anyRival(m_namespaces, lowered, excluded);
+}
+
+bool Installation::isRivalName(std::string_view normalized, const TextSet& excluded) const {
+    return anyRival(m_names, normalized, excluded);
+}
+
+bool Installation::isRivalNameCandidate(std::string_view form, const TextSet& excluded) const {
+    return anyRival(m_nameCandidates, form, excluded);
+}
+
+bool Installation::isRivalVendorForm(std::string_view form, const TextSet& excluded) const {
+    return anyRival(m_vendorForms, form, excluded);
 }
 
 Installation Installation::gather(const Locations& locations, std::vector<InstalledApp> apps) {

@@ -4,8 +4,14 @@
 #include "Model/AppIdentity.h"
 #include "Model/InstalledApp.h"
 #include "Platform/Locations.h"
+#include "Scan/TextSet.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace dustwick {
@@ -61,19 +67,48 @@ public:
     [[nodiscard]] const std::vector<InstalledApp>& apps() const { return m_apps; }
     // The identities of `apps`, in order: the installed identities of the
     // leftover scan.
-    [[nodiscard]] const std::vector<AppIdentity>& appIdentities() const {
-        return m_appIdentities;
-    }
+    [[nodiscard]] const std::vector<AppIdentity>& appIdentities() const { return m_appIdentities; }
     // Every identity that may claim an entry: the listed applications, the
     // claimants, the embedded bundles; one per lower-cased identifier.
     [[nodiscard]] const std::vector<Rival>& rivals() const { return m_rivals; }
     [[nodiscard]] const std::vector<Embedding>& embedded() const { return m_embedded; }
 
+    // Lookups among the rivals, each passing over the rivals whose
+    // lower-cased identifier is in `excluded` (the scanned application and
+    // what it nests are no rivals of its own): a few hash lookups each, however
+    // many rivals there are.
+    //
+    // The length of the rival identifier that is exactly `lowered`.
+    [[nodiscard]] std::optional<std::size_t> rivalIdentifierLength(std::string_view lowered,
+                                                                   const TextSet& excluded) const;
+    // Whether a rival identifier equals `lowered` or begins with it and a
+    // full stop.
+    [[nodiscard]] bool holdsRivalIdentifier(std::string_view lowered,
+                                            const TextSet& excluded) const;
+    // Whether a rival's normalised name (neither empty nor generic) is
+    // `normalized`.
+    [[nodiscard]] bool isRivalName(std::string_view normalized, const TextSet& excluded) const;
+    // Whether `form` is a name candidate of a rival.
+    [[nodiscard]] bool isRivalNameCandidate(std::string_view form, const TextSet& excluded) const;
+    // Whether a rival's vendor token has the letters-and-digits form `form`.
+    [[nodiscard]] bool isRivalVendorForm(std::string_view form, const TextSet& excluded) const;
+
 private:
+    // The rivals (indexes into `m_rivals`) that each text stands for.
+    using Index =
+        std::unordered_map<std::string, std::vector<std::uint32_t>, TextHash, std::equal_to<>>;
+    [[nodiscard]] bool anyRival(const Index& index, std::string_view text,
+                                const TextSet& excluded) const;
+
     std::vector<InstalledApp> m_apps;
     std::vector<AppIdentity> m_appIdentities;
     std::vector<Rival> m_rivals;
     std::vector<Embedding> m_embedded;
+    Index m_identifiers;    // each rival identifier
+    Index m_namespaces;     // each identifier and each of its beginnings before a full stop
+    Index m_names;          // normalised names
+    Index m_nameCandidates; // name candidates
+    Index m_vendorForms;    // vendor tokens in letters-and-digits form
 };
 
 } // namespace dustwick
