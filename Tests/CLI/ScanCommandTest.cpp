@@ -265,14 +265,16 @@ TEST_F(ScanCommandTest, specifiedRulesGiveTheLeftoverScanAloneAndTheDefaultAddsT
 
     const auto alone = runCli({"--json", "scan", "com.example.tern", "--rules", "specified"});
     ASSERT_EQ(alone.exitStatus, 0) << alone.err;
-    expectSameScan(alone.json(), *app, specified);
-    for (const auto& item : alone.json().at("items"))
+    const auto aloneDocument = alone.json();
+    expectSameScan(aloneDocument, *app, specified);
+    for (const auto& item : aloneDocument.at("items"))
         EXPECT_TRUE(item.at("rule").is_null()) << item;
 
     const auto byDefault = runCli({"--json", "scan", "com.example.tern"});
     ASSERT_EQ(byDefault.exitStatus, 0) << byDefault.err;
-    expectSameScan(byDefault.json(), *app, extended);
-    const auto& items = byDefault.json().at("items");
+    const auto document = byDefault.json();
+    expectSameScan(document, *app, extended);
+    const auto& items = document.at("items");
     const auto added = std::find_if(items.begin(), items.end(), [&](const json& item) {
         return item.at("path") == mac.real(loginItemContainer).string();
     });
