@@ -44,14 +44,17 @@ struct App {
 
 class Writer {
 public:
-    Writer(MacTree& mac, const Shape& shape) : m_mac(mac), m_shape(shape), m_random(shape.seed) {}
+    Writer(MacTree& mac, const Shape& shape, EntryOwners* owners)
+        : m_mac(mac), m_shape(shape), m_owners(owners), m_random(shape.seed) {}
 
     Written write() {
         const std::vector<App> apps = drawApps();
         for (const App& app : apps) {
-            writeBundle(app);
+            const fs::path bundle = writeBundle(app);
             if (chance(m_shape.withLeftovers))
                 writeLeftovers(app);
+            if (m_shape.withComponents > 0 && chance(m_shape.withComponents))
+                writeComponents(app, bundle);
         }
         writeUnrelated();
         m_written.topFolders = {m_mac.real("/Applications"), m_mac.real("~/Applications"),
@@ -111,12 +114,16 @@ private:
         // Most files of a bundle or a cache are small; some take a few blocks.
         const int draw = between(0, 99);
         ++m_written.items;
-        return m_mac.file(path, draw < 55 ? 0 : draw < 90 ? 4096 : draw < 98 ? 16384 : 65536);
+        const fs::path written =
+            m_mac.file(path, draw < 55 ? 0 : draw < 90 ? 4096 : draw < 98 ? 16384 : 65536);
+        record(written);
+        return written;
     }
 
     // `count` files spread over a few subfolders of `folder`.
     void fill(const fs::path& folder, int count) {
         m_mac.folder(folder);
+        record(folder);
         ++m_written.items;
         const int subfolders = count > 12 ? between(1, 4) : 0;
         for (int i = 0; i < count; ++i) {
@@ -126,7 +133,7 @@ private:
         }
     }
 
-    void writeBundle(const App& app) {
+    fs::path writeBundle(const App& app) {
         std::string where = "/Applications/";
         const int place = between(0, 19);
         if (place == 0)
@@ -137,17 +144,79 @@ private:
                                           {.bundleID = app.bundleID,
                                            .name = app.name,
                                            .version = std::to_string(between(1, 12)) + ".0"});
+        m_owner = app.bundleID;
+        record(bundle);
         ++m_written.items;
         const fs::path contents = bundle / "Contents";
         file(contents / "MacOS" / app.name);
         fill(contents / "Resources", files(40, 180));
         fill(contents / "Frameworks" / (app.product + "Core.framework") / "Versions" / "A",
              files(5, 40));
+        return bundle;
+    }
+
+    // The vendor's team identifier: ten capitals and digits.
+    static std::string team(const App& app) {
+        std::string team;
+        for (char c : app.vendor)
+            if (team.size() < 6 && std::isalpha(static_cast<unsigned char>(c)))
+                team += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        team.resize(6, 'X');
+        const auto index = static_cast<std::size_t>(
+            std::find(vendors.begin(), vendors.end(), app.vendor) - vendors.begin());
+        const std::string digits = std::to_string(1000 + index);
+        return team + digits.substr(digits.size() - 4);
+    }
+
+    // A login item, an XPC service inside the framework and a launch agent
+    // running a program of the bundle, with names of the vendor's namespace,
+    // and what they leave behind.
+    void writeComponents(const App& app, const fs::path& bundle) {
+        m_owner = app.bundleID;
+        // The identifier's first two pieces.
+        const std::string vendorNamespace =
+            app.bundleID.substr(0, app.bundleID.find('.', app.bundleID.find('.') + 1));
+        const std::string launcher = vendorNamespace + "." + app.product + "Launcher";
+        const std::string render = vendorNamespace + "." + app.product + "Render";
+        const std::string agent = vendorNamespace + "." + app.product + "Agent";
+        const fs::path contents = bundle / "Contents";
+        m_mac.bundle(contents / "Library" / "LoginItems" / (app.product + "Launcher.app"),
+                     {.bundleID = launcher});
+        m_mac.bundle(contents / "Frameworks" / (app.product + "Core.framework") / "Versions" / "A" /
+                         "XPCServices" / "Render.xpc",
+                     {.bundleID = render});
+        const fs::path program = file(contents / "MacOS" / (lowercased(app.product) + "-agent"));
+        const fs::path job = m_mac.launchAgent("~/Library/LaunchAgents/" + agent + ".plist",
+                                               {.label = agent, .program = program.string()});
+        record(job);
+        ++m_written.items;
+
+        const std::string library = "~/Library/";
+        fill(m_mac.real(library + "Containers/" + launcher), files(1, 5));
+        fill(m_mac.real(library + "Caches/" + render), files(1, 5));
+        fill(m_mac.real(library + "Caches/" + agent), files(1, 5));
+        fill(m_mac.real(library + "Application Scripts/" + team(app) + "." + app.bundleID),
+             files(1, 3));
+        fill(m_mac.real(library + "Application Support/" + app.name + " Helper"), files(1, 5));
+        file(m_mac.real(library + "Preferences/ByHost/" + launcher +
+                        ".4C4C4544-0042-3010-8052-B7C04F384E32.plist"));
+        m_owner = EntryOwners::shared;
+        fill(m_mac.real(library + "Group Containers/" + team(app) + "." + vendorNamespace +
+                        ".shared"),
+             files(1, 3));
     }
 
     void writeLeftovers(const App& app) {
         const std::string library = "~/Library/";
         const std::string& id = app.bundleID;
+        m_owner = id;
+        // A vendor's folder holds the products of several applications.
+        if (m_owners != nullptr) {
+            m_owners->record(m_mac.real(library + "Application Support/" + app.vendor),
+                             EntryOwners::shared);
+            m_owners->record(m_mac.real("/Library/Application Support/" + app.vendor),
+                             EntryOwners::shared);
+        }
         if (chance(0.15))
             fill(m_mac.real(library + "Application Support/" + app.vendor + "/" + app.product),
                  files(15, 150));
@@ -201,6 +270,7 @@ private:
             const std::string& root = roots[static_cast<std::size_t>(between(0, 5))];
             const std::string name = chance(0.5) ? "com.apple.service" + std::to_string(i)
                                                  : "org.elsewhere.tool" + std::to_string(i);
+            m_owner = name.starts_with("com.apple.") ? EntryOwners::shared : name;
             if (root.ends_with("Preferences"))
                 file(m_mac.real(root + "/" + name + ".plist"));
             else
@@ -208,16 +278,24 @@ private:
         }
     }
 
+    // Records what was just written as `m_owner`'s.
+    void record(const fs::path& written) {
+        if (m_owners != nullptr)
+            m_owners->record(written, m_owner);
+    }
+
     MacTree& m_mac;
     const Shape& m_shape;
+    EntryOwners* m_owners;
+    std::string m_owner; // of what is being written
     std::mt19937 m_random;
     Written m_written;
 };
 
 } // namespace
 
-Written write(MacTree& mac, const Shape& shape) {
-    return Writer(mac, shape).write();
+Written write(MacTree& mac, const Shape& shape, EntryOwners* owners) {
+    return Writer(mac, shape, owners).write();
 }
 
 } // namespace dustwick::test::SeededMac

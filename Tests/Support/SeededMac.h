@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Support/EntryOwners.h"
 #include "Support/MacTree.h"
 
 #include <cstdint>
@@ -21,6 +22,13 @@
 // with the product inside, preference files, group containers. Unrelated
 // entries of the system and of nobody lie among them. Every name is
 // invented.
+//
+// On request some applications also ship components of their own (a login
+// item, an XPC service inside their framework, a launch agent running a
+// program of the bundle) and leave entries keyed by those, behind their
+// vendor's team identifier, and named after their helper; the vendor's
+// applications share a group container. The launch agents found by a scan
+// then start launchctl: point the scanner at a stand-in.
 namespace dustwick::test::SeededMac {
 
 struct Shape {
@@ -31,6 +39,9 @@ struct Shape {
     // 1.0 writes on the order of 330 files per application.
     double fileScale = 1.0;
     unsigned seed = 20240901;
+    // The share of applications with components of their own. At 0 nothing
+    // is drawn for them, so that a seed writes the same tree as without.
+    double withComponents = 0.0;
 };
 
 struct Written {
@@ -41,7 +52,10 @@ struct Written {
     std::vector<std::filesystem::path> topFolders;
 };
 
-// Writes a machine of `shape` into `mac`.
-Written write(MacTree& mac, const Shape& shape = {});
+// Writes a machine of `shape` into `mac`. With `owners`, records the owner of
+// each bundle and Library entry written: the application's identifier, the
+// entry's own name for software that is not installed, `EntryOwners::shared`
+// for a vendor's folder and the system's entries.
+Written write(MacTree& mac, const Shape& shape = {}, EntryOwners* owners = nullptr);
 
 } // namespace dustwick::test::SeededMac

@@ -7,33 +7,30 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
 
 namespace dustwick::ExtendedMatcher {
 namespace {
 
-using WordTable = std::unordered_set<std::string_view>;
+// Words that name the platform a build is for; longest first, so that
+// "macos" is cut before "mac" could leave "os".
+constexpr std::array<std::string_view, 3> platformWords{"macos", "mac", "osx"};
+
+bool isPlatformWord(std::string_view word) {
+    return std::find(platformWords.begin(), platformWords.end(), word) != platformWords.end();
+}
 
 // Words that name a part of an application rather than the application: the
 // matcher's helper pieces, a few more roles, and the platform words.
-const std::vector<std::string_view>& componentWords() {
-    static const std::vector<std::string_view> words{
-        "helper",    "helpers",   "renderer",   "plugin", "plugins", "agent",
-        "agents",    "updater",   "shipit",     "app",    "web",     "service",
-        "services",  "extension", "extensions", "widget", "widgets", "launcher",
-        "installer", "daemon",    "mac",        "macos",  "osx"};
-    return words;
+bool isComponentWord(std::string_view word) {
+    return Matcher::isHelperToken(word) || word == "launcher" || word == "installer" ||
+           word == "daemon" || isPlatformWord(word);
 }
 
 // Words that say what kind of program something is, not which.
-const WordTable& roleWords() {
-    static const WordTable words{"client", "desktop", "browser", "mac",
-                                 "macos",  "osx",     "main",    "application"};
-    return words;
+bool isRoleWord(std::string_view word) {
+    return word == "client" || word == "desktop" || word == "browser" || word == "main" ||
+           word == "application" || isPlatformWord(word);
 }
-
-// Longest first, so that "macos" is cut before "mac" could leave "os".
-constexpr std::array<std::string_view, 3> platformWords{"macos", "mac", "osx"};
 
 // The pieces that may follow a team identifier and precede the group's own
 // name.
@@ -113,22 +110,24 @@ std::string rest(std::string_view name) {
 bool isComponentTail(std::string_view text) {
     if (text.empty())
         return false;
+    // The longest component word ("extensions") has ten letters.
+    constexpr std::size_t longestWord = 10;
     // reachable[i]: the first i bytes cut into component words.
     std::vector<bool> reachable(text.size() + 1, false);
     reachable[0] = true;
     for (std::size_t start = 0; start < text.size(); ++start) {
         if (!reachable[start])
             continue;
-        for (std::string_view word : componentWords()) {
-            if (text.substr(start).starts_with(word))
-                reachable[start + word.size()] = true;
+        for (std::size_t size = 1; size <= longestWord && start + size <= text.size(); ++size) {
+            if (isComponentWord(text.substr(start, size)))
+                reachable[start + size] = true;
         }
     }
     return reachable[text.size()];
 }
 
 bool isRolePiece(std::string_view text) {
-    return Matcher::isGenericName(text) || roleWords().count(text) != 0;
+    return Matcher::isGenericName(text) || isRoleWord(text);
 }
 
 std::vector<std::string> nameCandidates(const AppIdentity& identity) {

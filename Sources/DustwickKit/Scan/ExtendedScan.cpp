@@ -272,6 +272,11 @@ private:
         if (head == m_lastPieceForm)
             return;
         const std::string_view derived = firstPieces(*entry.stem, k);
+        // The evidence is the application's namespace and a name of its; the
+        // component words after the name add none. Weighed by the whole
+        // derived identifier, "com.acme.EditorHelperAgent" would outrank the
+        // installed "com.acme.editorhelper" that it plainly belongs to.
+        const std::size_t namespaceLength = length(firstPieces(*entry.stem, k - 1)) + 1;
         for (const std::string& name : m_componentNames) {
             if (!head.starts_with(name))
                 continue;
@@ -282,7 +287,8 @@ private:
             const auto test = ExtendedMatcher::identifierTest(entry.restLowered, derived);
             const Confidence grade =
                 (!test || *test == Confidence::low || alone) ? Confidence::low : Confidence::medium;
-            candidates.push_back({ExtendedRule::idComponent, grade, length(derived), length(name)});
+            candidates.push_back(
+                {ExtendedRule::idComponent, grade, namespaceLength + length(name), length(name)});
         }
     }
 
