@@ -24,6 +24,10 @@ struct Group {
     std::string_view title;
 };
 
+// Where an added item's rule is printed: under its path, past the table's
+// indent and the mark.
+constexpr std::size_t ruleIndent = 7;
+
 // The checklist's sections, highest confidence first.
 constexpr std::array<Group, 4> groups{{
     {Confidence::certain, "Leftovers — certain"},
@@ -31,6 +35,39 @@ constexpr std::array<Group, 4> groups{{
     {Confidence::medium, "Leftovers — check these"},
     {Confidence::low, "Possibly related — not selected"},
 }};
+
+// Each extended rule that added an item of `result`, in the rules' order,
+// with the reason it gives: the legend of the rule names beside the items.
+void printRules(const ScanResult& result, const TextStyle& style, std::ostream& out) {
+    std::vector<ExtendedRule> used;
+    for (const ExtendedRule rule : allExtendedRules) {
+        if (std::any_of(result.items.begin(), result.items.end(),
+                        [&](const auto& row) { return row.item.rule == rule; }))
+            used.push_back(rule);
+    }
+    if (used.empty())
+        return;
+    std::size_t nameWidth = 0;
+    for (const ExtendedRule rule : used)
+        nameWidth = std::max(nameWidth, rawValue(rule).size());
+    // The reasons wrap beside the names, within the table's 80 columns.
+    constexpr std::size_t indent = 2;
+    constexpr std::size_t gap = 2;
+    const std::size_t reasonWidth = 80 - indent - nameWidth - gap;
+    out << "Found by the extended rules:\n";
+    for (const ExtendedRule rule : used) {
+        const std::string_view name = rawValue(rule);
+        bool first = true;
+        for (const auto& line : DisplayText::wrapped(reason(rule), reasonWidth)) {
+            out << std::string(indent, ' ')
+                << (first ? style.apply(Tone::secondary, std::string(name)) : std::string())
+                << std::string((first ? nameWidth - name.size() : nameWidth) + gap, ' ') << line
+                << '\n';
+            first = false;
+        }
+    }
+    out << '\n';
+}
 
 } // namespace
 
@@ -98,10 +135,17 @@ void print(const ScanResult& result, const Locations& locations, const TextStyle
                           PathDisplay::abbreviated(row.item.url, home),
                           remark,
                           {sizeText(row.item.sizeBytes), Tone::secondary}});
+            // The rule of an added item on a line of its own under the path:
+            // it takes no room from the columns, so that the other items'
+            // lines read exactly as without it.
+            if (row.item.rule)
+                table.addSection("\u21b3 " + std::string(rawValue(*row.item.rule)), ruleIndent,
+                                 Tone::secondary);
         }
     }
     table.print(out, style);
     out << '\n';
+    printRules(result, style, out);
 
     const std::string minimum = footprint.isIncomplete() ? "≥ " : "";
     const auto count = result.selectedCount();

@@ -15,8 +15,9 @@ namespace dustwick::cli::ChecklistText {
 // that are a minimum and the locations behind them, chat history, the
 // Homebrew command, items that need the helper); the bundle and the
 // leftovers grouped by confidence, highest first, each with its mark, a
-// remark (a loaded agent, a system item) and its size; and the line that
-// counts what is selected. Paths are abbreviated against the home folder of
+// remark (a loaded agent, a system item) and its size, and under an item the
+// extended rules added the rule's name; the reason of each rule named; and
+// the line that counts what is selected. Paths are abbreviated against the home folder of
 // `locations`, whose system root tells system items.
 void print(const ScanResult& result, const Locations& locations, const TextStyle& style,
            std::ostream& out);

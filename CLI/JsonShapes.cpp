@@ -41,11 +41,15 @@ Json leftover(const LeftoverItem& item) {
     if (item.launchAgent)
         launchAgent =
             Json{{"label", item.launchAgent->label}, {"isLoaded", item.launchAgent->isLoaded}};
+    Json rule = nullptr;
+    if (item.rule)
+        rule = rawValue(*item.rule);
     return Json{{"path", path(item.url)},
                 {"kind", rawValue(item.kind)},
                 {"confidence", confidenceName(item.confidence)},
                 {"sizeBytes", optional(item.sizeBytes)},
-                {"launchAgent", std::move(launchAgent)}};
+                {"launchAgent", std::move(launchAgent)},
+                {"rule", std::move(rule)}};
 }
 
 void print(std::ostream& out, const Json& document) {

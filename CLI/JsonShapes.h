@@ -29,7 +29,9 @@ Json optional(const std::optional<T>& value) {
 Json app(const InstalledApp& app);
 // {"bundleID", "name", "altNames"}
 Json identity(const AppIdentity& identity);
-// {"path", "kind", "confidence", "sizeBytes", "launchAgent"}
+// {"path", "kind", "confidence", "sizeBytes", "launchAgent", "rule"}; the
+// rule is the raw value of the extended rule that added the item, null for
+// every other item.
 Json leftover(const LeftoverItem& item);
 
 // "low", "medium", "high", "certain".

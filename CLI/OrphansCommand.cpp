@@ -56,8 +56,9 @@ public:
                "  --all  list every orphan; without it, only those of at least 1 MB\n"
                "         (1,000,000 bytes) or of unknown size\n"
                "\n"
-               "JSON: [{\"path\", \"kind\", \"confidence\", \"sizeBytes\", \"launchAgent\"}], in\n"
-               "result order (largest first).\n";
+               "JSON: [{\"path\", \"kind\", \"confidence\", \"sizeBytes\", \"launchAgent\",\n"
+               "\"rule\"}], in result order (largest first); \"launchAgent\" and \"rule\" are\n"
+               "always null.\n";
     }
 
     int run(const Invocation& invocation, std::ostream& out, std::ostream& err) const override {

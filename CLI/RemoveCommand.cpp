@@ -6,6 +6,7 @@
 #include "CLI/DisplayText.h"
 #include "CLI/ExitStatus.h"
 #include "CLI/JsonShapes.h"
+#include "CLI/MatchingRules.h"
 #include "CLI/ProgressIndicator.h"
 #include "CLI/RemovalSelection.h"
 #include "CLI/TargetScan.h"
@@ -25,7 +26,8 @@ namespace dustwick::cli {
 
 namespace {
 
-constexpr std::array<OptionSpec, 6> options{{
+constexpr std::array<OptionSpec, 7> options{{
+    rulesOption,
     {"--all"},
     {"--keep-app"},
     {"--except", true, true},
@@ -120,13 +122,14 @@ public:
         return "move an application and its leftovers to the Trash";
     }
     std::string_view help() const override {
-        return "Usage: dustwick-cli [--json] remove TARGET [--all] [--keep-app]\n"
-               "           [--except PATH]... [--only PATH]... [--dry-run] [--yes]\n"
+        return "Usage: dustwick-cli [--json] remove TARGET [--rules extended|specified]\n"
+               "           [--all] [--keep-app] [--except PATH]... [--only PATH]...\n"
+               "           [--dry-run] [--yes]\n"
                "\n"
                "Moves one application and its selected leftovers to the Trash, as the\n"
-               "application's window does; nothing is deleted. TARGET is named as for\n"
-               "`scan`, and the plan is shown as `scan` shows it. Selected is what `scan`\n"
-               "marks, unless:\n"
+               "application's window does; nothing is deleted. TARGET and --rules are\n"
+               "as for `scan`, and the plan is shown as `scan` shows it. Selected is what\n"
+               "`scan` marks, unless:\n"
                "\n"
                "  --all          the bundle and every leftover\n"
                "  --keep-app     the bundle stays; only leftovers move\n"
@@ -160,6 +163,9 @@ public:
         if (parsed->positionals.size() > 1)
             return Diagnostics::usageError(
                 err, name(), "unexpected argument " + Diagnostics::quoted(parsed->positionals[1]));
+        const auto rules = matchingRules(*parsed);
+        if (!rules)
+            return Diagnostics::usageError(err, name(), rules.error());
         const RemovalSelection selection{.all = parsed->has("--all"),
                                          .keepApp = parsed->has("--keep-app"),
                                          .except = parsed->values("--except"),
@@ -175,7 +181,8 @@ public:
         tl::expected<ScanResult, std::string> scanned;
         {
             ProgressIndicator progress(err, invocation.terminal.progress, "Reading applications…");
-            scanned = TargetScan::scan(parsed->positionals.front(), invocation.locations, progress);
+            scanned = TargetScan::scan(parsed->positionals.front(), invocation.locations, *rules,
+                                       progress);
         }
         if (!scanned)
             return Diagnostics::refusal(err, name(), scanned.error());

@@ -9,6 +9,7 @@
 #include "Inventory/Homebrew.h"
 #include "Platform/FilePath.h"
 #include "Scan/AppFootprint.h"
+#include "Scan/Installation.h"
 #include "Scan/LeftoverScanner.h"
 
 #include <algorithm>
@@ -31,31 +32,41 @@ std::optional<InstalledApp> findTarget(const std::string& target,
     return AppInventory::readBundle(PathDisplay::plain(fs::absolute(target)));
 }
 
+// The footprint of `app` among the listed `apps`, which may not hold it.
+AppFootprint footprintOf(const InstalledApp& app, std::vector<InstalledApp> apps,
+                         const Locations& locations, MatchingRules rules) {
+    const LeftoverScanner scanner = LeftoverScanner::forCurrentUser(locations);
+    // Never stopped: no stop token.
+    if (rules == MatchingRules::extended) {
+        // The extended pass counts a bundle named by its path as listed
+        // without it being added.
+        return AppFootprint::scan(app, Installation::gather(locations, std::move(apps)), scanner,
+                                  commandScanOptions())
+            .value();
+    }
+    std::vector<AppIdentity> installed;
+    for (const auto& listed : apps)
+        installed.push_back(listed.identity());
+    const bool isListed = std::any_of(apps.begin(), apps.end(), [&](const InstalledApp& listed) {
+        return listed.bundleID == app.bundleID;
+    });
+    if (!isListed)
+        installed.push_back(app.identity());
+    return AppFootprint::scan(app, installed, scanner, commandScanOptions()).value();
+}
+
 } // namespace
 
 tl::expected<ScanResult, std::string> scan(const std::string& target, const Locations& locations,
-                                           ProgressIndicator& progress) {
-    const auto apps = listedApps(locations).items;
+                                           MatchingRules rules, ProgressIndicator& progress) {
+    auto apps = listedApps(locations).items;
     const auto app = findTarget(target, apps);
     if (!app)
         return tl::unexpected(Diagnostics::quoted(target) +
                               " is neither the bundle identifier of a listed application nor an "
                               "application bundle");
-    std::vector<AppIdentity> installed;
-    for (const auto& listed : apps)
-        installed.push_back(listed.identity());
-    const bool isListed = std::any_of(apps.begin(), apps.end(), [&](const InstalledApp& listed) {
-        return listed.bundleID == app->bundleID;
-    });
-    if (!isListed)
-        installed.push_back(app->identity());
-
     progress.setLabel("Scanning the Library folders for " + app->name + "…");
-    // Never stopped: no stop token.
-    const auto footprint =
-        AppFootprint::scan(*app, installed, LeftoverScanner::forCurrentUser(locations),
-                           commandScanOptions())
-            .value();
+    const auto footprint = footprintOf(*app, std::move(apps), locations, rules);
     const auto token =
         Homebrew::caskToken(FilePath::lastPathComponent(app->bundleURL),
                             Homebrew::installedCasks(Homebrew::caskroomRoots(locations)));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CLI/MatchingRules.h"
 #include "CLI/ProgressIndicator.h"
 #include "Platform/Locations.h"
 #include "Scan/ScanResult.h"
@@ -18,13 +19,16 @@ namespace dustwick::cli::TargetScan {
 // application list (exactly), else the path of an application bundle
 // anywhere (relative to the working folder; added to the installed
 // identities when not listed). Scans its footprint with the leftover
-// scanner of `locations` and answers the result with the preselection and
-// the Homebrew cask. Fails with a one-line message when `target` names no
+// scanner of `locations` and, with the extended `rules`, the extended
+// matching over the installation of the listed applications (gathered here,
+// once per command), and answers the result with the preselection and the
+// Homebrew cask. Fails with a one-line message when `target` names no
 // application. `progress` is labelled with the scan once the application is
-// found. The result's
-// `isAppRunning` is false: the commands that care ask for the running
-// applications themselves.
-[[nodiscard]] tl::expected<ScanResult, std::string>
-scan(const std::string& target, const Locations& locations, ProgressIndicator& progress);
+// found. The result's `isAppRunning` is false: the commands that care ask
+// for the running applications themselves.
+[[nodiscard]] tl::expected<ScanResult, std::string> scan(const std::string& target,
+                                                         const Locations& locations,
+                                                         MatchingRules rules,
+                                                         ProgressIndicator& progress);
 
 } // namespace dustwick::cli::TargetScan

@@ -17,6 +17,8 @@
 #include "App/Shell/MainWindow.h"
 #include "App/State/AppState.h"
 #include "App/State/SidebarScreens.h"
+#include "App/Views/ChecklistRoles.h"
+#include "App/Views/ChecklistView.h"
 #include "App/Views/TrashConfirmation.h"
 #include "FakeServiceManager.h"
 #include "Support/DemoMac.h"
@@ -26,9 +28,11 @@
 #include "Support/UnprivilegedClient.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -96,9 +100,9 @@ struct Scene {
     }
 };
 
-// What a shot holds: the window alone, or the window with the dialog that
-// shows over it (a window of its own).
-enum class Capture { window, withDialog };
+// What a shot holds: the window alone, or the window with the dialog or the
+// tooltip that shows over it (each a window of its own).
+enum class Capture { window, withDialog, withToolTip };
 
 struct Shot {
     std::string_view name;
@@ -116,6 +120,31 @@ constexpr std::string_view quillmark = "io.quillmark.Quillmark";
 bool showDetail(const Scene& scene, std::string_view bundleID, const char* order) {
     scene.closeDialogs();
     return scene.select(std::string(bundleID)) && scene.state().scan() && scene.click(order);
+}
+
+// The detail of the application with leftovers the extended rules added,
+// the pointer resting on the name of the first of them: its tooltip gives
+// the reason its rule tied it to the application.
+bool showReason(const Scene& scene) {
+    if (!showDetail(scene, test::DemoMac::extendedBundleID, "confidenceSegment"))
+        return false;
+    auto* checklist = scene.shown<ChecklistView>("checklist");
+    if (!checklist)
+        return false;
+    const QAbstractItemModel* model = checklist->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(ChecklistRoles::reasonRole).toString().isEmpty())
+            continue;
+        checklist->scrollTo(index);
+        // The detail's layout settles before the pointer rests.
+        QTest::qWait(300);
+        const QPoint at = checklist->rowLayout(index).name.center().toPoint();
+        QHelpEvent help(QEvent::ToolTip, at, checklist->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(checklist->viewport(), &help);
+        return QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000);
+    }
+    return false;
 }
 
 // The orphans, the two largest ticked.
@@ -164,6 +193,7 @@ const Shot shots[] = {
      [](const Scene& scene) { return showDetail(scene, loomspace, "confidenceSegment"); }},
     {"detail-size", Capture::window,
      [](const Scene& scene) { return showDetail(scene, loomspace, "sizeSegment"); }},
+    {"detail-reason", Capture::withToolTip, &showReason},
     {"confirmation", Capture::withDialog,
      [](const Scene& scene) {
          return showDetail(scene, quillmark, "confidenceSegment") &&
@@ -175,8 +205,26 @@ const Shot shots[] = {
     {"startup", Capture::window, &showStartupItems},
 };
 
+// The tooltip shown now; null when none is.
+QWidget* shownToolTip() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->objectName() == QLatin1String("qtooltip_label"))
+            return widget;
+    }
+    return nullptr;
+}
+
 QPixmap capture(const Scene& scene, Capture what) {
     QPixmap shot = scene.window.grab();
+    if (what == Capture::withToolTip) {
+        // Drawn where it stands over the window, as the screen shows it.
+        if (QWidget* tip = shownToolTip()) {
+            QPainter painter(&shot);
+            painter.drawPixmap(tip->geometry().topLeft() - scene.window.geometry().topLeft(),
+                               tip->grab());
+        }
+        return shot;
+    }
     QWidget* dialog = QApplication::activeModalWidget();
     if (what == Capture::window || !dialog)
         return shot;

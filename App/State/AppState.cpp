@@ -12,6 +12,7 @@
 #include "Remove/RemovalServices.h"
 #include "Remove/Trasher.h"
 #include "Scan/BackgroundItems.h"
+#include "Scan/Installation.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -218,6 +219,11 @@ QCoro::Task<> AppState::loadApps() {
     std::vector<InstalledApp> apps = co_await inventory;
     // 2.
     setApps(std::move(apps));
+    // What every footprint of this list is weighed against: gathered once,
+    // while the rest goes on; the sweep and the scans of the selection wait
+    // for it when they need it first.
+    const std::shared_ptr<InstallationLoad> installation = gatherInstallation(m_apps);
+    m_installation = installation;
     // 3.
     co_await refreshRunningApps();
     // 4. The older sweep stops at its next check, and the computation it has
@@ -233,11 +239,35 @@ QCoro::Task<> AppState::loadApps() {
     for (const InstalledApp& app : m_apps)
         requests.emplace(app.bundleID, m_footprints.beginScan(app.bundleID));
     // 7. Not awaited: the sweep goes on by itself.
-    sizeSweep(m_apps, generation, std::move(requests), m_sweepStop.get_token());
+    sizeSweep(m_apps, generation, std::move(requests), installation, m_sweepStop.get_token());
+}
+
+std::shared_ptr<AppState::InstallationLoad>
+AppState::gatherInstallation(std::vector<InstalledApp> apps) {
+    auto load = std::make_shared<InstallationLoad>();
+    // Not awaited: whoever needs the installation awaits `load`.
+    gather(std::move(apps), load);
+    return load;
+}
+
+QCoro::Task<> AppState::gather(std::vector<InstalledApp> apps,
+                               std::shared_ptr<InstallationLoad> load) {
+    auto gathering = onPool(Priority::standard, [locations = m_locations, apps = std::move(apps)] {
+        return StateWork::installation(locations, apps);
+    });
+    std::shared_ptr<const Installation> installation = co_await gathering;
+    load->set(std::move(installation));
+}
+
+std::shared_ptr<AppState::InstallationLoad> AppState::currentInstallation() {
+    if (!m_installation)
+        m_installation = gatherInstallation(m_apps);
+    return m_installation;
 }
 
 QCoro::Task<> AppState::sizeSweep(std::vector<InstalledApp> apps, qint64 generation,
-                                  Requests requests, std::stop_token stop) {
+                                  Requests requests, std::shared_ptr<InstallationLoad> installation,
+                                  std::stop_token stop) {
     // 1. Every bundle's size first, quickly.
     auto bundlePass =
         onPool(Priority::utility, [apps, stop] { return StateWork::bundleSizes(apps, stop); });
@@ -256,11 +286,13 @@ QCoro::Task<> AppState::sizeSweep(std::vector<InstalledApp> apps, qint64 generat
     }
     if (published)
         announceFootprints();
-    // 4. Shared, never changed, by every computation below; so are the
-    // scanner and the folder listings, which the computations take one
-    // after another.
-    const auto identities =
-        std::make_shared<const std::vector<AppIdentity>>(StateWork::identities(apps));
+    // 4. Shared, never changed, by every computation below, once gathered;
+    // so are the scanner and the folder listings, which the computations
+    // take one after another.
+    auto gathered = installation->value();
+    const std::shared_ptr<const Installation> shared = co_await gathered;
+    if (m_sizeSweepGeneration != generation)
+        co_return;
     const auto scanner =
         std::make_shared<const LeftoverScanner>(LeftoverScanner::forCurrentUser(m_locations));
     const auto listings = std::make_shared<ListingCache>();
@@ -276,8 +308,8 @@ QCoro::Task<> AppState::sizeSweep(std::vector<InstalledApp> apps, qint64 generat
         // 5.3
         const AppFootprintCache::Request ticket = m_footprints.beginScan(app.bundleID);
         // 5.4
-        auto computation = onPool(Priority::background, [app, identities, scanner, listings, stop] {
-            return StateWork::sweptFootprint(app, *identities, *scanner, *listings, stop);
+        auto computation = onPool(Priority::background, [app, shared, scanner, listings, stop] {
+            return StateWork::sweptFootprint(app, *shared, *scanner, *listings, stop);
         });
         auto footprint = co_await computation;
         // 5.5 Only a newer sweep stops a computation, and it changed the
@@ -367,16 +399,22 @@ QCoro::Task<> AppState::scanSelectedApp() {
     const InstalledApp app = *listed;
     // 6.
     setIsScanning(true);
-    // 7.
-    std::vector<AppIdentity> identities = StateWork::identities(m_apps);
+    // 7. What the footprint is weighed against, shared with the sweep; a
+    // selection that changed while it was gathered makes this scan stale
+    // before it starts.
+    const std::shared_ptr<InstallationLoad> load = currentInstallation();
+    auto gathered = load->value();
+    std::shared_ptr<const Installation> installation = co_await gathered;
+    if (m_loadGeneration != generation)
+        co_return;
     // 8.
     const AppFootprintCache::Request request = m_footprints.beginScan(app.bundleID);
     // 9. The footprint, the cask token, and the running applications for
     // step 14, read here off the UI thread.
     auto scanning =
-        onPool(Priority::standard, [app, identities = std::move(identities),
+        onPool(Priority::standard, [app, installation = std::move(installation),
                                     locations = m_locations, running = m_runningApplications] {
-            return StateWork::scanApp(app, identities, locations, *running);
+            return StateWork::scanApp(app, *installation, locations, *running);
         });
     StateWork::AppScan scanned = co_await scanning;
     // 10. Published whatever follows: the sidebar shows the newest size even

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "App/State/AppStateServices.h"
+#include "App/State/AwaitedValue.h"
 #include "App/State/HelperClient.h"
 #include "App/State/PoolWork.h"
 #include "App/State/SelectableCache.h"
@@ -16,6 +17,7 @@
 #include <QObject>
 #include <QString>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -25,6 +27,8 @@
 #include <vector>
 
 namespace dustwick {
+
+class Installation;
 
 // The one state object of the application, on the UI thread: the installed
 // applications with their sizes, the sidebar's selection, the scan of the
@@ -167,11 +171,13 @@ public:
     // chosen (AppList::filtered).
     std::vector<InstalledApp> filteredApps() const;
 
-    // Reloads `apps` (the inventory, on the standard pool), refreshes
+    // Reloads `apps` (the inventory, on the standard pool), starts gathering
+    // the installation the extended matching weighs every footprint of the
+    // new list against (once, on the standard pool), refreshes
     // `runningBundleIDs`, resets `footprints` and starts the size sweep.
-    // Ends when `apps` is set; the sweep goes on alone. A newer call stops the
-    // computation the older sweep has in progress and makes it stop at its
-    // next check.
+    // Ends when `apps` is set; the gathering and the sweep go on alone. A
+    // newer call stops the computation the older sweep has in progress and
+    // makes it stop at its next check.
     QCoro::Task<> loadApps();
 
     // Sets `runningBundleIDs` from the running applications (read on the
@@ -194,10 +200,12 @@ public:
     // opener; an address the opener cannot use does nothing.
     void openAppManagementSettings();
 
-    // Scans the selected application (standard pool) and shows the result as
-    // `scan`, or, for a screen, clears the other screens' lists and loads
-    // its own. Makes every scan and load still running stale: each still
-    // publishes its footprint, nothing else.
+    // Scans the selected application (standard pool), with the extended
+    // matching over the installation of the list (awaited when it is still
+    // being gathered), and shows the result as `scan`, or, for a screen,
+    // clears the other screens' lists and loads its own. Makes every scan
+    // and load still running stale: each still publishes its footprint,
+    // nothing else; one still waiting for the installation ends there.
     QCoro::Task<> scanSelectedApp();
 
     // The screens' loads. `generation` is the one `scanSelectedApp` started
@@ -270,9 +278,20 @@ Q_SIGNALS:
 
 private:
     using Requests = std::unordered_map<std::string, AppFootprintCache::Request>;
+    // The installation of one application list, shared read-only by every
+    // footprint computed for it, once gathered.
+    using InstallationLoad = AwaitedValue<std::shared_ptr<const Installation>>;
 
     QCoro::Task<> sizeSweep(std::vector<InstalledApp> apps, qint64 generation, Requests requests,
-                            std::stop_token stop);
+                            std::shared_ptr<InstallationLoad> installation, std::stop_token stop);
+    // Starts gathering the installation of `apps` and answers where it will
+    // arrive.
+    std::shared_ptr<InstallationLoad> gatherInstallation(std::vector<InstalledApp> apps);
+    QCoro::Task<> gather(std::vector<InstalledApp> apps, std::shared_ptr<InstallationLoad> load);
+    // The installation of the current list; for a list that was never
+    // loaded (an application dropped on the window first), gathered from
+    // `apps` now, once.
+    std::shared_ptr<InstallationLoad> currentInstallation();
     // Whether the result of a load started with `generation` for `screen`
     // is still wanted.
     bool isWanted(qint64 generation, std::string_view screen) const;
@@ -333,6 +352,8 @@ private:
     std::optional<QString> m_lastRemovalNote;
     std::unordered_set<std::string> m_runningBundleIDs;
     AppFootprintCache m_footprints;
+    // The installation of the list `loadApps` loaded last; none before.
+    std::shared_ptr<InstallationLoad> m_installation;
     // Generation of the size sweep, and the stop of its computations.
     qint64 m_sizeSweepGeneration = 0;
     std::stop_source m_sweepStop;

@@ -19,12 +19,9 @@ std::vector<InstalledApp> installedApps(const Locations& locations) {
     return apps;
 }
 
-std::vector<AppIdentity> identities(const std::vector<InstalledApp>& apps) {
-    std::vector<AppIdentity> result;
-    result.reserve(apps.size());
-    for (const InstalledApp& app : apps)
-        result.push_back(app.identity());
-    return result;
+std::shared_ptr<const Installation> installation(const Locations& locations,
+                                                 std::vector<InstalledApp> apps) {
+    return std::make_shared<const Installation>(Installation::gather(locations, std::move(apps)));
 }
 
 std::unordered_map<std::string, std::int64_t> bundleSizes(const std::vector<InstalledApp>& apps,
@@ -40,18 +37,18 @@ std::unordered_map<std::string, std::int64_t> bundleSizes(const std::vector<Inst
 }
 
 tl::expected<AppFootprint, Stopped> sweptFootprint(const InstalledApp& app,
-                                                   const std::vector<AppIdentity>& installed,
+                                                   const Installation& installation,
                                                    const LeftoverScanner& scanner,
                                                    ListingCache& listings,
                                                    const std::stop_token& stop) {
-    return AppFootprint::scan(app, installed, scanner, {.stop = stop, .listings = &listings});
+    return AppFootprint::scan(app, installation, scanner, {.stop = stop, .listings = &listings});
 }
 
-AppScan scanApp(const InstalledApp& app, const std::vector<AppIdentity>& installed,
+AppScan scanApp(const InstalledApp& app, const Installation& installation,
                 const Locations& locations, RunningApplicationsSource& running) {
     // Not stoppable: without a stop token the scan always answers.
     AppFootprint footprint =
-        *AppFootprint::scan(app, installed, LeftoverScanner::forCurrentUser(locations));
+        *AppFootprint::scan(app, installation, LeftoverScanner::forCurrentUser(locations));
     std::optional<std::string> caskToken =
         Homebrew::caskToken(app.bundleURL.filename().string(),
                             Homebrew::installedCasks(Homebrew::caskroomRoots(locations)));

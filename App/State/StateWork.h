@@ -10,12 +10,14 @@
 #include "Platform/Stopped.h"
 #include "Remove/Trasher.h"
 #include "Scan/AppFootprint.h"
+#include "Scan/Installation.h"
 #include "Scan/LeftoverScanner.h"
 #include "Scan/ListingCache.h"
 
 #include <tl/expected.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -36,8 +38,11 @@ inline constexpr std::int64_t listedOrphanMinimumSize = 1'000'000;
 // out, in the inventory's name order.
 [[nodiscard]] std::vector<InstalledApp> installedApps(const Locations& locations);
 
-// The identities of `apps`, in order.
-[[nodiscard]] std::vector<AppIdentity> identities(const std::vector<InstalledApp>& apps);
+// What the extended matching weighs the footprints of `apps` (the
+// application list) against on the Mac of `locations`
+// (`Installation::gather`); costly, so gathered once per list and shared.
+[[nodiscard]] std::shared_ptr<const Installation> installation(const Locations& locations,
+                                                               std::vector<InstalledApp> apps);
 
 // The allocated size of each application's bundle (`AppFootprint::measureBundle`),
 // by bundle identifier; 0 for a bundle that cannot be measured. Stops early
@@ -45,11 +50,11 @@ inline constexpr std::int64_t listedOrphanMinimumSize = 1'000'000;
 [[nodiscard]] std::unordered_map<std::string, std::int64_t>
 bundleSizes(const std::vector<InstalledApp>& apps, const std::stop_token& stop);
 
-// The full footprint of `app` for the size sweep: its folders listed through
-// `listings`, which the sweep keeps for all its applications; `Stopped` when
-// `stop` is requested first.
+// The full footprint of `app` for the size sweep, the extended matching's
+// items included: its folders listed through `listings`, which the sweep
+// keeps for all its applications; `Stopped` when `stop` is requested first.
 [[nodiscard]] tl::expected<AppFootprint, Stopped>
-sweptFootprint(const InstalledApp& app, const std::vector<AppIdentity>& installed,
+sweptFootprint(const InstalledApp& app, const Installation& installation,
                const LeftoverScanner& scanner, ListingCache& listings, const std::stop_token& stop);
 
 // What the scan of a selected application finds off the UI thread.
@@ -59,10 +64,11 @@ struct AppScan {
     std::unordered_set<std::string> runningBundleIDs;
 };
 
-// `app`'s footprint among `installed` (the scanner of `locations`' user),
-// its Homebrew cask token (by the bundle's file name, in the Caskrooms of
-// `locations`) and the applications running now.
-[[nodiscard]] AppScan scanApp(const InstalledApp& app, const std::vector<AppIdentity>& installed,
+// `app`'s footprint with the extended matching over `installation` (the
+// scanner of `locations`' user), its Homebrew cask token (by the bundle's
+// file name, in the Caskrooms of `locations`) and the applications running
+// now.
+[[nodiscard]] AppScan scanApp(const InstalledApp& app, const Installation& installation,
                               const Locations& locations, RunningApplicationsSource& running);
 
 // Whether the orphans screen lists `orphan`: its size is unknown or at least

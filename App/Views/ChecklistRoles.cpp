@@ -22,7 +22,13 @@ QString accessibleText(const QModelIndex& index) {
     };
     add(tagRole);
     add(sizeTextRole);
-    mark(isNameMatchRole, "matched by app name");
+    // An added item was not matched by name, whatever its confidence: its
+    // reason says what tied it.
+    const QString reason = index.data(reasonRole).toString();
+    if (reason.isEmpty())
+        mark(isNameMatchRole, "matched by app name");
+    else
+        parts << reason;
     if (index.data(loadedAgentRole).isValid())
         parts << QCoreApplication::translate("dustwick::ChecklistRoles", "launch agent loaded");
     mark(isSystemItemRole, "system item");

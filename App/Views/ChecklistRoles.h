@@ -32,11 +32,16 @@ enum Role {
     loadedAgentRole,  // QString: the label of the item's loaded launch agent: "active"
     isSystemItemRole, // bool: in the system's Library, removed through the helper: a shield
     revealPathRole,   // QString: the path the reveal button shows in the file manager
+    // QString: why the item belongs to the application when the extended
+    // rules added it (its rule's reason): the name's tooltip gives it, and
+    // it explains the question mark in place of the match by name.
+    reasonRole,
 };
 
 // What a screen reader says of the row at `index`: a section's title; an
 // item's name, its folder (the detail), then its tag, size and marks, each
-// when present, joined by ", ".
+// when present, joined by ", ". An item with a reason says the reason where
+// the others say that they were matched by the application's name.
 QString accessibleText(const QModelIndex& index);
 
 } // namespace dustwick::ChecklistRoles

@@ -255,8 +255,12 @@ bool ChecklistRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         area = rect;
         return true;
     };
+    // An item the extended rules added was not matched by name: its reason
+    // says what tied it to the application.
+    const QString reason = index.data(reasonRole).toString();
     if (over(l.nameMatch)) {
-        text = tr("Matched by app name — double-check before removing.");
+        text = reason.isEmpty() ? tr("Matched by app name — double-check before removing.")
+                                : tr("%1 — double-check before removing.").arg(reason);
     } else if (over(l.agent)) {
         text = tr("Launch agent %1 is loaded; it is unloaded before removal.")
                    .arg(index.data(loadedAgentRole).toString());
@@ -265,8 +269,11 @@ bool ChecklistRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     } else if (over(l.reveal)) {
         text = tr("Show in Finder");
     } else if (over(l.name) || over(l.detail)) {
-        // The full path, which the row shows shortened.
+        // The full path, which the row shows shortened; below the reason of
+        // an added item.
         text = index.data(revealPathRole).toString();
+        if (!reason.isEmpty())
+            text = text.isEmpty() ? reason : reason + QLatin1Char('\n') + text;
     }
     if (text.isEmpty()) {
         QToolTip::hideText();

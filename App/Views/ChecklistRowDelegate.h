@@ -17,7 +17,9 @@ class Workspace;
 // A click on the checkbox ticks or unticks the row through the model's
 // setData(Qt::CheckStateRole); a click on the reveal button shows the item
 // in the file manager. Tooltips explain the marks and the reveal button,
-// and give the item's full path over its name. UI thread only.
+// and give the item's full path over its name, after the reason of an item
+// the extended rules added (which also explains its question mark). UI
+// thread only.
 class ChecklistRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 

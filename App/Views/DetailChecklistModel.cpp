@@ -6,6 +6,7 @@
 #include "App/State/AppState.h"
 #include "App/Views/ChecklistRoles.h"
 #include "App/Views/ParentFolder.h"
+#include "App/Views/RuleReason.h"
 #include "Platform/FilePath.h"
 #include "Scan/FileSize.h"
 #include "Scan/LeftoverCatalog.h"
@@ -184,6 +185,10 @@ QVariant DetailChecklistModel::itemData(const QModelIndex& index, const Row& row
         return LeftoverCatalog::isSystemPath(row.url, m_state.locations());
     case revealPathRole:
         return QtPath::text(row.url);
+    case reasonRole:
+        if (leftover && leftover->rule)
+            return RuleReason::text(*leftover->rule);
+        return {};
     default:
         return {};
     }

@@ -17,7 +17,8 @@ class Workspace;
 // the leftovers, either grouped by confidence (highest first, one section
 // per confidence that has any, medium ones marked as matched by name) or in
 // one section by size (largest first, a missing size counting 0, equal
-// sizes in the scan's order, each with its confidence as a tag).
+// sizes in the scan's order, each with its confidence as a tag). A leftover
+// the extended rules added gives its rule's reason (`reasonRole`).
 //
 // It keeps no copy of the scan: each row remembers which entry it shows and
 // reads it from the state when drawn. Ticks are written through the state's

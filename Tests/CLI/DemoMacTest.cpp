@@ -114,6 +114,31 @@ TEST_F(DemoMacTest, theChatApplicationsHistoryStartsUnselected) {
     EXPECT_TRUE(selectedKinds.contains("Caches")) << document;
 }
 
+// The demo's window shows rows the extended rules added, each with its own
+// reason; the leftover scan alone finds none of them.
+TEST_F(DemoMacTest, oneApplicationsDetailHoldsWhatTheExtendedRulesAdd) {
+    const std::string target(DemoMac::extendedBundleID);
+    const auto extended = runCli({"--json", "scan", target});
+    ASSERT_EQ(extended.exitStatus, 0) << extended.err;
+    const auto document = extended.json();
+    std::set<std::string> rules;
+    std::set<std::string> confidences;
+    for (const auto& item : document.at("items")) {
+        if (item.at("rule").is_null())
+            continue;
+        rules.insert(item.at("rule").get<std::string>());
+        confidences.insert(item.at("confidence").get<std::string>());
+    }
+    EXPECT_EQ(rules, (std::set<std::string>{"job-in-bundle", "nested-bundle", "job-label",
+                                            "name-component"}));
+    // A high row, and a medium one whose question mark the reason explains.
+    EXPECT_EQ(confidences, (std::set<std::string>{"high", "medium"}));
+
+    const auto specified = runCli({"--json", "scan", target, "--rules", "specified"});
+    ASSERT_EQ(specified.exitStatus, 0) << specified.err;
+    EXPECT_EQ(specified.json().at("items").size() + 4, document.at("items").size());
+}
+
 // Ferngrid's detail has every note of the header: the Homebrew hint, a
 // system item, and a folder its user cannot read, which makes the sizes a
 // minimum.

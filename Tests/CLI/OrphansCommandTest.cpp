@@ -60,7 +60,7 @@ protected:
         for (std::size_t index = 0; index < items.size(); ++index) {
             const auto& entry = document[index];
             const auto& item = items[index];
-            EXPECT_EQ(entry.size(), 5u);
+            EXPECT_EQ(entry.size(), 6u);
             EXPECT_EQ(entry.at("path"), item.url.string());
             EXPECT_EQ(entry.at("kind"), rawValue(item.kind));
             EXPECT_EQ(entry.at("confidence"),
@@ -68,6 +68,7 @@ protected:
             EXPECT_EQ(entry.at("sizeBytes"),
                       item.sizeBytes ? json(*item.sizeBytes) : json(nullptr));
             EXPECT_TRUE(entry.at("launchAgent").is_null());
+            EXPECT_TRUE(entry.at("rule").is_null());
         }
     }
 

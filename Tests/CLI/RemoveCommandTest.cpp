@@ -12,6 +12,7 @@
 #include "Remove/RemovalFlow.h"
 #include "Scan/AppFootprint.h"
 #include "Scan/FileSize.h"
+#include "Scan/Installation.h"
 #include "Scan/LeftoverScanner.h"
 #include "Support/FakeLaunchctl.h"
 #include "Support/HelperDaemonProcess.h"
@@ -254,13 +255,11 @@ TEST_F(RemoveCommandTest, jsonIsTheLibrarysRemovalOfTheSameMac) {
     auto apps =
         AppInventory::discoverApps(AppInventory::defaultDirectories(locations)).value().items;
     std::erase_if(apps, [](const InstalledApp& app) { return app.isAppleApp(); });
-    std::vector<AppIdentity> installed;
-    for (const auto& app : apps)
-        installed.push_back(app.identity());
     const auto app = AppInventory::readBundle(twin.real(bundle));
     ASSERT_TRUE(app);
-    const auto footprint =
-        AppFootprint::scan(*app, installed, LeftoverScanner::forCurrentUser(locations)).value();
+    const auto footprint = AppFootprint::scan(*app, Installation::gather(locations, apps),
+                                              LeftoverScanner::forCurrentUser(locations))
+                               .value();
     auto scan = ScanResult::make(*app, footprint, false, std::nullopt);
     scan.setEverythingSelected(true);
     scan.setSelected(twin.real(support), false);
@@ -295,6 +294,40 @@ TEST_F(RemoveCommandTest, jsonIsTheLibrarysRemovalOfTheSameMac) {
     EXPECT_EQ(launchctl.calls(), twinLaunchctl.calls());
     expectMoved({bundle, preferences, caches, agent, byHost});
     EXPECT_TRUE(fs::exists(mac.real(system)));
+}
+
+// A login item inside Tern with an identifier of its own: only the extended
+// rules tie its container to Tern.
+TEST_F(RemoveCommandTest, theExtendedRulesItemsMoveUnlessOnlyTheSpecifiedRulesAreAsked) {
+    struct Case {
+        std::vector<std::string> rules;
+        bool containerMoves;
+    };
+    const Case cases[] = {
+        {{}, true}, {{"--rules", "extended"}, true}, {{"--rules=specified"}, false}};
+    for (const Case& c : cases) {
+        CliMacTree each;
+        populate(each);
+        each.app("/Applications/Tern.app/Contents/Library/LoginItems/Tern Launcher.app",
+                 {.bundleID = "com.example.TernLauncher"});
+        const fs::path container =
+            each.file("~/Library/Containers/com.example.TernLauncher/Data/state.db", 8192)
+                .parent_path()
+                .parent_path();
+        std::vector<std::string> arguments{"--json", "remove", target, "--keep-app", "--yes"};
+        arguments.insert(arguments.end(), c.rules.begin(), c.rules.end());
+        const std::string what = c.rules.empty() ? "no --rules" : c.rules.back();
+
+        const auto result = runCli(arguments);
+
+        ASSERT_EQ(result.exitStatus, 0) << what << "\n" << result.err;
+        const auto moved = result.json().at("moved");
+        EXPECT_EQ(std::find(moved.begin(), moved.end(), json(container.string())) != moved.end(),
+                  c.containerMoves)
+            << what;
+        EXPECT_EQ(fs::exists(container), !c.containerMoves) << what;
+        EXPECT_EQ(moved.size(), preselected.size() - 1 + (c.containerMoves ? 1 : 0)) << what;
+    }
 }
 
 TEST_F(RemoveCommandTest, anUnknownTargetIsRefused) {
@@ -531,6 +564,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "(--keep-app keeps it)"},
         MisuseCase{"jsonWithoutYes", {"--json"}, "'--json' needs '--yes' or '--dry-run'"},
         MisuseCase{"missingValue", {"--yes", "--except"}, "option '--except' needs a value"},
+        MisuseCase{"unknownRules",
+                   {"--yes", "--rules", "everything"},
+                   "option '--rules' takes 'extended' or 'specified', not 'everything'"},
+        MisuseCase{"rulesTwice",
+                   {"--yes", "--rules", "specified", "--rules", "extended"},
+                   "option '--rules' given twice"},
         MisuseCase{
             "flagTwice", {"--yes", "--keep-app", "--keep-app"}, "option '--keep-app' given twice"},
         MisuseCase{"secondTarget",

@@ -6,6 +6,7 @@
 #include "Inventory/Homebrew.h"
 #include "Inventory/SensitiveApps.h"
 #include "Scan/AppFootprint.h"
+#include "Scan/Installation.h"
 #include "Scan/LeftoverScanner.h"
 #include "Scan/Preselection.h"
 #include "Support/ScopedEnvironment.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace dustwick {
@@ -63,31 +65,38 @@ protected:
         environment.set("DUSTWICK_LAUNCHCTL", launchctl.string());
     }
 
-    // What the application would show for `app`: the library's answer.
+    // What the application would show for `app`: the library's answer, with
+    // the extended matching or (`extended` false) the leftover scan alone.
     struct Expected {
         AppFootprint footprint;
         std::optional<std::string> caskToken;
         bool holdsChatHistory;
     };
 
-    Expected expectedScan(const InstalledApp& app) const {
+    Expected expectedScan(const InstalledApp& app, bool extended = true) const {
         Locations locations = mac.locations();
         locations.launchctl = launchctl;
         auto apps =
             AppInventory::discoverApps(AppInventory::defaultDirectories(locations)).value().items;
         std::erase_if(apps, [](const InstalledApp& listed) { return listed.isAppleApp(); });
-        std::vector<AppIdentity> installed;
-        for (const auto& listed : apps)
-            installed.push_back(listed.identity());
-        if (std::none_of(apps.begin(), apps.end(), [&](const InstalledApp& listed) {
-                return listed.bundleID == app.bundleID;
-            }))
-            installed.push_back(app.identity());
-        return {
-            AppFootprint::scan(app, installed, LeftoverScanner::forCurrentUser(locations)).value(),
-            Homebrew::caskToken(app.bundleURL.filename().string(),
-                                Homebrew::installedCasks(Homebrew::caskroomRoots(locations))),
-            SensitiveApps::holdsChatHistory(app.bundleID)};
+        const auto scanner = LeftoverScanner::forCurrentUser(locations);
+        const auto footprint = [&] {
+            if (extended)
+                return AppFootprint::scan(app, Installation::gather(locations, apps), scanner)
+                    .value();
+            std::vector<AppIdentity> installed;
+            for (const auto& listed : apps)
+                installed.push_back(listed.identity());
+            if (std::none_of(apps.begin(), apps.end(), [&](const InstalledApp& listed) {
+                    return listed.bundleID == app.bundleID;
+                }))
+                installed.push_back(app.identity());
+            return AppFootprint::scan(app, installed, scanner).value();
+        };
+        return {footprint(),
+                Homebrew::caskToken(app.bundleURL.filename().string(),
+                                    Homebrew::installedCasks(Homebrew::caskroomRoots(locations))),
+                SensitiveApps::holdsChatHistory(app.bundleID)};
     }
 
     static void expectSameScan(const json& document, const InstalledApp& app,
@@ -114,7 +123,7 @@ protected:
             const auto& entry = items[index];
             const auto& item = footprint.items()[index];
             SCOPED_TRACE(item.url.string());
-            EXPECT_EQ(entry.size(), 6u);
+            EXPECT_EQ(entry.size(), 7u);
             EXPECT_EQ(entry.at("path"), item.url.string());
             EXPECT_EQ(entry.at("kind"), rawValue(item.kind));
             EXPECT_EQ(entry.at("confidence"), confidenceName(item.confidence));
@@ -124,6 +133,7 @@ protected:
                 launchAgent = {{"label", item.launchAgent->label},
                                {"isLoaded", item.launchAgent->isLoaded}};
             EXPECT_EQ(entry.at("launchAgent"), launchAgent);
+            EXPECT_EQ(entry.at("rule"), item.rule ? json(rawValue(*item.rule)) : json(nullptr));
             EXPECT_EQ(entry.at("selected"),
                       Preselection::startsSelected(item, expected.holdsChatHistory));
         }
@@ -235,6 +245,73 @@ TEST_F(ScanCommandTest, aTotalThatIsAMinimumCarriesTheMark) {
                 HasSubstr("Some locations couldn\u2019t be read. Sizes shown are a minimum.\n"));
     EXPECT_THAT(answer, HasSubstr("  ~/Library/Caches/com.example.tern.ShipIt\n"));
     EXPECT_THAT(answer, testing::ContainsRegex("Selected: 6 items · ≥ [^\n]*Total: ≥ "));
+}
+
+// A login item inside Tern with an identifier of its own, and its
+// container, which only the extended rules tie to Tern.
+constexpr const char* loginItemContainer = "~/Library/Containers/com.example.TernLauncher";
+
+TEST_F(ScanCommandTest, specifiedRulesGiveTheLeftoverScanAloneAndTheDefaultAddsTheExtendedOnes) {
+    mac.app("/Applications/Tern.app/Contents/Library/LoginItems/Tern Launcher.app",
+            {.bundleID = "com.example.TernLauncher"});
+    mac.file(std::string(loginItemContainer) + "/Data/state.db", 8192);
+    const auto app = AppInventory::readBundle(mac.real("/Applications/Tern.app"));
+    ASSERT_TRUE(app);
+    const auto specified = expectedScan(*app, false);
+    const auto extended = expectedScan(*app);
+    // The fixture is what the test means: the extended rules add the
+    // container, and nothing else.
+    ASSERT_EQ(extended.footprint.items().size(), specified.footprint.items().size() + 1);
+
+    const auto alone = runCli({"--json", "scan", "com.example.tern", "--rules", "specified"});
+    ASSERT_EQ(alone.exitStatus, 0) << alone.err;
+    const auto aloneDocument = alone.json();
+    expectSameScan(aloneDocument, *app, specified);
+    for (const auto& item : aloneDocument.at("items"))
+        EXPECT_TRUE(item.at("rule").is_null()) << item;
+
+    const auto byDefault = runCli({"--json", "scan", "com.example.tern"});
+    ASSERT_EQ(byDefault.exitStatus, 0) << byDefault.err;
+    const auto document = byDefault.json();
+    expectSameScan(document, *app, extended);
+    const auto& items = document.at("items");
+    const auto added = std::find_if(items.begin(), items.end(), [&](const json& item) {
+        return item.at("path") == mac.real(loginItemContainer).string();
+    });
+    ASSERT_NE(added, items.end());
+    EXPECT_EQ(added->at("rule"), "nested-bundle");
+    EXPECT_EQ(added->at("confidence"), "high");
+    EXPECT_EQ(added->at("selected"), true);
+    EXPECT_EQ(runCli({"--json", "scan", "com.example.tern", "--rules", "extended"}).out,
+              byDefault.out);
+
+    // For people: the added item names its rule, a legend gives the rule's
+    // reason, and every other line reads as the leftover scan's alone.
+    const auto aloneText = runCli({"scan", "com.example.tern", "--rules", "specified"}).out;
+    const auto text = runCli({"scan", "com.example.tern"}).out;
+    EXPECT_THAT(aloneText, testing::Not(HasSubstr("extended rules")));
+    EXPECT_THAT(text, testing::ContainsRegex(
+                          "\\[x\\]  ~/Library/Containers/com.example.TernLauncher +[0-9.]+ KB\n"
+                          "       \u21b3 nested-bundle\n"));
+    EXPECT_THAT(text, HasSubstr("\nFound by the extended rules:\n  nested-bundle  Named after a "
+                                "helper, extension or service inside the app\n"));
+    std::istringstream lines(aloneText);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("Selected: ")) {
+            EXPECT_THAT(text, HasSubstr(line + "\n"));
+        }
+    }
+}
+
+TEST_F(ScanCommandTest, anUnknownRulesValueIsAUsageError) {
+    for (const std::string value : {"all", "Extended", "specified,extended", ""}) {
+        const auto result = runCli({"--json", "scan", "com.example.tern", "--rules", value});
+        EXPECT_EQ(result.exitStatus, 2) << value;
+        EXPECT_THAT(result.out, IsEmpty());
+        EXPECT_EQ(result.err, "dustwick-cli: scan: option '--rules' takes 'extended' or "
+                              "'specified', not '" +
+                                  value + "'\nRun 'dustwick-cli scan --help' for usage.\n");
+    }
 }
 
 struct UnknownTarget {

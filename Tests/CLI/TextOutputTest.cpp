@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The text helpers of the program's output for people, in-process.
+#include "CLI/ChecklistText.h"
 #include "CLI/DisplayText.h"
 #include "CLI/PathDisplay.h"
 #include "CLI/TextTable.h"
@@ -137,6 +138,51 @@ TEST(TextTable, colourDoesNotCountTowardsTheWidth) {
     std::ostringstream out;
     table.print(out, TextStyle(true));
     EXPECT_THAT(lines(out.str()), ElementsAre("\x1b[2mx\x1b[0m     y", "long  z"));
+}
+
+// Tern's checklist with two items the extended rules added beside one the
+// leftover scan found, whose line must read as without them.
+TEST(ChecklistText, anAddedItemNamesItsRuleBelowItAndTheLegendGivesEachRulesReason) {
+    const Locations locations{.home = "/home/ann", .systemRoot = "/mac"};
+    const InstalledApp app{"com.example.tern", "Tern", {}, "/Applications/Tern.app", "2.0"};
+    const LeftoverItem own{"/home/ann/Library/Application Support/com.example.tern",
+                           LeftoverKind::applicationSupport, Confidence::certain, 4096,
+                           std::nullopt};
+    LeftoverItem job{"/home/ann/Library/LaunchAgents/com.example.sync.plist",
+                     LeftoverKind::launchAgents, Confidence::high, 4096,
+                     LaunchAgentInfo{"com.example.sync", false}};
+    job.rule = ExtendedRule::jobInBundle;
+    LeftoverItem team{"/home/ann/Library/Caches/AB12CD34EF.com.example.tern", LeftoverKind::caches,
+                      Confidence::medium, 8192, std::nullopt};
+    team.rule = ExtendedRule::teamPrefix;
+    const auto printed = [&](std::vector<LeftoverItem> items) {
+        std::ostringstream out;
+        ChecklistText::print(
+            ScanResult::make(app, AppFootprint(20480, std::move(items), {}, false), false, {}),
+            locations, TextStyle(false), out);
+        return out.str();
+    };
+
+    const std::string alone = printed({own});
+    const std::string text = printed({own, job, team});
+
+    const std::string ownLine = "  [x]  ~/Library/Application Support/com.example.tern   4 KB";
+    EXPECT_THAT(lines(alone), testing::Contains(ownLine));
+    EXPECT_THAT(alone, testing::Not(testing::HasSubstr("extended rules")));
+    EXPECT_THAT(text, testing::HasSubstr("\n" + ownLine + "\n"));
+    EXPECT_THAT(text,
+                testing::HasSubstr("  [x]  ~/Library/LaunchAgents/com.example.sync.plist    4 KB\n"
+                                   "       \u21b3 job-in-bundle\n"));
+    EXPECT_THAT(text,
+                testing::HasSubstr("  [x]  ~/Library/Caches/AB12CD34EF.com.example.tern     8 KB\n"
+                                   "       \u21b3 team-prefix\n"));
+    // In the rules' order, each reason wrapped beside its name.
+    EXPECT_THAT(text, testing::HasSubstr(
+                          "\nFound by the extended rules:\n"
+                          "  job-in-bundle  Launch job that runs a program inside the app\n"
+                          "  team-prefix    An identifier of the app or of a bundle inside it, "
+                          "behind a\n"
+                          "                 developer team prefix\n\nSelected: 4 items"));
 }
 
 } // namespace

@@ -380,6 +380,34 @@ TEST_F(RemovalFlowTest, OnlyTheApplicationsLoadedAgentIsUnloadedAndBeforeItsFile
     EXPECT_EQ(test::readFile(trash() / "com.example.tern.sync.plist"), "sync");
 }
 
+// The extended rules find an application's agents by what they run, not by
+// their labels: such an agent is the application's, and is stopped like one.
+TEST_F(RemovalFlowTest, AnAddedLoadedAgentIsUnloadedThoughItsLabelNamesAnotherIdentifier) {
+    const fs::path added = mac.file("~/Library/LaunchAgents/com.example.ternsync.plist", "added");
+    const fs::path foreign = mac.file("~/Library/LaunchAgents/com.example.other.plist", "other");
+    const fs::path idle = mac.file("~/Library/LaunchAgents/com.example.ternidle.plist", "idle");
+    SelectableItem addedRow = selected(added, LaunchAgentInfo{"com.example.TernSync", true});
+    addedRow.item.rule = ExtendedRule::jobInBundle;
+    SelectableItem idleRow = selected(idle, LaunchAgentInfo{"com.example.ternidle", false});
+    idleRow.item.rule = ExtendedRule::jobLabel;
+    const ScanResult scan = scanWith(
+        {addedRow, selected(foreign, LaunchAgentInfo{"com.example.other", true}), idleRow}, false);
+    RemovalServices recording = services();
+    std::map<fs::path, std::string> unloadedBeforeMove;
+    recording.trash = [&, real = recording.trash](const fs::path& url) {
+        unloadedBeforeMove[url] = launchctl.calls();
+        return real(url);
+    };
+
+    const RemovalOutcome outcome = RemovalFlow::moveSelected(scan, recording);
+
+    const std::string bootout =
+        "bootout\ngui/" + std::to_string(::getuid()) + "/com.example.TernSync\n--\n";
+    EXPECT_EQ(launchctl.calls(), bootout);
+    EXPECT_EQ(unloadedBeforeMove[added], bootout);
+    EXPECT_THAT(outcome.movedURLs, ElementsAre(added, foreign, idle));
+}
+
 TEST_F(RemovalFlowTest, LinkedBundleIsNeitherMovedNorFollowed) {
     const fs::path target = mac.app("~/Tools/Tern.app", {.bundleID = "com.example.tern"});
     mac.file("~/Tools/Tern.app/Contents/MacOS/Tern", "elsewhere");

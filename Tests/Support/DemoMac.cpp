@@ -76,7 +76,9 @@ constexpr std::array<DemoApp, 2> systemApps{{
 }};
 
 // Bundles inside the applications: helpers, login items, services.
-constexpr std::array<DemoApp, 6> nestedBundles{{
+// Sablewood Photo's login item has an identifier that is not its
+// application's: only the extended rules tie its files to Sablewood Photo.
+constexpr std::array<DemoApp, 7> nestedBundles{{
     {"/Applications/Tidewater Suite/Tidewater Mail.app/Contents/Library/LoginItems/Tidewater Mail "
      "Helper.app",
      "com.tidewater.mail.helper", "12.4", 120},
@@ -90,6 +92,8 @@ constexpr std::array<DemoApp, 6> nestedBundles{{
      "app.plinth.Plinth.launcher", "1.9", 40},
     {"/Applications/Wrenfield Sync.app/Contents/XPCServices/WrenfieldFileProvider.xpc",
      "com.wrenfield.sync.fileprovider", "8.1", 200},
+    {"/Applications/Sablewood Photo.app/Contents/Library/LoginItems/Sablewood Import Agent.app",
+     "com.sablewood.ImportAgent", "6.2.0", 140},
 }};
 
 // What the applications leave in the Library folders: regular files of the
@@ -101,7 +105,7 @@ struct DemoFile {
 
 constexpr std::string_view byHost = "8F3C2A1B-4D5E-4F70-8192-A3B4C5D6E7F8";
 
-constexpr std::array<DemoFile, 74> leftovers{{
+constexpr std::array<DemoFile, 77> leftovers{{
     // Quillmark: a plain document editor.
     {"~/Library/Application Support/Quillmark/Drafts/untitled.qmd", 48},
     {"~/Library/Application Support/Quillmark/Themes/dusk.css", 12},
@@ -161,6 +165,11 @@ constexpr std::array<DemoFile, 74> leftovers{{
     {"~/Library/Caches/com.sablewood.photo/Previews/p-0002.cache", 2200},
     {"~/Library/Application Support/Sablewood Photo/Catalog.sbcat", 1600},
     {"~/Library/Saved Application State/com.sablewood.photo.savedState/data.data", 40},
+    // What its import agent keeps: its container, a cache under the label of
+    // the job that starts it, and a folder named after a component.
+    {"~/Library/Containers/com.sablewood.ImportAgent/Data/Library/Caches/queue.db", 860},
+    {"~/Library/Caches/com.sablewood.importd/pending.cache", 420},
+    {"~/Library/Application Support/Sablewood Photo Helper/faces.db", 1100},
     // Gannet Draw.
     {"~/Library/Application Support/Gannet Draw/Brushes/ink.gbrush", 260},
     {"~/Library/Caches/com.gannetlabs.draw/thumbnails.db", 520},
@@ -374,6 +383,14 @@ void writeLaunchJobs(MacTree& mac) {
         {.label = "com.wrenfield.sync.updater",
          .program =
              mac.real("/Applications/Wrenfield Sync.app/Contents/MacOS/Wrenfield Sync").string()});
+    // A job named for neither the application nor its login item, which it
+    // runs: the extended rules know it by its program.
+    mac.launchAgent("~/Library/LaunchAgents/com.sablewood.importd.plist",
+                    {.label = "com.sablewood.importd",
+                     .program = mac.real("/Applications/Sablewood Photo.app/Contents/Library/"
+                                         "LoginItems/Sablewood Import Agent.app/Contents/MacOS/"
+                                         "Sablewood Import Agent")
+                                    .string()});
     mac.launchDaemon(
         "/Library/LaunchDaemons/com.lanternlink.client.helper.plist",
         {.label = "com.lanternlink.client.helper",

@@ -18,8 +18,12 @@
 //   ~/Applications (one of them in a subfolder); a beta channel installed
 //   beside its application; helpers, login items and an XPC service inside
 //   some bundles; besides them one of Apple's in /Applications and two in
-//   /System/Applications. Every bundle has an icon file of its own (its
-//   initial on a colour of its own, AppIcon);
+//   /System/Applications. One application, Sablewood Photo
+//   (`extendedBundleID`), leaves files that only the extended matching ties
+//   to it: its login item's container, the launch agent that runs the login
+//   item and that agent's cache, and a folder named after a component.
+//   Every bundle has an icon file of its own (its initial on a colour of its
+//   own, AppIcon);
 // - a chat application, Parley, whose message history lies in its
 //   containers (its identifier is one of the chat rule's, `chatBundleID`);
 // - a folder of Ferngrid's that nobody but root can read (`unreadableFolder`);
@@ -48,6 +52,9 @@ inline constexpr int userID = 501;
 
 // The identifier of the chat application.
 std::string_view chatBundleID();
+
+// The application whose detail shows leftovers the extended rules added.
+inline constexpr std::string_view extendedBundleID = "com.sablewood.photo";
 
 // The folder that nobody but root can read (mode 0). It shows as
 // unreadable only to a process without root's file rights: another user's,

@@ -110,8 +110,10 @@ void moveUserItems(RemovalOutcome& outcome, const RemovalServices& services) {
         // A loaded agent would be started again by launchd from the file's
         // old place, or keep running from the Trash; an agent of another
         // application is not ours to stop, though its file goes when chosen.
+        // An agent the extended rules added is the application's although
+        // its label does not say so: that is why those rules found it.
         if (item.launchAgent && item.launchAgent->isLoaded &&
-            LaunchAgents::belongsTo(*item.launchAgent, bundleID)) {
+            (item.rule || LaunchAgents::belongsTo(*item.launchAgent, bundleID))) {
             // Answered false also for a job that is not in the user's domain:
             // the file moves all the same.
             [[maybe_unused]] const bool unloaded =

@@ -59,9 +59,10 @@ inline constexpr std::string_view startupEntryNote =
 //      line. Without the daemon nothing is asked and one line covers them
 //      all: N + `systemItemsSkippedSuffix`, N the number of system items.
 //   2. User items: every other selected leftover, in order. A launch agent
-//      that was loaded when scanned and belongs to the application
-//      (`LaunchAgents::belongsTo`) is unloaded first, whatever launchctl
-//      answers; then the item goes to `services.trash`. A failure gives
+//      that was loaded when scanned and belongs to the application (its
+//      label by `LaunchAgents::belongsTo`, or, for an item the extended
+//      rules added, by the `rule` that added it) is unloaded first, whatever
+//      launchctl answers; then the item goes to `services.trash`. A failure gives
 //      "FILE: " and the error's description (`Trasher::localizedDescription`)
 //      and the item stays.
 //   3. The bundle, when selected. A bundle whose URL is a symbolic link (an

@@ -2,7 +2,8 @@
 // The application list: loadApps with its size sweep and their races, the
 // sidebar's order, a dropped application, the permission pane and the
 // activation notice.
-#include "App/State/StateWork.h"
+#include "Scan/Installation.h"
+#include "Scan/LeftoverScanner.h"
 #include "StateOnMac.h"
 #include "StatePrinters.h"
 
@@ -46,9 +47,10 @@ protected:
     }
 
     // The footprint of the listed application `bundleID` as a scan of its
-    // own computes it now.
+    // own computes it now, with the extended matching.
     AppFootprint scannedNow(const std::string& bundleID) {
-        return *AppFootprint::scan(listed(bundleID), StateWork::identities(state().apps()),
+        return *AppFootprint::scan(listed(bundleID),
+                                   Installation::gather(fixture.locations(), state().apps()),
                                    LeftoverScanner::forCurrentUser(fixture.locations()));
     }
 
@@ -143,6 +145,64 @@ TEST_F(AppStateAppsTest, ApplicationSelectedWhileTheSweepRunsIsNotScannedAgainBy
     expectFootprint(ferngrid, scannedNow(ferngrid));
     EXPECT_EQ(fixture.pools->waiting(Priority::background), 0u);
     EXPECT_EQ(fixture.pools->started(Priority::background), 1);
+}
+
+// A login item inside Quillmark with an identifier of its own: only the
+// extended rules tie its container to Quillmark.
+TEST_F(AppStateAppsTest, TheSweepAndTheSelectionsScanCountWhatTheExtendedRulesAdd) {
+    mac().app("/Applications/Quillmark.app/Contents/Library/LoginItems/Quillmark Launcher.app",
+              {.bundleID = "io.quillmark.QuillmarkLauncher"});
+    const auto container =
+        mac()
+            .file("~/Library/Containers/io.quillmark.QuillmarkLauncher/Data/state.db", 8192)
+            .parent_path()
+            .parent_path();
+    fixture.loadApps();
+
+    const auto swept = state().footprints()[quillmark];
+    ASSERT_TRUE(swept);
+    const auto added =
+        std::find_if(swept->items().begin(), swept->items().end(),
+                     [&](const LeftoverItem& item) { return item.url == container; });
+    ASSERT_NE(added, swept->items().end());
+    EXPECT_EQ(added->rule, ExtendedRule::nestedBundle);
+    expectFootprint(quillmark, scannedNow(quillmark));
+
+    fixture.select(quillmark);
+    ASSERT_TRUE(state().scan());
+    EXPECT_TRUE(state().scan()->isSelected(container));
+    EXPECT_EQ(state().scan()->footprint().totalSize(), swept->totalSize());
+}
+
+// The installation is gathered once per list, beside the inventory's other
+// work; a selection made before it arrives waits for it, and one that has
+// been replaced meanwhile never scans.
+TEST_F(AppStateAppsTest, ASelectionMadeWhileTheInstallationIsGatheredWaitsForItsOneGathering) {
+    fixture.pools->hold(Priority::standard);
+    auto loading = state().loadApps();
+    fixture.pools->runNext(Priority::standard); // the inventory
+    ASSERT_THAT(fixture.shownBundleIDs(), ElementsAre(ferngrid, quillmark));
+    // The installation and the running applications.
+    ASSERT_EQ(fixture.pools->waiting(Priority::standard), 2u);
+
+    fixture.select(ferngrid);
+    fixture.select(quillmark);
+    EXPECT_EQ(fixture.pools->waiting(Priority::standard), 2u);
+    EXPECT_TRUE(state().isScanning());
+    EXPECT_FALSE(state().scan());
+
+    fixture.pools->release(Priority::standard);
+    QCoro::waitFor(std::move(loading));
+
+    ASSERT_TRUE(state().scan());
+    EXPECT_EQ(state().scan()->app.bundleID, quillmark);
+    EXPECT_FALSE(state().isScanning());
+    // The inventory, the installation, the running applications and
+    // Quillmark's scan: Ferngrid's never started, and neither the scan nor
+    // the sweep gathered again.
+    EXPECT_EQ(fixture.pools->started(Priority::standard), 4);
+    expectFootprint(ferngrid, scannedNow(ferngrid));
+    expectFootprint(quillmark, scannedNow(quillmark));
 }
 
 TEST_F(AppStateAppsTest, SizeHeaderSortsByTheFootprintsAsTheyArrive) {

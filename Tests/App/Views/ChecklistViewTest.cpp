@@ -144,6 +144,21 @@ TEST_F(ChecklistViewTest, TheMarksExplainThemselvesAndTheNameGivesTheFullPath) {
     EXPECT_TRUE(noToolTipAt(QPointF(plain.reveal.left() - 12, plain.reveal.center().y())));
 }
 
+TEST_F(ChecklistViewTest, AReasonExplainsTheQuestionMarkAndLeadsTheNamesTooltip) {
+    const QString reason = QStringLiteral("Named after a component of the app");
+    model.setData(row(1), reason, reasonRole);
+    const ChecklistRowDelegate::Layout layout = view.rowLayout(row(1));
+    EXPECT_EQ(toolTipAt(layout.nameMatch.center()),
+              reason + QStringLiteral(" — double-check before removing."));
+    EXPECT_EQ(toolTipAt(layout.name.center()),
+              reason + QStringLiteral("\n/Users/ann/Library/Preferences/Acme Editor Preferences "
+                                      "and Settings.plist"));
+    EXPECT_EQ(accessibleText(row(1)),
+              QStringLiteral("Acme Editor Preferences and Settings.plist, ~/Library/Preferences, "
+                             "check, 12 KB, Named after a component of the app, launch agent "
+                             "loaded, system item"));
+}
+
 TEST_F(ChecklistViewTest, ANarrowRowShortensTheNameButKeepsEveryMarkBeforeTheSize) {
     const QRectF wide = view.rowLayout(row(1)).name;
     view.resize(380, 320);

@@ -23,11 +23,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoroTask>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace dustwick {
 namespace {
@@ -206,6 +208,76 @@ TEST_F(DetailViewTest, SizeOrderListsEveryLeftoverLargestFirstWithItsConfidence)
     EXPECT_FALSE(detail()->sortsBySize());
     EXPECT_TRUE(isTicked("io.quillmark.Quillmark.beta"));
     EXPECT_TRUE(state().scan()->isSelected(beta));
+}
+
+// Two leftovers only the extended rules tie to Quillmark: the container of a
+// login item inside it (high) and a folder named after a component (medium,
+// where a match by name would show its question mark).
+TEST_F(DetailViewTest, AnAddedItemsRowGivesItsReasonWhereASpecifiedOneGivesItsMatch) {
+    mac().app("/Applications/Quillmark.app/Contents/Library/LoginItems/Quillmark Launcher.app",
+              {.bundleID = "io.quillmark.QuillmarkLauncher"});
+    mac().file("~/Library/Containers/io.quillmark.QuillmarkLauncher/Data/state.db", 4096);
+    mac().file("~/Library/Application Support/QuillmarkHelper/queue.db", 4096);
+    open();
+    ASSERT_THAT(rows(), testing::IsSupersetOf({"io.quillmark.QuillmarkLauncher" + size(4096),
+                                               "QuillmarkHelper ?" + size(4096)}));
+    const auto toolTipAt = [this](QPointF at) {
+        const QPoint point = at.toPoint();
+        QHelpEvent help(QEvent::ToolTip, point, checklist()->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(checklist()->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const auto path = [this](const char* treePath) {
+        return QString::fromStdString(mac().real(treePath).string());
+    };
+    const QString nested =
+        QStringLiteral("Named after a helper, extension or service inside the app");
+    const QString component = QStringLiteral("Named after a component of the app");
+    struct Case {
+        std::string name;
+        QString reason;  // none for a specified item
+        QString nameTip; // over the name
+        QString markTip; // over the question mark; none without one
+        QString spoken;  // what follows the size in the accessible text
+    };
+    const Case cases[] = {
+        {"io.quillmark.QuillmarkLauncher",
+         nested,
+         nested + "\n" + path("~/Library/Containers/io.quillmark.QuillmarkLauncher"),
+         {},
+         ", " + nested},
+        {"QuillmarkHelper", component,
+         component + "\n" + path("~/Library/Application Support/QuillmarkHelper"),
+         component + " — double-check before removing.", ", " + component},
+        {"Quillmark",
+         {},
+         path("~/Library/Application Support/Quillmark"),
+         QStringLiteral("Matched by app name — double-check before removing."),
+         QStringLiteral(", matched by app name")},
+        {"io.quillmark.Quillmark.helper",
+         {},
+         path("~/Library/Caches/io.quillmark.Quillmark.helper"),
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QModelIndex index = row(c.name);
+        checklist()->scrollTo(index);
+        EXPECT_EQ(index.data(reasonRole).toString(), c.reason);
+        const ChecklistRowDelegate::Layout layout = checklist()->rowLayout(index);
+        EXPECT_EQ(toolTipAt(layout.name.center()), c.nameTip);
+        EXPECT_EQ(layout.nameMatch.isEmpty(), c.markTip.isEmpty());
+        if (!c.markTip.isEmpty()) {
+            EXPECT_EQ(toolTipAt(layout.nameMatch.center()), c.markTip);
+        }
+        const QString spoken = index.data(Qt::AccessibleTextRole).toString();
+        EXPECT_TRUE(spoken.endsWith(index.data(sizeTextRole).toString() + c.spoken))
+            << spoken.toStdString();
+        EXPECT_EQ(spoken.contains(QStringLiteral("matched by app name")),
+                  c.reason.isEmpty() && !c.markTip.isEmpty())
+            << spoken.toStdString();
+    }
 }
 
 TEST_F(DetailViewTest, WithoutLeftoversOnlyTheApplicationIsListed) {
