@@ -137,9 +137,11 @@ SweepOutcome sweepHere(Matching matching) {
         for (const InstalledApp& app : apps)
             add(AppFootprint::scan(app, installation, scanner, {.listings = &listings}).value());
     } else {
-        const std::vector<AppIdentity> installed = StateWork::identities(apps);
+        std::vector<AppIdentity> installed;
         for (const InstalledApp& app : apps)
-            add(StateWork::sweptFootprint(app, installed, scanner, listings, {}).value());
+            installed.push_back(app.identity());
+        for (const InstalledApp& app : apps)
+            add(AppFootprint::scan(app, installed, scanner, {.listings = &listings}).value());
     }
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
