@@ -77,6 +77,17 @@ protected:
         return result;
     }
 
+    // The services, noting for each item what launchctl had been asked
+    // before it moved.
+    RemovalServices servicesNotingUnloads(std::map<fs::path, std::string>& unloadedBeforeMove) {
+        RemovalServices recording = services();
+        recording.trash = [&, real = recording.trash](const fs::path& url) {
+            unloadedBeforeMove[url] = launchctl.calls();
+            return real(url);
+        };
+        return recording;
+    }
+
     fs::path trash() const { return mac.locations().trashFolder(); }
 
     test::MacTree mac;
@@ -363,14 +374,9 @@ TEST_F(RemovalFlowTest, OnlyTheApplicationsLoadedAgentIsUnloadedAndBeforeItsFile
                   selected(idle, LaunchAgentInfo{"com.example.tern.idle", false}),
                   selected(foreign, LaunchAgentInfo{"com.example.ternary.sync", true})},
                  false);
-    RemovalServices recording = services();
     std::map<fs::path, std::string> unloadedBeforeMove;
-    recording.trash = [&, real = recording.trash](const fs::path& url) {
-        unloadedBeforeMove[url] = launchctl.calls();
-        return real(url);
-    };
-
-    const RemovalOutcome outcome = RemovalFlow::moveSelected(scan, recording);
+    const RemovalOutcome outcome =
+        RemovalFlow::moveSelected(scan, servicesNotingUnloads(unloadedBeforeMove));
 
     const std::string bootout =
         "bootout\ngui/" + std::to_string(::getuid()) + "/com.Example.TERN.Helper\n--\n";
@@ -392,14 +398,9 @@ TEST_F(RemovalFlowTest, AnAddedLoadedAgentIsUnloadedThoughItsLabelNamesAnotherId
     idleRow.item.rule = ExtendedRule::jobLabel;
     const ScanResult scan = scanWith(
         {addedRow, selected(foreign, LaunchAgentInfo{"com.example.other", true}), idleRow}, false);
-    RemovalServices recording = services();
     std::map<fs::path, std::string> unloadedBeforeMove;
-    recording.trash = [&, real = recording.trash](const fs::path& url) {
-        unloadedBeforeMove[url] = launchctl.calls();
-        return real(url);
-    };
-
-    const RemovalOutcome outcome = RemovalFlow::moveSelected(scan, recording);
+    const RemovalOutcome outcome =
+        RemovalFlow::moveSelected(scan, servicesNotingUnloads(unloadedBeforeMove));
 
     const std::string bootout =
         "bootout\ngui/" + std::to_string(::getuid()) + "/com.example.TernSync\n--\n";
