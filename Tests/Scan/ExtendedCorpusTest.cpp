@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "Scan/ExtendedScan.h"
-
 #include "Scan/AppFootprint.h"
+#include "Scan/ExtendedScan.h"
 #include "Scan/ScanResult.h"
 #include "Support/EntryOwners.h"
 #include "Support/MacTree.h"
@@ -121,8 +120,9 @@ std::vector<CorpusApp> layOut(ScannedMac& scanned, const json& corpus) {
                 written.program = program.string();
                 programs.push_back(program);
             }
-            const fs::path url = mac.launchAgent(
-                job["location"].get<std::string>() + "/" + job["plist"].get<std::string>(), written);
+            const fs::path url = mac.launchAgent(job["location"].get<std::string>() + "/" +
+                                                     job["plist"].get<std::string>(),
+                                                 written);
             own(url, apps[index].bundleID);
         }
     }
@@ -137,16 +137,16 @@ std::vector<CorpusApp> layOut(ScannedMac& scanned, const json& corpus) {
 
 // What the scans of one rule set found, over the whole corpus.
 struct Tally {
-    int own = 0;         // the applications' own leftovers, shared ones left out
-    int found = 0;       // returned, or inside a returned folder
-    int preselected = 0; // so returned and selected
+    int own = 0;                        // the applications' own leftovers, shared ones left out
+    int found = 0;                      // returned, or inside a returned folder
+    int preselected = 0;                // so returned and selected
     std::vector<std::string> dangerous; // selected, but another's or shared
 
     double share(int part) const { return own == 0 ? 0.0 : 100.0 * part / own; }
 };
 
-void count(const ScannedMac& scanned, const CorpusApp& app, const ScanResult& result,
-           Tally& tally, std::vector<std::string>& missed) {
+void count(const ScannedMac& scanned, const CorpusApp& app, const ScanResult& result, Tally& tally,
+           std::vector<std::string>& missed) {
     for (const Leftover& leftover : app.leftovers) {
         if (leftover.isShared)
             continue;

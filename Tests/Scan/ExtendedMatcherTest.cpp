@@ -26,16 +26,16 @@ TEST(ExtendedMatcherTest, TeamIdentifierIsTenCapitalsAndDigitsWithADigitInFront)
         {"AB12CD34EF.com.acme.editor", "AB12CD34EF"},
         {"AB12CD34EF.AcmeShared", "AB12CD34EF"},
         {"QX9R2T7W5K.Quill", "QX9R2T7W5K"},
-        {"1234567890.x", "1234567890"},         // digits alone are enough
-        {"ab12cd34ef.com.acme.editor", nullopt}, // lower case
-        {"Ab12CD34EF.com.acme.editor", nullopt}, // one small letter
-        {"SHAREDDATA.com.acme.editor", nullopt}, // no digit
-        {"AB12CD34E.com.acme.editor", nullopt},  // nine
+        {"1234567890.x", "1234567890"},           // digits alone are enough
+        {"ab12cd34ef.com.acme.editor", nullopt},  // lower case
+        {"Ab12CD34EF.com.acme.editor", nullopt},  // one small letter
+        {"SHAREDDATA.com.acme.editor", nullopt},  // no digit
+        {"AB12CD34E.com.acme.editor", nullopt},   // nine
         {"AB12CD34EFG.com.acme.editor", nullopt}, // eleven
-        {"AB12CD34EF", nullopt},                 // a single piece
-        {"AB12-D34EF.com.acme.editor", nullopt}, // a hyphen is neither
-        {"ÄB12CD34EF.com.acme.editor", nullopt}, // capitals beyond ASCII are not
-        {"com.acme.AB12CD34EF", nullopt},        // only the first piece counts
+        {"AB12CD34EF", nullopt},                  // a single piece
+        {"AB12-D34EF.com.acme.editor", nullopt},  // a hyphen is neither
+        {"ÄB12CD34EF.com.acme.editor", nullopt},  // capitals beyond ASCII are not
+        {"com.acme.AB12CD34EF", nullopt},         // only the first piece counts
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExtendedMatcher::teamIdentifier(c.name), c.team) << c.name;
@@ -97,9 +97,9 @@ TEST(ExtendedMatcherTest, ComponentTailIsCutEntirelyIntoComponentWords) {
         {"helperd", false},
         {"sync", false},
         {"ial", false},
-        {"os", false},      // what "macos" leaves after "mac"
-        {"agentx", false},  // one stray letter at the end
-        {"xagent", false},  // one at the front
+        {"os", false},     // what "macos" leaves after "mac"
+        {"agentx", false}, // one stray letter at the end
+        {"xagent", false}, // one at the front
         {"", false},
     };
     for (const Case& c : cases)
@@ -113,9 +113,11 @@ TEST(ExtendedMatcherTest, NameCandidatesComeFromNamesAndTheLastIdentifierPiece) 
         std::vector<std::string> candidates;
     };
     const std::vector<Case> cases = {
-        {"name, name without the vendor, last piece", {"com.acme.editor", "Acme Editor", {}},
+        {"name, name without the vendor, last piece",
+         {"com.acme.editor", "Acme Editor", {}},
          {"acmeeditor", "editor"}},
-        {"a role piece at the end", {"com.umbrella.vault.mac", "Umbrella Vault", {}},
+        {"a role piece at the end",
+         {"com.umbrella.vault.mac", "Umbrella Vault", {}},
          {"umbrellavault", "vault"}},
         {"last piece with and without its platform word",
          {"com.acme.EditorMacOS", "Acme Editor", {}},
@@ -123,9 +125,11 @@ TEST(ExtendedMatcherTest, NameCandidatesComeFromNamesAndTheLastIdentifierPiece) 
         {"no candidate from a role piece", {"com.acme.client", "Acme", {}}, {"acme"}},
         {"generic name and generic last piece", {"com.acme.updater", "Updater", {}}, {}},
         {"three letters are too few", {"com.initech.ink", "Ink", {}}, {}},
-        {"only the vendor token: nothing remains after it", {"com.initech.notes", "Initech", {}},
+        {"only the vendor token: nothing remains after it",
+         {"com.initech.notes", "Initech", {}},
          {"initech", "notes"}},
-        {"a generic remainder after the vendor", {"com.acme.tool", "Acme Helper", {}},
+        {"a generic remainder after the vendor",
+         {"com.acme.tool", "Acme Helper", {}},
          {"acmehelper", "tool"}},
         {"alternative names, duplicates once",
          {"com.initech.quill", "Quill", {"Quill Pro", "QUILL"}},
@@ -152,16 +156,13 @@ TEST(ExtendedMatcherTest, KeyedWithoutFullStopNeedsALetterDigitHyphenOrUnderscor
         bool keyed;
     };
     const std::vector<Case> cases = {
-        {"com.acme.editorsync", true},
-        {"com.acme.editor-sync", true},
-        {"com.acme.editor_sync", true},
-        {"com.acme.editor2", true},
+        {"com.acme.editorsync", true},   {"com.acme.editor-sync", true},
+        {"com.acme.editor_sync", true},  {"com.acme.editor2", true},
         {"com.acme.editor\u00e9", true}, // a letter beyond ASCII
         {"com.acme.editor sync", false}, // a space
         {"com.acme.editor.sync", false}, // with a full stop: keyed the usual way
         {"com.acme.editor", false},      // the identifier itself
-        {"com.acme.edit", false},
-        {"com.acme.editor+sync", false},
+        {"com.acme.edit", false},        {"com.acme.editor+sync", false},
         {"xcom.acme.editorsync", false},
     };
     for (const Case& c : cases)

@@ -60,8 +60,7 @@ std::string outcome(const ScannedMac& mac, const std::vector<LeftoverItem>& item
         if (item.url != url)
             continue;
         if (item.rule)
-            return "added " + std::string(rawValue(*item.rule)) + " " +
-                   gradeName(item.confidence);
+            return "added " + std::string(rawValue(*item.rule)) + " " + gradeName(item.confidence);
         return "specified " + gradeName(item.confidence);
     }
     for (const LeftoverItem& item : items) {
@@ -186,8 +185,7 @@ const std::vector<Row>& trapRows() {
         {"~/Library/Caches/com.acme.Editorial", editor, absent},
 
         // Names, inside folders and alone.
-        {"~/Library/Application Support/com.acme/Editor", editor,
-         added(folderChildName, medium)},
+        {"~/Library/Application Support/com.acme/Editor", editor, added(folderChildName, medium)},
         {"~/Library/Caches/Crash Reports/Acme Editor", editor, added(folderChildName, low)},
         {"~/Library/Application Support/Editor", editor, added(nameVariant, low)},
         {"~/Library/Application Support/Acme/EditorHelper", editor, absent},
@@ -233,8 +231,7 @@ const std::vector<Row>& trapRows() {
         {"/Library/PrivilegedHelperTools/qd-service", quill, added(jobProgram, high)},
 
         // The product's namespace.
-        {"~/Library/Caches/com.umbrella.vault.updater", umbrella,
-         added(productNamespace, medium)},
+        {"~/Library/Caches/com.umbrella.vault.updater", umbrella, added(productNamespace, medium)},
         {"~/Library/Application Support/com.umbrella.vault", umbrella,
          added(productNamespace, medium)},
         {"~/Library/Caches/com.umbrella.vault.beta", umbrella, added(productNamespace, low)},
@@ -455,7 +452,8 @@ std::set<std::string> vendorForms(const InstalledApp& app) {
         return forms;
     if (const auto vendor = Matcher::vendorToken(app.bundleID))
         forms.insert(ExtendedMatcher::lettersAndDigits(*vendor));
-    forms.insert(ExtendedMatcher::lettersAndDigits(std::string(pieces[0]) + std::string(pieces[1])));
+    forms.insert(
+        ExtendedMatcher::lettersAndDigits(std::string(pieces[0]) + std::string(pieces[1])));
     return forms;
 }
 
@@ -504,12 +502,13 @@ void expectProperties(ScannedMac& mac, const std::string& treeName, PropertyTall
             EXPECT_FALSE(vendor.contains(ExtendedMatcher::lettersAndDigits(name)))
                 << "the vendor's folder: " << where;
 
-            if (item.kind == LeftoverKind::launchAgents || item.kind == LeftoverKind::launchDaemons) {
+            if (item.kind == LeftoverKind::launchAgents ||
+                item.kind == LeftoverKind::launchDaemons) {
                 if (const auto program = LaunchAgents::program(item.url)) {
                     for (const InstalledApp& other : mac.apps()) {
                         if (other.bundleID != app.bundleID) {
-                            EXPECT_FALSE(isInside(fs::path(*program).lexically_normal(),
-                                                  other.bundleURL))
+                            EXPECT_FALSE(
+                                isInside(fs::path(*program).lexically_normal(), other.bundleURL))
                                 << where << " runs " << other.name << "'s code";
                         }
                     }
@@ -519,8 +518,7 @@ void expectProperties(ScannedMac& mac, const std::string& treeName, PropertyTall
             // Whose it is: another installed application's, or shared.
             std::vector<std::string> foreign;
             for (const std::string& owner : mac.owners().ownersOf(item.url))
-                if (owner != app.bundleID &&
-                    (owner == EntryOwners::shared || mac.isListed(owner)))
+                if (owner != app.bundleID && (owner == EntryOwners::shared || mac.isListed(owner)))
                     foreign.push_back(owner);
             if (foreign.empty())
                 continue;
@@ -539,8 +537,8 @@ void expectProperties(ScannedMac& mac, const std::string& treeName, PropertyTall
 }
 
 void report(const std::string& what, const PropertyTally& findings) {
-    std::cout << what << ": " << findings.scans << " scans, " << findings.added
-              << " items added, " << findings.foreignLow.size()
+    std::cout << what << ": " << findings.scans << " scans, " << findings.added << " items added, "
+              << findings.foreignLow.size()
               << " of them another application's or shared (all low)\n";
     for (const std::string& line : findings.foreignLow)
         std::cout << "  " << line << "\n";

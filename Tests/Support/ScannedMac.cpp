@@ -36,8 +36,9 @@ void ScannedMac::install(const std::vector<fs::path>& alsoListed) {
 }
 
 const InstalledApp& ScannedMac::app(std::string_view bundleID) const {
-    const auto found = std::find_if(m_apps.begin(), m_apps.end(),
-                                    [&](const InstalledApp& app) { return app.bundleID == bundleID; });
+    const auto found = std::find_if(m_apps.begin(), m_apps.end(), [&](const InstalledApp& app) {
+        return app.bundleID == bundleID;
+    });
     if (found == m_apps.end())
         throw std::logic_error("not listed: " + std::string(bundleID));
     return *found;

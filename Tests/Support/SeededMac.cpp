@@ -114,8 +114,10 @@ private:
         // Most files of a bundle or a cache are small; some take a few blocks.
         const int draw = between(0, 99);
         ++m_written.items;
-        const fs::path written =
-            m_mac.file(path, draw < 55 ? 0 : draw < 90 ? 4096 : draw < 98 ? 16384 : 65536);
+        const fs::path written = m_mac.file(path, draw < 55   ? 0
+                                                  : draw < 90 ? 4096
+                                                  : draw < 98 ? 16384
+                                                              : 65536);
         record(written);
         return written;
     }
