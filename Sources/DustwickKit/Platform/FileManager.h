@@ -49,8 +49,10 @@ contentsOfDirectoryOrEmpty(const std::filesystem::path& folder);
 [[nodiscard]] tl::expected<std::vector<DirectoryEntry>, PlatformError>
 contentsOfDirectoryWithFolderProperty(const std::filesystem::path& folder);
 
-// Every descendant of `root` once, hidden ones included, in pre-order;
-// symbolic links are reported, never followed. Each folder is opened
+// Every descendant of `root` once, hidden ones included, in pre-order, down
+// to `FolderWalk::maximumDepth` levels (a folder at that depth goes to
+// `onError`, its contents unread); symbolic links are reported, never
+// followed. Each folder is opened
 // relative to its parent's descriptor, so a folder renamed or replaced by a
 // link during the walk is never left through. A descendant whose properties
 // or contents cannot be read goes to `onError` and the walk goes on. Fails,
