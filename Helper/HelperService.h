@@ -59,12 +59,14 @@ public:
     // caller who is not an administrator gets "the calling user is not an
     // administrator" for every path and nothing is touched. A Trash that is
     // missing, a link or not a folder gives its reason for every path, and
-    // nothing is touched either. Only a regular file or a directory moves; anything else (a
-    // link, a FIFO, a socket, a device node, an entry whose status cannot be
-    // read) gets "not a regular file or directory". A path given twice is
-    // handled twice; its last message stands. An item is renamed into the
-    // Trash only under a name that is free at that moment: a rename never
-    // replaces an entry.
+    // nothing is touched either. An item whose folder cannot be opened
+    // without following a link gets "cannot open " and the folder. Only a
+    // regular file or a directory moves; anything else (a link, a FIFO, a
+    // socket, a device node, an entry whose status cannot be read) gets "not
+    // a regular file or directory". An item on another volume than the Trash
+    // gets that fault's reason. A path given twice is handled twice; its last
+    // message stands. An item is renamed into the Trash only under a name
+    // that is free at that moment: a rename never replaces an entry.
     void trashSystemItems(const std::vector<std::string>& paths,
                           const std::function<void(const Dictionary&)>& reply) const;
 

@@ -317,16 +317,35 @@ TEST_F(HelperServiceHandOverTest, DotDotPathsMoveUnderTheirStandardParentAndKeep
     EXPECT_EQ(ownerOf(m_trash / "Item" / "data"), peer);
 }
 
-TEST_F(HelperServiceHandOverTest, AllowedFolderReplacedByALinkIsNotOpened) {
-    const fs::path preferences = under("/Library/Preferences");
-    fs::remove(preferences);
-    writeFile(m_root / "elsewhere" / "com.vendor.plist", "contents");
-    fs::create_directory_symlink(m_root / "elsewhere", preferences);
+TEST_F(HelperServiceHandOverTest, AnAllowedFolderOrOneAboveItReplacedByALinkIsNotOpened) {
+    const fs::path library = under("/Library");
+    const fs::path preferences = library / "Preferences";
+    const fs::path elsewhere = m_root / "elsewhere";
+    struct Case {
+        std::string what;
+        fs::path replaced; // by a link to `elsewhere`, which holds what it held
+        fs::path item;     // where the item really lies
+    };
+    const std::vector<Case> cases = {
+        {"the allowed folder", preferences, elsewhere / "com.vendor.plist"},
+        {"a folder above it", library, elsewhere / "Preferences/com.vendor.plist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::rename(c.replaced, elsewhere);
+        fs::create_directory_symlink(elsewhere, c.replaced);
+        writeFile(c.item, "contents");
 
-    const std::string path = (preferences / "com.vendor.plist").string();
-    EXPECT_EQ(trash({path}), (Dictionary{{path, "cannot open " + preferences.string()}}));
-    EXPECT_TRUE(fs::exists(m_root / "elsewhere" / "com.vendor.plist"));
-    EXPECT_EQ(ownerOf(m_root / "elsewhere" / "com.vendor.plist"), root);
+        const std::string path = (preferences / "com.vendor.plist").string();
+        EXPECT_EQ(trash({path}), (Dictionary{{path, "cannot open " + preferences.string()}}));
+        EXPECT_EQ(readFile(c.item), "contents");
+        EXPECT_EQ(ownerOf(c.item), root);
+        EXPECT_TRUE(fs::is_empty(m_trash));
+
+        fs::remove(c.item);
+        fs::remove(c.replaced);
+        fs::rename(elsewhere, c.replaced);
+    }
 }
 
 TEST_F(HelperServiceHandOverTest, LinksInsideAMovedTreeAreReOwnedButNotTheirTargets) {

@@ -19,10 +19,9 @@ tl::expected<FileDescriptor, int> openFolderWithoutLinks(const std::filesystem::
     if (!folder.is_absolute())
         return tl::unexpected(EINVAL);
 #if defined(__linux__) && defined(SYS_openat2)
-    // One system call, and the kernel walks the path under its own lock.
-    // The C library has no wrapper yet, hence the raw call.
-    // RESOLVE_NO_SYMLINKS refuses a link at the last component as well, with
-    // ELOOP, where O_NOFOLLOW would answer ENOTDIR.
+    // One system call for the whole path (the C library has no wrapper for it
+    // yet). RESOLVE_NO_SYMLINKS refuses a link at the last component as well,
+    // with ELOOP, where O_NOFOLLOW would answer ENOTDIR.
     open_how how{};
     how.flags = static_cast<std::uint64_t>(folderFlags & ~O_NOFOLLOW);
     how.resolve = RESOLVE_NO_SYMLINKS;
