@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Helper/HelperService.h"
 
+#include "Platform/FileDescriptor.h"
 #include "Platform/FilePath.h"
+#include "Platform/ItemInFolder.h"
 #include "Platform/ProcessRunner.h"
 #include "Protocol/HelperProtocol.h"
 
@@ -18,11 +20,6 @@ namespace dustwick {
 namespace {
 
 constexpr int directoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-
-bool entryExists(int folder, const std::string& name) {
-    struct stat status {};
-    return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
-}
 
 bool isDotOrDotDot(const char* name) {
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
@@ -86,55 +83,51 @@ void HelperService::trashSystemItems(const std::vector<std::string>& paths,
     if (!m_configuration.isAdministrator || !m_configuration.isAdministrator(m_peerUID))
         return everyPath(HelperProtocol::notAdministratorMessage);
 
-    const FileDescriptor trash = openTrashDirectory();
-    if (!trash.isValid())
-        return everyPath(HelperProtocol::noTrashMessage);
+    const auto trash = openTrash();
+    if (!trash)
+        return everyPath(trash.error().reason());
 
     for (const auto& path : paths) {
-        if (std::optional<std::string> message = trashItem(trash.get(), path))
+        if (std::optional<std::string> message = trashItem(*trash, path))
             messages.insert_or_assign(path, std::move(*message));
     }
     reply(messages);
     scheduleExit();
 }
 
-std::optional<std::string> HelperService::trashItem(int trash, std::string_view path) const {
+std::optional<std::string> HelperService::trashItem(const TrashFolder& trash,
+                                                    std::string_view path) const {
     const auto allowed = allowedParentAndName(path);
     if (!allowed)
         return std::string(HelperProtocol::outsideAllowedLocationsMessage);
     const auto& [parent, name] = *allowed;
 
-    // O_NOFOLLOW: a link put in place of an allowed folder is not followed.
-    const FileDescriptor parentFolder(::open(parent.c_str(), directoryFlags | O_NOFOLLOW));
-    if (!parentFolder.isValid())
+    // The parent is opened without following a link at any step: a link put
+    // in place of an allowed folder, or of any folder above it, is not
+    // followed. The item is examined and renamed relative to that folder.
+    const auto item = ItemInFolder::open(parent, name);
+    if (!item && item.error().step == ItemInFolder::OpenError::Step::folder)
         return std::string(HelperProtocol::cannotOpenPrefix) + parent;
 
     // Only files and folders move. A link would move itself, not what it
     // names; a FIFO, socket or device node is no application's file, and a
     // device node handed over would hand the caller the device.
-    struct stat status {};
-    if (::fstatat(parentFolder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)))
+    if (!item || !(item->isRegularFile() || item->isDirectory()))
         return std::string(HelperProtocol::notRegularFileOrDirectoryMessage);
 
-    // The name is chosen first and the rename then refuses to replace
-    // anything: an entry that appears in the Trash in between is never lost;
-    // the move takes the next free name instead.
-    std::uint64_t from = 1;
-    for (;;) {
-        const auto [target, number] = availableName(trash, name, from);
-        if (::renameat2(parentFolder.get(), name.c_str(), trash, target.c_str(),
-                        RENAME_NOREPLACE) == 0) {
-            const std::int64_t failures = chownTree(trash, target);
-            if (failures == 0)
-                return std::nullopt;
-            return std::string(HelperProtocol::partlyHandedOverPrefix) + std::to_string(failures) +
-                   std::string(HelperProtocol::partlyHandedOverSuffix);
-        }
-        if (errno != EEXIST)
-            return std::string(std::strerror(errno));
-        from = number + 1;
+    // The rename claims a free name and never replaces anything: an entry
+    // that appears in the Trash meanwhile is never lost.
+    const auto moved = trash.moveIn(*item);
+    if (!moved) {
+        if (const std::optional<TrashFault> fault = trash.faultOfMove(moved.error()))
+            return fault->reason();
+        return std::string(std::strerror(moved.error()));
     }
+    const std::int64_t failures = chownTree(trash.descriptor(), *moved);
+    if (failures == 0)
+        return std::nullopt;
+    return std::string(HelperProtocol::partlyHandedOverPrefix) + std::to_string(failures) +
+           std::string(HelperProtocol::partlyHandedOverSuffix);
 }
 
 void HelperService::readBackgroundItems(
@@ -181,31 +174,12 @@ HelperService::allowedParentAndName(std::string_view path) const {
     return std::pair{std::move(parent), std::move(name)};
 }
 
-FileDescriptor HelperService::openTrashDirectory() const {
-    if (!m_configuration.homeDirectory)
-        return {};
-    const std::optional<std::filesystem::path> home = m_configuration.homeDirectory(m_peerUID);
-    if (!home || home->empty())
-        return {};
-    // The home folder may itself be reached through a link; ".Trash" may not.
-    const FileDescriptor homeFolder(::open(home->c_str(), directoryFlags));
-    if (!homeFolder.isValid())
-        return {};
-    return FileDescriptor(::openat(homeFolder.get(), ".Trash", directoryFlags | O_NOFOLLOW));
-}
-
-std::pair<std::string, std::uint64_t>
-HelperService::availableName(int in, const std::string& preferred, std::uint64_t from) const {
-    if (from <= 1) {
-        if (!entryExists(in, preferred))
-            return {preferred, 1};
-        from = 2;
-    }
-    for (std::uint64_t number = from;; ++number) {
-        std::string candidate = FilePath::numberedName(preferred, number);
-        if (!entryExists(in, candidate))
-            return {std::move(candidate), number};
-    }
+tl::expected<TrashFolder, TrashFault> HelperService::openTrash() const {
+    std::optional<std::filesystem::path> home;
+    if (m_configuration.homeDirectory)
+        home = m_configuration.homeDirectory(m_peerUID);
+    // Never created here: made by root, the Trash would be root's.
+    return TrashFolder::open(home.value_or(std::filesystem::path()), TrashFolder::Creation::never);
 }
 
 std::int64_t HelperService::chownTree(int parent, const std::string& name) const {

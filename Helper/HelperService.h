@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Helper/HelperServiceConfiguration.h"
-#include "Platform/FileDescriptor.h"
+#include "Platform/TrashFolder.h"
 #include "Protocol/HelperReply.h"
 #include "Protocol/HelperRequest.h"
 
@@ -24,9 +24,10 @@ namespace dustwick {
 // on different threads (they share no mutable data).
 //
 // Every file-system step of a move works relative to open directory
-// descriptors and never follows a symbolic link in the last component of
-// what it opens, examines, renames or re-owns; the only path resolved with
-// links followed is the calling user's home folder itself.
+// descriptors: the item's folder is opened without following a symbolic link
+// at any of its components, and nothing examined, renamed or re-owned is
+// reached through a link; the only path resolved with links followed is the
+// calling user's home folder itself.
 class HelperService {
 public:
     using Dictionary = HelperReply::Dictionary;
@@ -53,15 +54,19 @@ public:
 
     // Moves each of `paths` into the calling user's Trash and hands it over
     // to that user; replies one entry per path that was not moved cleanly
-    // (path exactly as given → message of HelperProtocol), then schedules
-    // an exit. A caller who is not an administrator gets
-    // "the calling user is not an administrator" for every path and nothing
-    // is touched. Only a regular file or a directory moves; anything else (a
-    // link, a FIFO, a socket, a device node, an entry whose status cannot be
-    // read) gets "not a regular file or directory". A path given twice is
-    // handled twice; its last message stands. An item is renamed into the
-    // Trash only under a name that is free at that moment: a rename never
-    // replaces an entry.
+    // (path exactly as given → message of HelperProtocol, or the reason of a
+    // fault of the Trash, `TrashFault::reason`), then schedules an exit. A
+    // caller who is not an administrator gets "the calling user is not an
+    // administrator" for every path and nothing is touched. A Trash that is
+    // missing, a link or not a folder gives its reason for every path, and
+    // nothing is touched either. An item whose folder cannot be opened
+    // without following a link gets "cannot open " and the folder. Only a
+    // regular file or a directory moves; anything else (a link, a FIFO, a
+    // socket, a device node, an entry whose status cannot be read) gets "not
+    // a regular file or directory". An item on another volume than the Trash
+    // gets that fault's reason. A path given twice is handled twice; its last
+    // message stands. An item is renamed into the Trash only under a name
+    // that is free at that moment: a rename never replaces an entry.
     void trashSystemItems(const std::vector<std::string>& paths,
                           const std::function<void(const Dictionary&)>& reply) const;
 
@@ -83,12 +88,9 @@ public:
     allowedParentAndName(std::string_view path) const;
 
 private:
-    FileDescriptor openTrashDirectory() const;
-    // The first name at which nothing lies in the Trash `in`: `preferred`
-    // itself (number 1, only when `from` ≤ 1), else "stem N.ext" for N = 2, 3,
-    // ... starting at `from`. Answers the name and its number.
-    std::pair<std::string, std::uint64_t> availableName(int in, const std::string& preferred,
-                                                        std::uint64_t from) const;
+    // The calling user's Trash, which must exist already and is never
+    // reached through a link (`TrashFolder`).
+    tl::expected<TrashFolder, TrashFault> openTrash() const;
     // Hands `name` in `parent`, and everything below it, to the caller;
     // answers the number of entries that could not be re-owned or opened.
     // Hands over only what cannot be reached from outside the moved item:
@@ -97,7 +99,7 @@ private:
     // one link (`name` included); each counts as one entry not handed over.
     std::int64_t chownTree(int parent, const std::string& name) const;
     // Moves one path; answers its message, nothing when it moved cleanly.
-    std::optional<std::string> trashItem(int trash, std::string_view path) const;
+    std::optional<std::string> trashItem(const TrashFolder& trash, std::string_view path) const;
     void scheduleExit() const;
 
     HelperServiceConfiguration m_configuration;

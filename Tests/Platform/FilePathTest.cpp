@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -68,6 +69,57 @@ TEST(FilePathTest, TheNumberGoesBeforeTheExtensionOnlyWhenThereIsOne) {
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(FilePath::numberedName(name, 2), expected) << name;
     EXPECT_EQ(FilePath::numberedName("Report.pdf", 10000), "Report 10000.pdf");
+}
+
+// `count` copies of `text`.
+std::string repeated(const std::string& text, std::size_t count) {
+    std::string result;
+    for (std::size_t i = 0; i < count; ++i)
+        result += text;
+    return result;
+}
+
+TEST(FilePathTest, ANumberedNameNeverPassesTheNameLimitAndKeepsNumberAndExtension) {
+    const std::string e = "\u00E9";          // 2 bytes in UTF-8
+    const std::string rocket = "\U0001F680"; // 4 bytes
+    struct Case {
+        std::string what;
+        std::string name;
+        std::uint64_t number;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"fits exactly", repeated("a", 249) + ".txt", 2, repeated("a", 249) + " 2.txt"},
+        {"one byte over", repeated("a", 250) + ".txt", 2, repeated("a", 249) + " 2.txt"},
+        {"at the limit", repeated("a", 251) + ".txt", 2, repeated("a", 249) + " 2.txt"},
+        {"a longer number", repeated("a", 251) + ".txt", 10000, repeated("a", 245) + " 10000.txt"},
+        {"no extension", repeated("b", 255), 3, repeated("b", 253) + " 3"},
+        {"last extension only", repeated("c", 240) + ".tar.gz", 2,
+         repeated("c", 240) + ".tar 2.gz"},
+        {"last extension only, shortened", repeated("c", 248) + ".tar.gz", 2,
+         repeated("c", 248) + ".t 2.gz"},
+        // Whole characters go: a cut inside one would leave a broken
+        // sequence (249 bytes of room: 124 two-byte characters fit).
+        {"two-byte characters", repeated(e, 125) + ".txt", 2, repeated(e, 124) + " 2.txt"},
+        {"four-byte characters", repeated(rocket, 62) + ".md", 2, repeated(rocket, 62) + " 2.md"},
+        {"four-byte characters, shortened", "xyz" + repeated(rocket, 62) + ".md", 2,
+         "xyz" + repeated(rocket, 61) + " 2.md"},
+        {"an extension in another script", repeated("d", 240) + "." + repeated(e, 7), 2,
+         repeated("d", 238) + " 2." + repeated(e, 7)},
+        // Bytes that are not UTF-8 count one each.
+        {"ill-formed bytes", repeated("\xFF", 251) + ".txt", 2, repeated("\xFF", 249) + " 2.txt"},
+        {"a hidden name", "." + repeated("h", 254), 2, "." + repeated("h", 252) + " 2"},
+        // Not one byte of the stem would fit beside this extension: the whole
+        // name is numbered as one without.
+        {"an extension that leaves no room", "s." + repeated("x", 252), 2,
+         "s." + repeated("x", 251) + " 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string numbered = FilePath::numberedName(c.name, c.number);
+        EXPECT_EQ(numbered, c.expected);
+        EXPECT_LE(numbered.size(), FilePath::maximumNameLength);
+    }
 }
 
 TEST(FilePathTest, DeletingTheLastComponentKeepsTheRoot) {

@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "Platform/FolderWalk.h"
 
+#include "Support/ChildProcess.h"
+#include "Support/DeepFolder.h"
 #include "Support/MacTree.h"
+#include "Support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <stop_token>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace dustwick {
@@ -186,6 +192,69 @@ TEST(FolderWalk, AStopEndsTheWalkBeforeTheNextItem) {
     int visited = 0;
     EXPECT_TRUE(walk->run([&](const FolderWalk::Item&) { ++visited; }, {}, {}, never.get_token()));
     EXPECT_EQ(visited, 19);
+}
+
+// Limits this process's address space to what it uses now and `extra` bytes
+// more; false when that cannot be done. For a forked child only: the limit
+// holds for the rest of the process's life.
+bool limitAddressSpace(std::size_t extra) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::size_t kilobytes = 0;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmSize:"))
+            kilobytes = std::stoul(line.substr(7));
+    }
+    if (kilobytes == 0)
+        return false;
+    const rlimit limit{kilobytes * 1024 + extra, kilobytes * 1024 + extra};
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+TEST(FolderWalk, ADeepTreeIsWalkedInMemoryThatGrowsWithItsDepthDownToTheBound) {
+    // Names of 200 characters, a few levels past the bound: the deepest path
+    // walked is about 800 KB long. Memory that grew with the square of the
+    // depth (a path per folder) would need some 1.7 GB; the walk gets 128 MB.
+    test::TemporaryFolder folder;
+    const std::string name(200, 'd');
+    const test::DeepFolder deep(folder.path(), name, FolderWalk::maximumDepth + 4);
+    const fs::path deepest = deep.pathAt(FolderWalk::maximumDepth);
+
+    const auto answer = test::ChildProcess::run([&]() -> std::string {
+        if (!limitAddressSpace(std::size_t{128} << 20))
+            return "cannot limit the address space";
+        std::size_t visited = 0;
+        bool deepestVisited = false;
+        std::string errors;
+        auto walk = FolderWalk::open(folder.path());
+        if (!walk)
+            return walk.error().description;
+        const auto walked = walk->run(
+            [&](const FolderWalk::Item& item) {
+                ++visited;
+                // In a chain, the length of a path tells its level.
+                if (item.folder.native().size() + 1 + item.name.size() == deepest.native().size() &&
+                    item.properties.isDirectory)
+                    deepestVisited = true;
+            },
+            [&](const fs::path& path, const PlatformError& error) {
+                errors += (path.native() == deepest.native() ? "the deepest folder: "
+                                                             : "another folder: ") +
+                          error.description + "\n";
+            });
+        if (!walked)
+            return "stopped";
+        return std::to_string(visited) + " visited" +
+               (deepestVisited ? ", the deepest among them\n" : "\n") + errors;
+    });
+
+    ASSERT_TRUE(answer) << "the walk ran out of memory or crashed";
+    EXPECT_EQ(*answer, std::to_string(FolderWalk::maximumDepth) +
+                           " visited, the deepest among them\n"
+                           "the deepest folder: The folder \u201C" +
+                           name +
+                           "\u201D couldn\u2019t be opened because it lies more than 4096 "
+                           "folders deep.\n");
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "FakeHelper.h"
 
-#include "Platform/FileManager.h"
+#include "Platform/FilePath.h"
+#include "Platform/ItemInFolder.h"
+#include "Platform/TrashFolder.h"
+
+#include <system_error>
 
 namespace dustwick::test {
 
@@ -18,6 +22,19 @@ RemovalServices::TrashSystemItemsOperation FakeHelper::operation() {
         [this](const std::vector<std::filesystem::path>& urls) { return trashSystemItems(urls); };
 }
 
+std::string FakeHelper::move(const std::filesystem::path& url) const {
+    const auto trash = TrashFolder::open(m_home, TrashFolder::Creation::whenMissing);
+    if (!trash)
+        return trash.error().reason();
+    auto item = ItemInFolder::open(FilePath::deletingLastPathComponent(url),
+                                   FilePath::lastPathComponent(url));
+    if (!item)
+        return std::generic_category().message(item.error().errnum);
+    if (const auto moved = trash->moveIn(*item); !moved)
+        return std::generic_category().message(moved.error());
+    return {};
+}
+
 std::map<std::string, std::string>
 FakeHelper::trashSystemItems(const std::vector<std::filesystem::path>& urls) {
     m_calls.push_back(urls);
@@ -28,9 +45,10 @@ FakeHelper::trashSystemItems(const std::vector<std::filesystem::path>& urls) {
             messages[url.native()] = arranged->second.message;
             continue;
         }
-        // The daemon's message for a move that failed is the system's text.
-        if (const auto moved = FileManager::trashItem(url, m_trash); !moved)
-            messages[url.native()] = moved.error().description;
+        // The daemon's message for a move that failed is the Trash's fault
+        // or the system's text.
+        if (const auto moved = move(url); !moved.empty())
+            messages[url.native()] = moved;
         else if (arranged != m_answers.end())
             messages[url.native()] = arranged->second.message;
     }

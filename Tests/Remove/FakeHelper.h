@@ -11,12 +11,13 @@
 namespace dustwick::test {
 
 // The daemon's trash call, in its fallback form, as a stand-in that needs no
-// socket: each path is moved into `trash` with this process's rights, as
-// the daemon moves it with its own, unless the test arranged another
-// answer. Every call is recorded.
+// socket: each path is moved into the Trash of `home` with this process's
+// rights, by the moves the daemon makes with its own, unless the test
+// arranged another answer. A failure answers the Trash's fault or the
+// system's text for the error. Every call is recorded.
 class FakeHelper {
 public:
-    explicit FakeHelper(std::filesystem::path trash) : m_trash(std::move(trash)) {}
+    explicit FakeHelper(std::filesystem::path home) : m_home(std::move(home)) {}
 
     // `path` is not moved and answers `message`.
     void refuse(const std::filesystem::path& path, std::string message);
@@ -37,10 +38,12 @@ private:
         std::string message;
     };
 
+    // Moves `url`; answers the message for a failure, empty when it moved.
+    std::string move(const std::filesystem::path& url) const;
     std::map<std::string, std::string>
     trashSystemItems(const std::vector<std::filesystem::path>& urls);
 
-    std::filesystem::path m_trash;
+    std::filesystem::path m_home;
     std::map<std::string, Answer> m_answers;
     std::vector<std::vector<std::filesystem::path>> m_calls;
 };

@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <linux/capability.h>
+#include <string>
 #include <string_view>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -20,6 +22,7 @@
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace dustwick {
@@ -314,16 +317,35 @@ TEST_F(HelperServiceHandOverTest, DotDotPathsMoveUnderTheirStandardParentAndKeep
     EXPECT_EQ(ownerOf(m_trash / "Item" / "data"), peer);
 }
 
-TEST_F(HelperServiceHandOverTest, AllowedFolderReplacedByALinkIsNotOpened) {
-    const fs::path preferences = under("/Library/Preferences");
-    fs::remove(preferences);
-    writeFile(m_root / "elsewhere" / "com.vendor.plist", "contents");
-    fs::create_directory_symlink(m_root / "elsewhere", preferences);
+TEST_F(HelperServiceHandOverTest, AnAllowedFolderOrOneAboveItReplacedByALinkIsNotOpened) {
+    const fs::path library = under("/Library");
+    const fs::path preferences = library / "Preferences";
+    const fs::path elsewhere = m_root / "elsewhere";
+    struct Case {
+        std::string what;
+        fs::path replaced; // by a link to `elsewhere`, which holds what it held
+        fs::path item;     // where the item really lies
+    };
+    const std::vector<Case> cases = {
+        {"the allowed folder", preferences, elsewhere / "com.vendor.plist"},
+        {"a folder above it", library, elsewhere / "Preferences/com.vendor.plist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::rename(c.replaced, elsewhere);
+        fs::create_directory_symlink(elsewhere, c.replaced);
+        writeFile(c.item, "contents");
 
-    const std::string path = (preferences / "com.vendor.plist").string();
-    EXPECT_EQ(trash({path}), (Dictionary{{path, "cannot open " + preferences.string()}}));
-    EXPECT_TRUE(fs::exists(m_root / "elsewhere" / "com.vendor.plist"));
-    EXPECT_EQ(ownerOf(m_root / "elsewhere" / "com.vendor.plist"), root);
+        const std::string path = (preferences / "com.vendor.plist").string();
+        EXPECT_EQ(trash({path}), (Dictionary{{path, "cannot open " + preferences.string()}}));
+        EXPECT_EQ(readFile(c.item), "contents");
+        EXPECT_EQ(ownerOf(c.item), root);
+        EXPECT_TRUE(fs::is_empty(m_trash));
+
+        fs::remove(c.item);
+        fs::remove(c.replaced);
+        fs::rename(elsewhere, c.replaced);
+    }
 }
 
 TEST_F(HelperServiceHandOverTest, LinksInsideAMovedTreeAreReOwnedButNotTheirTargets) {
@@ -452,34 +474,40 @@ TEST_F(HelperServiceTest, EmptyRequestGetsAnEmptyReplyAndStillEndsTheProcess) {
     EXPECT_EQ(trash({}), Dictionary{});
 }
 
-TEST_F(HelperServiceTest, WithoutAUsableTrashEveryPathIsRefused) {
+TEST_F(HelperServiceTest, WithoutAUsableTrashEveryPathIsRefusedWithWhatIsWrongWithIt) {
     writeFile(under("/Library/Caches/Item"), "contents");
     const std::string item = under("/Library/Caches/Item").string();
     const std::string outside = "/etc/passwd";
-    const std::vector<std::pair<std::string, std::function<void()>>> setups = {
-        {"no home folder", [&] { m_homeOfPeer.reset(); }},
-        {"a missing home folder", [&] { m_homeOfPeer = m_root / "Users" / "nobody"; }},
-        {"no .Trash", [&] { fs::remove_all(m_trash); }},
+    const std::string trashName = "\u201C" + m_trash.string() + "\u201D";
+    // The texts are those of the application's own moves (`TrashFault`): a
+    // Trash behind a link is refused in the same words on both sides.
+    const std::vector<std::tuple<std::string, std::function<void()>, std::string>> setups = {
+        {"no home folder", [&] { m_homeOfPeer.reset(); },
+         "there is no home folder to hold the Trash"},
+        {"a missing home folder", [&] { m_homeOfPeer = m_root / "Users" / "nobody"; },
+         "there is no home folder to hold the Trash"},
+        {"no .Trash", [&] { fs::remove_all(m_trash); }, "there is no Trash " + trashName},
         {".Trash is a file",
          [&] {
              fs::remove_all(m_trash);
              writeFile(m_trash, "contents");
-         }},
+         },
+         "the Trash " + trashName + " is not a folder"},
         {".Trash is a link to a folder",
          [&] {
              fs::rename(m_trash, m_home / "RealTrash");
              fs::create_directory_symlink(m_home / "RealTrash", m_trash);
-         }},
+         },
+         "the Trash " + trashName + " is a symbolic link, which is never followed"},
     };
-    for (const auto& [what, setup] : setups) {
+    for (const auto& [what, setup, message] : setups) {
+        SCOPED_TRACE(what);
         fs::remove_all(m_trash);
         fs::create_directories(m_trash);
         m_homeOfPeer = m_home;
         setup();
-        EXPECT_EQ(trash({item, outside}), (Dictionary{{item, "no Trash for the calling user"},
-                                                      {outside, "no Trash for the calling user"}}))
-            << what;
-        EXPECT_TRUE(fs::exists(item)) << what;
+        EXPECT_EQ(trash({item, outside}), (Dictionary{{item, message}, {outside, message}}));
+        EXPECT_TRUE(fs::exists(item));
     }
     EXPECT_TRUE(fs::is_empty(m_home / "RealTrash"));
 }
@@ -583,7 +611,7 @@ TEST_F(HelperServiceHandOverTest, TreeDeeperThanTheOpenFolderBoundCountsOneFailu
     EXPECT_EQ(ownerOf(level / "d"), root);
 }
 
-TEST_F(HelperServiceTest, MoveAcrossVolumesFailsWithTheSystemsTextAndLeavesTheItem) {
+TEST_F(HelperServiceTest, MoveAcrossVolumesSaysTheItemIsOnAnotherVolumeAndLeavesTheItem) {
     if (!test::runsAsRoot())
         GTEST_SKIP() << "mounting a file system needs root";
     // A private mount namespace in a child: the tmpfs exists only there.
@@ -599,7 +627,10 @@ TEST_F(HelperServiceTest, MoveAcrossVolumesFailsWithTheSystemsTextAndLeavesTheIt
                                ? " (stayed)"
                                : " (gone)");
     });
-    EXPECT_EQ(reply, encoded({{(caches / "Item").string(), std::strerror(EXDEV)}}) + " (stayed)");
+    EXPECT_EQ(reply, encoded({{(caches / "Item").string(),
+                               "it is on another volume and cannot be moved to this Trash \u201C" +
+                                   m_trash.string() + "\u201D"}}) +
+                         " (stayed)");
     EXPECT_TRUE(fs::is_empty(m_trash));
 }
 

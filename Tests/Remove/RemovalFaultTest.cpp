@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace dustwick {
@@ -239,7 +240,14 @@ protected:
             break;
         case Fault::parentUnreadable:
             for (std::size_t index = 0; index < selected.size(); ++index) {
-                if (selected[index].parent_path() == selected[run.position].parent_path())
+                if (selected[index].parent_path() != selected[run.position].parent_path())
+                    continue;
+                // System items, and the bundle the trasher could not move,
+                // go to the daemon, which words the system's error as the
+                // system does.
+                if (plantedItems()[index].kind != Kind::user)
+                    line(index, std::generic_category().message(EACCES));
+                else
                     line(index, PlatformError::writing(selected[index], EACCES).description);
             }
             break;
@@ -321,7 +329,7 @@ protected:
 
     test::MacTree mac;
     test::FakeLaunchctl launchctl{mac};
-    test::FakeHelper helper{mac.locations().trashFolder()};
+    test::FakeHelper helper{mac.locations().home};
     std::vector<fs::path> selected;
     std::vector<fs::path> unselected;
     fs::path bundle;

@@ -92,7 +92,7 @@ protected:
 
     test::MacTree mac;
     test::FakeLaunchctl launchctl{mac};
-    test::FakeHelper helper{mac.locations().trashFolder()};
+    test::FakeHelper helper{mac.locations().home};
     fs::path bundle;
     InstalledApp app;
 };
@@ -346,8 +346,10 @@ TEST_F(RemovalFlowTest, BundleTheTrasherCannotMoveGoesToAnEnabledHelper) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
-        fs::create_directories(trash() / c.what);
-        test::FakeHelper fake(trash() / c.what);
+        // Each case's daemon moves into a Trash of its own.
+        const fs::path daemonHome = trash() / c.what;
+        fs::create_directories(daemonHome);
+        test::FakeHelper fake(daemonHome);
         c.arrange(fake);
         RemovalServices refused = services(true);
         refused.trash = failingWith(PlatformError::writing(bundle, EACCES));
@@ -359,7 +361,7 @@ TEST_F(RemovalFlowTest, BundleTheTrasherCannotMoveGoesToAnEnabledHelper) {
         EXPECT_EQ(outcome.isBundleMoved, c.moved);
         EXPECT_EQ(outcome.scan.appBundleSelected, !c.moved);
         EXPECT_EQ(outcome.failureLines, c.lines);
-        EXPECT_EQ(fs::exists(trash() / c.what / "Tern.app"), c.moved);
+        EXPECT_EQ(fs::exists(daemonHome / ".Trash/Tern.app"), c.moved);
         EXPECT_EQ(outcome.movedCount(), c.moved ? 1u : 0u);
         EXPECT_FALSE(outcome.needsAppManagement || outcome.needsHelper);
     }

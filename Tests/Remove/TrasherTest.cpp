@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Remove/Trasher.h"
 
+#include "Platform/FileDescriptor.h"
+#include "Platform/TrashFault.h"
 #include "Support/ChildProcess.h"
 #include "Support/FileContents.h"
 #include "Support/TemporaryFolder.h"
@@ -8,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,6 +22,8 @@
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <variant>
 #include <vector>
@@ -241,81 +248,244 @@ TEST_F(TrasherTest, ADotDotAfterALinkNeverReachesAFolderTheCheckDidNotSee) {
     EXPECT_EQ(snapshot(system() / "Applications"), before);
 }
 
-TEST_F(TrasherTest, ATakenNameInTheTrashGivesTheNextFreeNameAndKeepsTheEntryThere) {
-    writeFile(trashFolder() / "Foo.app/Contents/Info.plist", "older info");
-    writeFile(trashFolder() / "Foo 2.app", "an older file");
-    const Snapshot trashBefore = snapshot(trashFolder());
-    const Snapshot bundle = snapshot(system() / "Applications/Foo.app");
+TEST_F(TrasherTest, AFolderSwappedForALinkDuringTheMoveNeverMovesAProtectedFolder) {
+    // `work/swap/Documents` names a harmless folder, but another thread keeps
+    // exchanging `swap` with a link to the home folder. Whatever the path
+    // leads to at any instant, only the harmless folder may ever move.
+    const fs::path real = work() / "swap";
+    const fs::path link = work() / "homeLink";
+    fs::create_directory(real);
+    fs::create_directory_symlink(home(), link);
+    const FileDescriptor realFolder(::open(real.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(realFolder.isValid());
+    struct stat documents {};
+    ASSERT_EQ(::stat((home() / "Documents").c_str(), &documents), 0);
 
-    const auto result = Trasher::trash(system() / "Applications/Foo.app", m_locations);
+    std::atomic<bool> stop = false;
+    std::atomic<int> exchanges = 0;
+    std::thread swapper([&] {
+        while (!stop.load()) {
+            if (::renameat2(AT_FDCWD, real.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) == 0)
+                ++exchanges;
+        }
+    });
+    std::string fault;
+    int moves = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int attempt = 0;
+         attempt < 3000 && fault.empty() && std::chrono::steady_clock::now() < deadline;
+         ++attempt) {
+        // The harmless folder, made anew inside the real folder wherever its
+        // name is at the moment.
+        if (::mkdirat(realFolder.get(), "Documents", 0755) != 0 && errno != EEXIST) {
+            fault = std::string("cannot make the decoy: ") + std::strerror(errno);
+            break;
+        }
+        struct stat decoy {};
+        ::fstatat(realFolder.get(), "Documents", &decoy, AT_SYMLINK_NOFOLLOW);
 
-    ASSERT_TRUE(result) << describe(result.error());
-    EXPECT_EQ(*result, trashFolder() / "Foo 3.app");
-    EXPECT_FALSE(fs::exists(system() / "Applications/Foo.app"));
-    EXPECT_EQ(snapshot(trashFolder() / "Foo 3.app"), bundle);
-    Snapshot trashAfter = snapshot(trashFolder());
-    std::erase_if(trashAfter,
-                  [](const auto& entry) { return entry.first.starts_with("Foo 3.app"); });
-    EXPECT_EQ(trashAfter, trashBefore);
+        const auto result = Trasher::trash(work() / "swap/Documents", m_locations);
+
+        if (!result)
+            continue; // refused or failed: nothing moved
+        ++moves;
+        const fs::path moved = result->value_or(fs::path());
+        struct stat status {};
+        if (::lstat(moved.c_str(), &status) != 0 || status.st_ino != decoy.st_ino ||
+            status.st_dev != decoy.st_dev) {
+            fault =
+                "attempt " + std::to_string(attempt) + " moved something else to " + moved.string();
+            break;
+        }
+        fs::remove(moved);
+    }
+    stop = true;
+    swapper.join();
+    // Put the names back as they were, whichever way round they are now.
+    if (fs::is_symlink(real)) {
+        ASSERT_EQ(::renameat2(AT_FDCWD, real.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE), 0);
+    }
+
+    EXPECT_EQ(fault, "");
+    EXPECT_GT(exchanges.load(), 0);
+    EXPECT_GT(moves, 0); // the decoy did move, so the race was really run
+    struct stat after {};
+    ASSERT_EQ(::stat((home() / "Documents").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, documents.st_ino);
+    EXPECT_EQ(readFile(home() / "Documents/marker"), "Documents");
 }
 
-TEST_F(TrasherTest, AFailedMoveLeavesTheItemAndTheTrashAsTheyWere) {
+TEST_F(TrasherTest, ATakenNameInTheTrashGivesTheNextFreeNameAndKeepsTheEntryThere) {
+    // A name of 255 bytes, the most a name may have: " 2" fits only by
+    // shortening the stem.
+    const std::string longName = std::string(246, 'v') + "\u00E9t\u00E9.pdf";
     struct Case {
-        std::string what;
         fs::path item;
-        std::function<void()> arrange;
-        int code;
+        std::vector<std::string> taken;
+        std::string nameInTrash;
     };
     const std::vector<Case> cases = {
-        {"missing item", work() / "missing.txt", [] {}, PlatformError::fileNoSuchFile},
-        {"the Trash is a file", work() / "Report.pdf",
-         [&] {
-             writeFile(work() / "Report.pdf", "report");
-             writeFile(trashFolder(), "not a folder");
-         },
-         PlatformError::fileWriteUnknown},
+        {system() / "Applications/Foo.app", {"Foo.app", "Foo 2.app"}, "Foo 3.app"},
+        {work() / longName, {longName}, std::string(246, 'v') + "\u00E9t 2.pdf"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.arrange();
-        const Snapshot before = snapshot(m_root);
+        SCOPED_TRACE(c.nameInTrash);
+        if (!fs::exists(c.item))
+            writeFile(c.item, "the item");
+        for (const std::string& taken : c.taken)
+            writeFile(trashFolder() / taken / "contents", "older " + taken);
+        const Snapshot trashBefore = snapshot(trashFolder());
+        const Snapshot item = snapshot(c.item);
 
         const auto result = Trasher::trash(c.item, m_locations);
 
+        ASSERT_TRUE(result) << describe(result.error());
+        EXPECT_EQ(*result, trashFolder() / c.nameInTrash);
+        EXPECT_FALSE(fs::exists(c.item));
+        EXPECT_EQ(snapshot(trashFolder() / c.nameInTrash), item);
+        Snapshot trashAfter = snapshot(trashFolder());
+        std::erase_if(trashAfter,
+                      [&](const auto& entry) { return entry.first.starts_with(c.nameInTrash); });
+        EXPECT_EQ(trashAfter, trashBefore);
+    }
+}
+
+TEST_F(TrasherTest, AMissingItemIsCocoa4AndLeavesEverythingAsItWas) {
+    const Snapshot before = snapshot(m_root);
+
+    const auto result = Trasher::trash(work() / "missing.txt", m_locations);
+
+    ASSERT_FALSE(result) << "moved to " << result->value_or("(nothing)");
+    const auto* error = std::get_if<PlatformError>(&result.error());
+    ASSERT_NE(error, nullptr) << describe(result.error());
+    EXPECT_TRUE(error->isCocoa(PlatformError::fileNoSuchFile)) << describe(result.error());
+    EXPECT_FALSE(Trasher::isPermissionDenied(result.error()));
+    EXPECT_EQ(snapshot(m_root), before);
+}
+
+TEST_F(TrasherTest, ATrashThatCannotTakeTheItemIsNamedAsTheCause) {
+    // Whatever is wrong with the Trash, the item stays, the failure is the
+    // Trash's and says so, and it is no refused permission (which the
+    // removal would take for the system's App Management protection).
+    using Kind = TrashFault::Kind;
+    const fs::path elsewhere = m_root / "elsewhere";
+    const std::string trash = trashFolder().string();
+    struct Case {
+        std::string what;
+        std::function<void()> arrange;
+        Kind kind;
+        std::string because;
+    };
+    const std::vector<Case> cases = {
+        {"a file", [&] { writeFile(trashFolder(), "not a folder"); }, Kind::notFolder,
+         "the Trash \u201C" + trash + "\u201D is not a folder"},
+        {"a link to a folder", [&] { fs::create_directory_symlink(elsewhere, trashFolder()); },
+         Kind::isLink,
+         "the Trash \u201C" + trash + "\u201D is a symbolic link, which is never followed"},
+        {"a dangling link",
+         [&] { fs::create_directory_symlink(elsewhere / "gone", trashFolder()); }, Kind::isLink,
+         "the Trash \u201C" + trash + "\u201D is a symbolic link, which is never followed"},
+        {"no home folder", [&] { m_locations.home = m_root / "nobody"; }, Kind::noHome,
+         "there is no home folder to hold the Trash"},
+    };
+    const fs::path item = work() / "Report.pdf";
+    writeFile(item, "report");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(trashFolder());
+        fs::remove_all(elsewhere);
+        fs::create_directories(elsewhere);
+        m_locations.home = home();
+        c.arrange();
+        const Snapshot before = snapshot(m_root);
+
+        const auto result = Trasher::trash(item, m_locations);
+
         ASSERT_FALSE(result) << "moved to " << result->value_or("(nothing)");
-        const auto* error = std::get_if<PlatformError>(&result.error());
-        ASSERT_NE(error, nullptr) << describe(result.error());
-        EXPECT_TRUE(error->isCocoa(c.code)) << describe(result.error());
+        EXPECT_EQ(result.error(),
+                  TrashFailure(TrashError::trashFault(
+                      item.string(), TrashFault{c.kind, m_locations.trashFolder(), 0})))
+            << describe(result.error());
         EXPECT_FALSE(Trasher::isPermissionDenied(result.error()));
+        EXPECT_EQ(Trasher::localizedDescription(result.error()),
+                  "\u201CReport.pdf\u201D couldn\u2019t be moved to the Trash because " +
+                      c.because + ".");
         EXPECT_EQ(snapshot(m_root), before);
     }
 }
 
-TEST_F(TrasherTest, APermissionFailureOfTheMoveIsRecognisedAndMovesNothing) {
-    // The unprivileged user owns its home folder and Trash but may not change
-    // the folder the item lies in.
+TEST_F(TrasherTest, AnItemOnAnotherVolumeThanTheTrashIsNamedAsSuch) {
+    if (!test::runsAsRoot())
+        GTEST_SKIP() << "mounting a file system needs root";
+    const fs::path volume = work() / "volume";
+    fs::create_directories(volume);
+    fs::create_directories(trashFolder());
+    const auto answer = test::ChildProcess::run([&]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("dustwick-test", volume.c_str(), "tmpfs", 0, "size=1m") != 0)
+            return std::string("cannot mount: ") + std::strerror(errno);
+        writeFile(volume / "Report.pdf", "report");
+        const auto result = Trasher::trash(volume / "Report.pdf", m_locations);
+        if (result)
+            return "moved to " + result->value_or("(nothing)").string();
+        const bool stayed = fs::exists(volume / "Report.pdf") && fs::is_empty(trashFolder());
+        return (stayed ? "stayed: " : "gone: ") + Trasher::localizedDescription(result.error()) +
+               (Trasher::isPermissionDenied(result.error()) ? " (permission)" : "");
+    });
+    EXPECT_EQ(answer,
+              "stayed: \u201CReport.pdf\u201D couldn\u2019t be moved to the Trash because it "
+              "is on another volume and cannot be moved to this Trash \u201C" +
+                  trashFolder().string() + "\u201D.");
+}
+
+TEST_F(TrasherTest, ARefusedMoveIsAPermissionDenialOnlyWhenTheItemsFolderRefusesIt) {
+    // The unprivileged user owns its home folder; either the folder the item
+    // lies in or the Trash is closed to it.
     test::makeReachable(m_root);
     writeFile(trashFolder() / "Notes.txt", "an older entry");
     test::giveToUnprivilegedUser(home());
-    writeFile(work() / "Notes.txt", "stays");
-    test::closeToUnprivilegedUser(work(), fs::perms(0755));
     const fs::path item = work() / "Notes.txt";
-    const Snapshot before = snapshot(m_root);
+    writeFile(item, "stays");
+    struct Case {
+        std::string what;
+        fs::path closed;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {"the item's folder", work(), "permission denied"},
+        {"the Trash", trashFolder(),
+         "not permission denied: \u201CNotes.txt\u201D couldn\u2019t be moved to the Trash because "
+         "the Trash \u201C" +
+             trashFolder().string() + "\u201D is not writable."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Both open to the user, then one closed: as root, taken back by
+        // root, which leaves the user only the rights of others.
+        test::giveToUnprivilegedUser(work());
+        test::giveToUnprivilegedUser(trashFolder());
+        if (test::runsAsRoot()) {
+            ASSERT_EQ(::chown(c.closed.c_str(), 0, 0), 0);
+        }
+        test::closeToUnprivilegedUser(c.closed, fs::perms(0755));
+        const Snapshot before = snapshot(m_root);
 
-    const std::string answer = test::runAsUnprivilegedUser([&] {
-        const auto result = Trasher::trash(item, m_locations);
-        if (result)
-            return "moved to " + result->value_or("(nothing)").string();
-        if (!std::holds_alternative<PlatformError>(result.error()))
-            return describe(result.error());
-        return Trasher::isPermissionDenied(result.error())
-                   ? std::string("permission denied")
-                   : "not recognised: " + describe(result.error());
-    });
+        const std::string answer = test::runAsUnprivilegedUser([&] {
+            const auto result = Trasher::trash(item, m_locations);
+            if (result)
+                return "moved to " + result->value_or("(nothing)").string();
+            return Trasher::isPermissionDenied(result.error())
+                       ? std::string("permission denied")
+                       : "not permission denied: " + Trasher::localizedDescription(result.error());
+        });
 
-    EXPECT_EQ(answer, "permission denied");
-    EXPECT_EQ(snapshot(m_root), before);
-    EXPECT_EQ(readFile(item), "stays");
+        EXPECT_EQ(answer, c.answer);
+        test::giveToUnprivilegedUser(c.closed);
+        fs::permissions(c.closed, fs::perms(0755));
+        EXPECT_EQ(snapshot(m_root), before);
+        EXPECT_EQ(readFile(item), "stays");
+    }
 }
 
 // An error of `code` in `domain` over `underlying`.

@@ -7,36 +7,13 @@
 #include "Platform/PosixFiles.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 
 namespace dustwick::FileManager {
 namespace {
-
-// The highest number tried in "Name N.ext" before the move gives up.
-constexpr int maximumTrashSuffix = 10000;
-
-int renameWithoutReplacing(const char* from, int toFolder, const char* to) {
-#if defined(RENAME_NOREPLACE)
-    return renameat2(AT_FDCWD, from, toFolder, to, RENAME_NOREPLACE);
-#elif defined(SYS_renameat2)
-    // Older C libraries lack the wrapper; the flag's value is fixed by the
-    // kernel's interface.
-    constexpr unsigned int noReplace = 1;
-    return static_cast<int>(syscall(SYS_renameat2, AT_FDCWD, from, toFolder, to, noReplace));
-#else
-#error "a rename that refuses to replace an existing entry is needed"
-#endif
-}
-
-// The trash name for the `attempt`-th try: "Name.ext", "Name 2.ext", ...
-std::string trashName(const std::string& name, int attempt) {
-    return attempt == 1 ? name : FilePath::numberedName(name, static_cast<std::uint64_t>(attempt));
-}
 
 // The entries of `folder` whose names do not start with a dot, each made by
 // `make(descriptor of the open folder, entry)`.
@@ -128,37 +105,6 @@ bool isWritable(const std::filesystem::path& path) {
 
 std::string displayName(const std::filesystem::path& path) {
     return FilePath::lastPathComponent(path);
-}
-
-tl::expected<std::optional<std::filesystem::path>, PlatformError>
-trashItem(const std::filesystem::path& path, const std::filesystem::path& trash) {
-    // A missing item is refused before the Trash is touched.
-    const std::filesystem::path source = FilePath::withoutTrailingSlashes(path);
-    struct stat status {};
-    if (lstat(source.c_str(), &status) != 0)
-        return tl::unexpected(PlatformError::writing(path, errno));
-    const std::string name = FilePath::lastPathComponent(source);
-    if (name.empty() || name == "/" || name == "." || name == "..")
-        return tl::unexpected(PlatformError::writing(path, EINVAL));
-
-    if (!trash.is_absolute())
-        return tl::unexpected(PlatformError::cocoa(PlatformError::fileWriteUnknown, path));
-    if (mkdir(trash.c_str(), 0700) != 0 && errno != EEXIST)
-        return tl::unexpected(PlatformError::writing(path, errno));
-    const FileDescriptor trashFolder(open(trash.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!trashFolder.isValid())
-        return tl::unexpected(PlatformError::writing(path, errno));
-
-    // Each name is claimed by the rename itself, which refuses to replace an
-    // entry: no window between checking a name and using it.
-    for (int attempt = 1; attempt <= maximumTrashSuffix; ++attempt) {
-        const std::string candidate = trashName(name, attempt);
-        if (renameWithoutReplacing(source.c_str(), trashFolder.get(), candidate.c_str()) == 0)
-            return trash / candidate;
-        if (errno != EEXIST)
-            return tl::unexpected(PlatformError::writing(path, errno));
-    }
-    return tl::unexpected(PlatformError::writing(path, EEXIST));
 }
 
 } // namespace dustwick::FileManager

@@ -49,8 +49,10 @@ contentsOfDirectoryOrEmpty(const std::filesystem::path& folder);
 [[nodiscard]] tl::expected<std::vector<DirectoryEntry>, PlatformError>
 contentsOfDirectoryWithFolderProperty(const std::filesystem::path& folder);
 
-// Every descendant of `root` once, hidden ones included, in pre-order;
-// symbolic links are reported, never followed. Each folder is opened
+// Every descendant of `root` once, hidden ones included, in pre-order, down
+// to `FolderWalk::maximumDepth` levels (a folder at that depth goes to
+// `onError`, its contents unread); symbolic links are reported, never
+// followed. Each folder is opened
 // relative to its parent's descriptor, so a folder renamed or replaced by a
 // link during the walk is never left through. A descendant whose properties
 // or contents cannot be read goes to `onError` and the walk goes on. Fails,
@@ -83,15 +85,5 @@ itemProperties(const std::filesystem::path& path);
 
 // The name the user sees for `path`: its last path component.
 [[nodiscard]] std::string displayName(const std::filesystem::path& path);
-
-// Moves the item at `path` (a link is moved, not its target) into the Trash
-// folder `trash` (the user's, `Locations::trashFolder`), created with mode
-// 0700 when missing; a relative `trash` fails with Cocoa 512 and moves
-// nothing. The item keeps its name when that is free there, else takes the first free one of
-// "Name 2.ext", "Name 3.ext", ...; the rename never replaces an existing entry. Answers the item's
-// new path. Fails with the writing error of the move (a missing item is Cocoa 4, a refusal 513 over
-// EACCES or EPERM, another volume 512 over EXDEV) and then leaves both places as they were.
-[[nodiscard]] tl::expected<std::optional<std::filesystem::path>, PlatformError>
-trashItem(const std::filesystem::path& path, const std::filesystem::path& trash);
 
 } // namespace dustwick::FileManager

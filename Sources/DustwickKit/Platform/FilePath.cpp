@@ -165,11 +165,30 @@ std::filesystem::path deletingPathExtension(const std::filesystem::path& path) {
 }
 
 std::string numberedName(const std::string& name, std::uint64_t number) {
+    const std::string numberText = " " + std::to_string(number);
     const std::string extension = pathExtension(name);
-    std::string numbered = deletingPathExtension(name).native() + " " + std::to_string(number);
-    if (!extension.empty())
-        numbered += "." + extension;
-    return numbered;
+    std::string stem = deletingPathExtension(name).native();
+    std::string tail = numberText + (extension.empty() ? std::string() : "." + extension);
+    if (tail.size() >= maximumNameLength) {
+        // No room for even one byte of the stem: what looked like an
+        // extension is kept as part of the name instead.
+        stem = withoutExtraSlashes(name);
+        tail = numberText;
+    }
+    const std::size_t room = maximumNameLength - tail.size();
+    if (stem.size() > room) {
+        // Cut after the last whole character that fits, so that no UTF-8
+        // sequence is split; an ill-formed byte counts as a character.
+        std::size_t end = 0;
+        while (end < stem.size()) {
+            const std::size_t next = Utf8::decode(stem, end).end;
+            if (next > room)
+                break;
+            end = next;
+        }
+        stem.resize(end);
+    }
+    return stem + tail;
 }
 
 std::filesystem::path deletingLastPathComponent(const std::filesystem::path& path) {

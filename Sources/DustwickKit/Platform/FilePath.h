@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -36,9 +37,19 @@ namespace dustwick::FilePath {
 // "scratch"); otherwise unchanged when it has none.
 [[nodiscard]] std::filesystem::path deletingPathExtension(const std::filesystem::path& path);
 
+// The longest name of one item, in bytes, that file systems take (NAME_MAX
+// on Linux; APFS counts 255 bytes of UTF-8 as well).
+inline constexpr std::size_t maximumNameLength = 255;
+
 // `name` with " N" put before its extension, as the Trash names the second
 // and later items of one name: ("Notes.txt", 2) → "Notes 2.txt",
 // ("archive.tar.gz", 3) → "archive.tar 3.gz", ("Notes", 2) → "Notes 2".
+// The answer is never longer than `maximumNameLength` bytes: when the number
+// would push it past that, the stem is shortened, by whole UTF-8 characters
+// (a byte that is not well-formed UTF-8 counts as one), and the number and
+// the extension are kept. Only an extension so long that not even one byte
+// of the stem would fit is shortened with it: the name is then numbered as
+// if it had no extension.
 [[nodiscard]] std::string numberedName(const std::string& name, std::uint64_t number);
 
 // `path` without its last component ("/a/b" → "/a", "/a" → "/", "/" → "/").

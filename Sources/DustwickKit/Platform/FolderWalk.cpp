@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <iterator>
+#include <string_view>
 #include <sys/stat.h>
 #include <utility>
 
@@ -25,10 +26,12 @@ constexpr std::size_t maximumOpenFolders = 32;
 
 // One folder of the walk: its listing, read in full when the folder was
 // opened, and how far the walk has got through it. `folder` is closed while
-// the frame is not among the innermost open ones.
+// the frame is not among the innermost open ones. The frame holds no path of
+// its own: a path per frame would cost the square of the depth.
 struct FolderWalk::Frame {
-    std::filesystem::path path;
-    std::string name; // relative to the parent frame
+    std::string name;           // relative to the parent frame
+    std::size_t pathLength = 0; // of the walk's folder path while this frame is innermost
+    std::size_t depth = 0;      // 0 for the folder the walk started from
     FileDescriptor folder;
     std::vector<PosixFiles::RawEntry> entries;
     std::size_t next = 0;
@@ -42,12 +45,13 @@ namespace {
 // The helpers below are templates over the frame type, which is private to
 // the walk.
 
-// The frame of the folder `folder`, open already, named `name` in its parent:
-// its identity (from `status` when the caller has just read it from the
-// descriptor) and its listing. Fails with the errno of the listing.
+// The frame of the folder `folder`, open already, named `name` in its parent
+// and `depth` folders below the walk's start: its identity (from `status`
+// when the caller has just read it from the descriptor) and its listing.
+// Fails with the errno of the listing.
 template <class FrameType>
 tl::expected<FrameType, int> makeFrame(FileDescriptor folder, const struct stat* status,
-                                       const std::string& name, const std::filesystem::path& path) {
+                                       std::string_view name, std::size_t depth) {
     struct stat own {};
     if (status == nullptr) {
         if (fstat(folder.get(), &own) != 0)
@@ -55,8 +59,8 @@ tl::expected<FrameType, int> makeFrame(FileDescriptor folder, const struct stat*
         status = &own;
     }
     FrameType frame;
-    frame.path = path;
     frame.name = name;
+    frame.depth = depth;
     frame.device = status->st_dev;
     frame.inode = status->st_ino;
     auto entries = PosixFiles::readEntries(folder.get());
@@ -105,8 +109,10 @@ void closeOuterFolders(std::vector<FrameType>& frames) {
 
 } // namespace
 
-FolderWalk::FolderWalk(std::vector<Frame> frames)
-    : m_root(frames.front().path), m_frames(std::move(frames)) {}
+FolderWalk::FolderWalk(std::filesystem::path root, std::vector<Frame> frames)
+    : m_root(std::move(root)), m_folder(m_root), m_frames(std::move(frames)) {
+    m_frames.front().pathLength = m_folder.native().size();
+}
 FolderWalk::FolderWalk(FolderWalk&&) noexcept = default;
 FolderWalk& FolderWalk::operator=(FolderWalk&&) noexcept = default;
 FolderWalk::~FolderWalk() = default;
@@ -116,16 +122,24 @@ tl::expected<FolderWalk, PlatformError> FolderWalk::open(const std::filesystem::
     FileDescriptor folder(openat(AT_FDCWD, name.c_str(), PosixFiles::folderFlags));
     if (!folder.isValid())
         return tl::unexpected(PlatformError::reading(root, errno));
-    auto top = makeFrame<Frame>(std::move(folder), nullptr, name, root);
+    auto top = makeFrame<Frame>(std::move(folder), nullptr, name, 0);
     if (!top)
         return tl::unexpected(PlatformError::reading(root, top.error()));
     std::vector<Frame> frames;
     frames.push_back(std::move(*top));
-    return FolderWalk(std::move(frames));
+    return FolderWalk(root, std::move(frames));
 }
 
 const std::filesystem::path& FolderWalk::root() const {
     return m_root;
+}
+
+void FolderWalk::trimFolderPath() {
+    if (m_frames.empty())
+        return;
+    const std::size_t length = m_frames.back().pathLength;
+    if (length < m_folder.native().size())
+        m_folder = std::filesystem::path(m_folder.native().substr(0, length));
 }
 
 std::optional<FolderWalk> FolderWalk::splitOff() {
@@ -155,8 +169,8 @@ std::optional<FolderWalk> FolderWalk::splitOff() {
         frame.entries.erase(left, frame.entries.end());
         std::stable_partition(rest.begin(), rest.end(), mayHoldFolders);
         Frame part;
-        part.path = frame.path;
         part.name = frame.name;
+        part.depth = frame.depth;
         part.folder = std::move(copy);
         part.device = frame.device;
         part.inode = frame.inode;
@@ -164,7 +178,7 @@ std::optional<FolderWalk> FolderWalk::splitOff() {
             (i % 2 == 0 ? part.entries : frame.entries).push_back(std::move(rest[i]));
         std::vector<Frame> frames;
         frames.push_back(std::move(part));
-        return FolderWalk(std::move(frames));
+        return FolderWalk(m_folder.native().substr(0, frame.pathLength), std::move(frames));
     }
     return std::nullopt;
 }
@@ -196,14 +210,16 @@ tl::expected<void, Stopped> FolderWalk::run(const Visitor& visit, const ErrorHan
         const std::size_t index = frames.size() - 1;
         if (frames[index].next == frames[index].entries.size()) {
             frames.pop_back();
+            trimFolderPath();
             continue;
         }
         if (!frames[index].folder.isValid()) {
             if (const int error = reopen(frames, index)) {
                 // The folder moved or changed since it was listed: its
                 // remaining entries cannot be reached safely.
-                report(frames[index].path, error);
+                report(m_folder, error);
                 frames.pop_back();
+                trimFolderPath();
                 continue;
             }
         }
@@ -211,6 +227,8 @@ tl::expected<void, Stopped> FolderWalk::run(const Visitor& visit, const ErrorHan
         Frame& frame = frames[index];
         const PosixFiles::RawEntry& entry = frame.entries[frame.next++];
         const std::string& name = entry.name;
+        // A folder at the deepest level is described, but not entered.
+        const bool mayEnter = frame.depth + 1 < maximumDepth;
 
         // A folder, as the listing says, is opened right away and described
         // from its descriptor: one system call fewer than reading its
@@ -218,25 +236,32 @@ tl::expected<void, Stopped> FolderWalk::run(const Visitor& visit, const ErrorHan
         struct stat status {};
         FileDescriptor folder;
         int openError = 0;
-        if (entry.type == DT_DIR) {
+        if (entry.type == DT_DIR && mayEnter) {
             folder =
                 FileDescriptor(openat(frame.folder.get(), name.c_str(), PosixFiles::folderFlags));
             if (!folder.isValid())
                 openError = errno;
             else if (fstat(folder.get(), &status) != 0) {
-                report(frame.path / name, errno);
+                report(m_folder / name, errno);
                 continue;
             }
         }
         if (!folder.isValid() &&
             fstatat(frame.folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-            report(frame.path / name, errno);
+            report(m_folder / name, errno);
             continue;
         }
         if (visit)
-            visit(Item{frame.path, name, PosixFiles::propertiesOf(status)});
+            visit(Item{m_folder, name, PosixFiles::propertiesOf(status)});
         if (!S_ISDIR(status.st_mode))
             continue;
+        if (!mayEnter) {
+            if (onError) {
+                const std::filesystem::path path = m_folder / name;
+                onError(path, PlatformError::nestedTooDeeply(path, maximumDepth));
+            }
+            continue;
+        }
 
         // `frame` and `name` stay valid up to here: nothing was pushed yet.
         const bool describedByDescriptor = folder.isValid();
@@ -247,15 +272,17 @@ tl::expected<void, Stopped> FolderWalk::run(const Visitor& visit, const ErrorHan
                 openError = errno;
         }
         if (!folder.isValid()) {
-            report(frame.path / name, openError);
+            report(m_folder / name, openError);
             continue;
         }
         auto child = makeFrame<Frame>(std::move(folder), describedByDescriptor ? &status : nullptr,
-                                      name, frame.path / name);
+                                      name, frame.depth + 1);
         if (!child) {
-            report(frame.path / name, child.error());
+            report(m_folder / name, child.error());
             continue;
         }
+        m_folder /= name;
+        child->pathLength = m_folder.native().size();
         frames.push_back(std::move(*child));
         closeOuterFolders(frames);
     }

@@ -8,6 +8,7 @@
 
 #include <tl/expected.hpp>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -27,7 +28,9 @@ namespace dustwick {
 // through a symbolic link; each folder's listing is read in full when it is
 // opened. A part given away keeps its folder open, so it visits exactly what
 // the original walk would have, whatever happens to the path meanwhile. A
-// walk keeps at most a few dozen descriptors open at a time.
+// walk keeps at most a few dozen descriptors open at a time, and its memory
+// grows with the depth of the tree, not with the square of it: one path is
+// kept for the innermost folder, each outer folder only its own name.
 //
 // A value owns its open folders; it may be moved to another thread, but is
 // used by one thread at a time.
@@ -44,6 +47,14 @@ public:
     };
 
     using Visitor = std::function<void(const Item&)>;
+
+    // How many folders below the root a walk goes. A folder at this depth
+    // (the root's children are at depth 1) is visited, but its contents are
+    // not read: it goes to the error handler as unreadable
+    // (`PlatformError::nestedTooDeeply`). Far deeper than any real tree, and
+    // small enough that the deepest path (at most a megabyte with the longest
+    // names) stays cheap to build.
+    static constexpr std::size_t maximumDepth = 4096;
 
     // How a walk shares its work. Before each item it asks `wanted`; when
     // that answers true, it splits off about half of the entries still to
@@ -70,9 +81,11 @@ public:
     [[nodiscard]] const std::filesystem::path& root() const;
 
     // Visits every descendant not yet visited or given away, each after the
-    // folder holding it. A descendant whose properties or contents cannot be
-    // read goes to `onError` with a reading error (`PlatformError::reading`)
-    // and the walk goes on. The walk is spent afterwards.
+    // folder holding it, down to `maximumDepth`. A descendant whose
+    // properties or contents cannot be read goes to `onError` with a reading
+    // error (`PlatformError::reading`) and the walk goes on; so does a folder
+    // at `maximumDepth`, whose contents are left unread. The walk is spent
+    // afterwards.
     //
     // `stop` is checked before each item (and before the first): once a stop
     // is requested, the walk ends and answers `Stopped`, with the rest of its
@@ -84,7 +97,10 @@ public:
 
 private:
     struct Frame;
-    explicit FolderWalk(std::vector<Frame> frames);
+    FolderWalk(std::filesystem::path root, std::vector<Frame> frames);
+    // Makes `m_folder` the path of the innermost frame again, after frames
+    // were taken off.
+    void trimFolderPath();
     // Half of the entries left in the outermost folder that still has
     // subfolders to visit, as a walk of its own; nothing when no folder is
     // left to give, or when giving would leave this walk nothing to visit.
@@ -92,6 +108,9 @@ private:
 
     // Kept apart from the frames, which a run empties.
     std::filesystem::path m_root;
+    // The path of the innermost frame's folder, the one path the walk keeps:
+    // an outer frame's path is the first `pathLength` bytes of it.
+    std::filesystem::path m_folder;
     std::vector<Frame> m_frames;
 };
 

@@ -153,6 +153,16 @@ PlatformError PlatformError::cocoa(int code, const std::optional<std::filesystem
     return error;
 }
 
+PlatformError PlatformError::nestedTooDeeply(const std::filesystem::path& folder,
+                                             std::size_t levels) {
+    PlatformError error = cocoa(fileReadUnknown);
+    const std::optional<std::string> name = quotedName(folder);
+    error.description = (name ? "The folder " + quoted(*name) : std::string("The folder")) +
+                        " couldn\u2019t be opened because it lies more than " +
+                        std::to_string(levels) + " folders deep.";
+    return error;
+}
+
 bool operator==(const PlatformError& a, const PlatformError& b) {
     if (a.domain != b.domain || a.code != b.code || a.description != b.description)
         return false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -49,6 +50,11 @@ struct PlatformError {
     // A Cocoa error with only a code and no underlying error (for example
     // 256 when a folder cannot be enumerated at all).
     static PlatformError cocoa(int code, const std::optional<std::filesystem::path>& path = {});
+    // A folder whose contents a walk does not read because it lies more than
+    // `levels` folders below where the walk started: Cocoa 256, with no
+    // underlying error, "The folder “X” couldn’t be opened because it lies
+    // more than N folders deep."
+    static PlatformError nestedTooDeeply(const std::filesystem::path& folder, std::size_t levels);
 
     bool isCocoa(int cocoaCode) const { return domain == Domain::cocoa && code == cocoaCode; }
     bool isPosix(int errnum) const { return domain == Domain::posix && code == errnum; }

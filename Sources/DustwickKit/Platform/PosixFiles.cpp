@@ -3,12 +3,78 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <string_view>
+#include <sys/syscall.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/openat2.h>
+#endif
 
 namespace dustwick::PosixFiles {
+
+tl::expected<FileDescriptor, int> openFolderWithoutLinks(const std::filesystem::path& folder) {
+    if (!folder.is_absolute())
+        return tl::unexpected(EINVAL);
+#if defined(__linux__) && defined(SYS_openat2)
+    // One system call for the whole path (the C library has no wrapper for it
+    // yet). RESOLVE_NO_SYMLINKS refuses a link at the last component as well,
+    // with ELOOP, where O_NOFOLLOW would answer ENOTDIR.
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(folderFlags & ~O_NOFOLLOW);
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    for (;;) {
+        const long descriptor = syscall(SYS_openat2, AT_FDCWD, folder.c_str(), &how, sizeof how);
+        if (descriptor >= 0)
+            return FileDescriptor(static_cast<int>(descriptor));
+        if (errno == EINTR || errno == EAGAIN)
+            continue;
+        // ENOSYS: a kernel before 5.6, or a sandbox that filters the call
+        // (some answer EPERM); E2BIG: a kernel that knows a smaller
+        // `open_how`; ENAMETOOLONG: a path past PATH_MAX, which the walk
+        // below takes a component at a time.
+        if (errno != ENOSYS && errno != EPERM && errno != E2BIG && errno != ENAMETOOLONG)
+            return tl::unexpected(errno);
+        break;
+    }
+#endif
+    return openFolderByComponents(folder);
+}
+
+tl::expected<FileDescriptor, int> openFolderByComponents(const std::filesystem::path& folder) {
+    if (!folder.is_absolute())
+        return tl::unexpected(EINVAL);
+    FileDescriptor current(::open("/", folderFlags));
+    if (!current.isValid())
+        return tl::unexpected(errno);
+    const std::string& text = folder.native();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('/', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start) {
+            const std::string component = text.substr(start, end - start);
+            FileDescriptor next(openat(current.get(), component.c_str(), folderFlags));
+            if (!next.isValid()) {
+                int error = errno;
+                // O_NOFOLLOW with O_DIRECTORY answers ENOTDIR for a link;
+                // openat2 answers ELOOP, and so does this walk.
+                struct stat status {};
+                if (error == ENOTDIR &&
+                    fstatat(current.get(), component.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISLNK(status.st_mode))
+                    error = ELOOP;
+                return tl::unexpected(error);
+            }
+            current = std::move(next);
+        }
+        start = end + 1;
+    }
+    return current;
+}
 
 tl::expected<std::vector<RawEntry>, int> readEntries(int fd) {
     std::vector<RawEntry> entries;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Platform/FileDescriptor.h"
 #include "Platform/ItemProperties.h"
 
 #include <tl/expected.hpp>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -18,6 +20,20 @@ namespace dustwick::PosixFiles {
 // Flags for a folder opened to be listed or walked: never through a link at
 // the last component, never inherited by a child process.
 inline constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Opens the folder at the absolute path `folder` with `folderFlags`, without
+// following a symbolic link at any of its components, the last one
+// included: with openat2 and RESOLVE_NO_SYMLINKS where the kernel has it,
+// else by `openFolderByComponents`. Fails with the errno of the open: ELOOP
+// when a component is a link, ENOTDIR when it is not a folder, EINVAL for a
+// relative path.
+tl::expected<FileDescriptor, int> openFolderWithoutLinks(const std::filesystem::path& folder);
+
+// The same open made one component at a time from "/", each opened relative
+// to the one before with O_NOFOLLOW (for kernels before 5.6, which lack
+// openat2, and paths longer than PATH_MAX). Fails as
+// `openFolderWithoutLinks` does; a link is ELOOP here too.
+tl::expected<FileDescriptor, int> openFolderByComponents(const std::filesystem::path& folder);
 
 // One entry of a folder as readdir gives it: its name and its type (DT_DIR,
 // DT_LNK, ..., DT_UNKNOWN when the file system does not say).

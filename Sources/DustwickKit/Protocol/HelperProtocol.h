@@ -60,8 +60,8 @@ namespace dustwick::HelperProtocol {
 inline constexpr std::size_t maximumRequestSize = std::size_t{1} << 20;
 inline constexpr std::size_t maximumReplySize = std::size_t{64} << 20;
 
-// The messages of a trash reply, one per path that was not moved cleanly.
-inline constexpr std::string_view noTrashMessage = "no Trash for the calling user";
+// The messages of a trash reply, one per path that was not moved cleanly
+// (besides the reasons of a fault of the Trash, `TrashFault::reason`).
 inline constexpr std::string_view outsideAllowedLocationsMessage =
     "outside the allowed system locations";
 inline constexpr std::string_view cannotOpenPrefix = "cannot open "; // + the parent's path

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "Remove/Trasher.h"
 
-#include "Platform/FileManager.h"
 #include "Platform/FilePath.h"
 #include "Platform/ItemIdentity.h"
+#include "Platform/ItemInFolder.h"
+#include "Platform/TrashFolder.h"
 
 #include <array>
 #include <cerrno>
@@ -39,6 +40,33 @@ fs::path againstWorkingFolder(const fs::path& url) {
 constexpr std::string_view protectedMessage =
     "The operation couldn\u2019t be completed: protected folders are never moved.";
 
+// Calls `visit` with each protected folder as written (standardized, links
+// not resolved) until it answers true; answers whether one did.
+template <typename Visit>
+bool anyProtectedFolder(const Locations& locations, const Visit& visit) {
+    for (const std::string_view folder : protectedSystemFolders) {
+        if (visit(FilePath::standardized(locations.systemPath(folder))))
+            return true;
+    }
+    const std::string home = FilePath::standardized(locations.home).native();
+    for (const std::string_view suffix : protectedHomeFolders) {
+        if (visit(FilePath::standardized(home + std::string(suffix))))
+            return true;
+    }
+    return false;
+}
+
+// Whether the item the open folder holds is a protected folder, or a link to
+// one, by identity: whatever path led to the folder, this is what a rename
+// relative to it would move.
+bool holdsProtectedFolder(const ItemInFolder& item, const Locations& locations) {
+    return anyProtectedFolder(locations, [&](const fs::path& folder) {
+        const std::optional<ItemIdentity> identity = ItemIdentity::of(folder);
+        return identity &&
+               (*identity == item.identity() || identity == item.identityThroughLinks());
+    });
+}
+
 } // namespace
 
 bool isProtected(const fs::path& url, const Locations& locations) {
@@ -51,24 +79,12 @@ bool isProtected(const fs::path& url, const Locations& locations) {
     // system ignores letter case or normalisation, "~/desktop" or a
     // decomposed spelling of the home folder names a protected folder that
     // no comparison of spellings finds.
-    const auto matches = [&](const fs::path& folder) {
-        const fs::path written = FilePath::standardized(folder);
+    return anyProtectedFolder(locations, [&](const fs::path& written) {
         if (resolved == written.native() ||
             resolved == FilePath::resolvingSymlinks(written).native())
             return true;
         return identity && identity == ItemIdentity::of(written);
-    };
-
-    for (const std::string_view folder : protectedSystemFolders) {
-        if (matches(locations.systemPath(folder)))
-            return true;
-    }
-    const std::string home = FilePath::standardized(locations.home).native();
-    for (const std::string_view suffix : protectedHomeFolders) {
-        if (matches(home + std::string(suffix)))
-            return true;
-    }
-    return false;
+    });
 }
 
 tl::expected<std::optional<fs::path>, TrashFailure> trash(const fs::path& url,
@@ -78,12 +94,37 @@ tl::expected<std::optional<fs::path>, TrashFailure> trash(const fs::path& url,
     // through the link's target by the move, which could then reach a
     // protected folder the test never saw.
     const fs::path item = FilePath::standardized(againstWorkingFolder(url));
-    if (isProtected(item, locations))
+    const auto refused = [&] {
         return tl::unexpected(TrashFailure(TrashError::protectedPath(url.native())));
-    auto moved = FileManager::trashItem(item, locations.trashFolder());
-    if (!moved)
-        return tl::unexpected(TrashFailure(std::move(moved.error())));
-    return std::move(*moved);
+    };
+    if (isProtected(item, locations))
+        return refused();
+
+    // The links on the way to the item's folder are resolved here, once, and
+    // the folder is then opened without following any: a folder on the path
+    // that becomes a link after this point fails the open instead of leading
+    // the move elsewhere. From here on the item is reached only through that
+    // descriptor, so the item checked below is the item renamed.
+    const fs::path folder = FilePath::resolvingSymlinks(FilePath::deletingLastPathComponent(item));
+    auto opened = ItemInFolder::open(folder, FilePath::lastPathComponent(item));
+    if (!opened)
+        return tl::unexpected(TrashFailure(PlatformError::writing(item, opened.error().errnum)));
+    // The path was checked above, but what it led to then is not
+    // necessarily what the folder holds now.
+    if (holdsProtectedFolder(*opened, locations))
+        return refused();
+
+    const auto trashFolder = TrashFolder::open(locations.home, TrashFolder::Creation::whenMissing);
+    if (!trashFolder)
+        return tl::unexpected(
+            TrashFailure(TrashError::trashFault(url.native(), trashFolder.error())));
+    const auto moved = trashFolder->moveIn(*opened);
+    if (!moved) {
+        if (std::optional<TrashFault> fault = trashFolder->faultOfMove(moved.error()))
+            return tl::unexpected(TrashFailure(TrashError::trashFault(url.native(), *fault)));
+        return tl::unexpected(TrashFailure(PlatformError::writing(item, moved.error())));
+    }
+    return trashFolder->path() / *moved;
 }
 
 bool isPermissionDenied(const PlatformError& error) {
@@ -105,6 +146,10 @@ bool isPermissionDenied(const TrashFailure& failure) {
 std::string localizedDescription(const TrashFailure& failure) {
     if (const auto* error = std::get_if<PlatformError>(&failure))
         return error->description;
+    const auto& refusal = std::get<TrashError>(failure);
+    if (refusal.kind == TrashError::Case::trashFault)
+        return "\u201C" + FilePath::lastPathComponent(refusal.path) +
+               "\u201D couldn\u2019t be moved to the Trash because " + refusal.fault.reason() + ".";
     return std::string(protectedMessage);
 }
 

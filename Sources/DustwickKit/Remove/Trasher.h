@@ -14,8 +14,9 @@
 
 namespace dustwick {
 
-// Why `Trasher::trash` did not move an item: the refusal of a protected
-// folder, or the platform's error from the move itself, unchanged.
+// Why `Trasher::trash` did not move an item: its own refusal (a protected
+// folder, a Trash that cannot take the item), or the platform's error from
+// the move itself, unchanged.
 using TrashFailure = std::variant<TrashError, PlatformError>;
 
 } // namespace dustwick
@@ -25,12 +26,26 @@ using TrashFailure = std::variant<TrashError, PlatformError>;
 namespace dustwick::Trasher {
 
 // Moves the item at `url` (a link itself, not its target) to the Trash of
-// the user of `locations` and answers where it now lies, or nothing when the platform
-// does not say. A protected folder (see `isProtected`) fails with
-// `TrashError::protectedPath` carrying `url` as given, and nothing is touched.
-// Any failure of the move is the platform's error, unchanged, with both the
-// item and the Trash left as they were. A relative `url` is taken against the
-// working folder.
+// the user of `locations` (`TrashFolder`: created when missing, never
+// reached through a link) and answers where it now lies, or nothing when the
+// platform does not say. A relative `url` is taken against the working
+// folder, and its "." and ".." are removed before anything is read.
+//
+// The item that is checked is the item that moves: the links on the way to
+// its folder are resolved once, that folder is then opened without following
+// any link, and the item is examined and renamed relative to the open
+// folder, so a folder on the path replaced by a link in the meantime makes
+// the move fail instead of reaching elsewhere.
+//
+// Fails, with the item and the Trash left as they were:
+// - `TrashError::protectedPath` carrying `url` as given, for a protected
+//   folder (see `isProtected`), whether the path names it or the open folder
+//   holds it by identity; nothing is touched, not even the Trash;
+// - `TrashError::trashFault` carrying `url` as given, when the Trash is the
+//   cause: no home folder, a Trash that is a link or not a folder or cannot
+//   be opened, a Trash the user may not write, or an item on another volume;
+// - otherwise the platform's writing error for the item (a missing item is
+//   Cocoa 4, a refusal 513 over EACCES or EPERM).
 [[nodiscard]] tl::expected<std::optional<std::filesystem::path>, TrashFailure>
 trash(const std::filesystem::path& url, const Locations& locations);
 
@@ -53,14 +68,16 @@ trash(const std::filesystem::path& url, const Locations& locations);
 // (1) or EACCES (13). The chain is followed to its end.
 [[nodiscard]] bool isPermissionDenied(const PlatformError& error);
 
-// The same test on a failure of `trash`; a refusal of a protected folder is
-// never a permission denial.
+// The same test on a failure of `trash`; its own refusals (a protected
+// folder, a fault of the Trash) are never permission denials.
 [[nodiscard]] bool isPermissionDenied(const TrashFailure& failure);
 
 // The sentence a user is shown for a failure of `trash`: the platform
-// error's description, or for the refusal of a protected folder, which
-// carries no text of its own, the generic wording of a failed operation
-// with the reason.
+// error's description; for the refusal of a protected folder, which carries
+// no text of its own, the generic wording of a failed operation with the
+// reason; for a fault of the Trash, "“NAME” couldn’t be moved to the Trash
+// because " and the fault's reason (`TrashFault::reason`, which names the
+// Trash).
 [[nodiscard]] std::string localizedDescription(const TrashFailure& failure);
 
 } // namespace dustwick::Trasher
