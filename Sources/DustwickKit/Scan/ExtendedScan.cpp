@@ -2,7 +2,6 @@
 #include "Scan/ExtendedScan.h"
 
 #include "Platform/FilePath.h"
-#include "Platform/LaunchJob.h"
 #include "Platform/Unicode.h"
 #include "Platform/Utf8.h"
 #include "Scan/BundleEvidence.h"
@@ -31,7 +30,7 @@ namespace fs = std::filesystem;
 using ExtendedMatcher::length;
 using ExtendedMatcher::lettersAndDigits;
 
-// One launch job of the job roots, read once per scan.
+// One launch job of the job roots, as the listing cache read it.
 struct Job {
     fs::path url;
     const SearchRoot* root = nullptr;
@@ -122,10 +121,7 @@ public:
          const ScanOptions& options)
         : m_target(target), m_installation(installation), m_scanner(scanner), m_options(options),
           m_own(Unicode::lowercasedNFC(target.bundleID)), m_ownLength(length(m_own)) {
-        if (!options.listings)
-            m_listings = &m_ownListings;
-        else
-            m_listings = options.listings;
+        m_listings = options.listings ? options.listings : &m_ownListings;
         for (const LeftoverItem& item : specified)
             m_specified.emplace(item.url.native(), item.confidence);
         for (const LeftoverItem& item : specified) {
