@@ -340,20 +340,27 @@ TEST_F(RemoveCommandTest, anUnknownTargetIsRefused) {
 }
 
 TEST_F(RemoveCommandTest, anAppleApplicationIsRefusedEvenWhenNamedByItsPath) {
-    const auto almanac =
-        mac.app("/System/Applications/Almanac.app", {.bundleID = "com.apple.Almanac"});
-    const auto cache = mac.folder("~/Library/Caches/com.apple.Almanac");
+    // Apple's namespace is "com.apple" itself too, whose files are keyed
+    // by it: "com.apple.helper" would otherwise be this application's.
+    for (const std::string identifier : {"com.apple.Almanac", "com.apple"}) {
+        const auto almanac =
+            mac.app("/System/Applications/" + identifier + ".app", {.bundleID = identifier});
+        const auto cache = mac.folder("~/Library/Caches/" + identifier);
+        const auto helper =
+            mac.plist("~/Library/Preferences/com.apple.helper.plist", test::PlistEntries{{"a", 1}});
 
-    for (const auto& options : {std::vector<std::string>{"--yes"}, {"--dry-run"}}) {
-        auto arguments = std::vector<std::string>{"--json", "remove", almanac.string()};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        const auto result = runCli(arguments);
-        EXPECT_EQ(result.exitStatus, 2);
-        EXPECT_THAT(result.out, IsEmpty());
-        EXPECT_EQ(result.err, "dustwick-cli: remove: Apple applications cannot be removed.\n");
+        for (const auto& options : {std::vector<std::string>{"--yes"}, {"--dry-run"}}) {
+            auto arguments = std::vector<std::string>{"--json", "remove", almanac.string()};
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            const auto result = runCli(arguments);
+            EXPECT_EQ(result.exitStatus, 2) << identifier;
+            EXPECT_THAT(result.out, IsEmpty()) << identifier;
+            EXPECT_EQ(result.err, "dustwick-cli: remove: Apple applications cannot be removed.\n");
+        }
+        EXPECT_TRUE(fs::exists(almanac)) << identifier;
+        EXPECT_TRUE(fs::exists(cache)) << identifier;
+        EXPECT_TRUE(fs::exists(helper)) << identifier;
     }
-    EXPECT_TRUE(fs::exists(almanac));
-    EXPECT_TRUE(fs::exists(cache));
     expectMoved({});
 }
 
