@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace dustwick::cli::TargetScan {
 
@@ -21,8 +22,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Whether `target` is written as a path: "." or "..", or starting with "/",
+// "./" or "../". An identifier may hold any text, "/" and ".." included, so
+// such a target is never looked up as one: `scan ..` must not pick an
+// application that calls itself "..".
+bool isWrittenAsPath(std::string_view target) {
+    return target == "." || target == ".." || target.starts_with('/') || target.starts_with("./") ||
+           target.starts_with("../");
+}
+
 std::optional<InstalledApp> findTarget(const std::string& target,
                                        const std::vector<InstalledApp>& apps) {
+    if (isWrittenAsPath(target))
+        return AppInventory::readBundle(PathDisplay::plain(fs::absolute(target)));
     const auto listed = std::find_if(
         apps.begin(), apps.end(), [&](const InstalledApp& app) { return app.bundleID == target; });
     if (listed != apps.end())

@@ -18,7 +18,8 @@ namespace dustwick::cli::TargetScan {
 // Finds the application `target` names: a bundle identifier of the
 // application list (exactly), else the path of an application bundle
 // anywhere (relative to the working folder; added to the installed
-// identities when not listed). Scans its footprint with the leftover
+// identities when not listed). A target written as a path ("." or "..", or
+// starting with "/", "./" or "../") is only ever a path. Scans its footprint with the leftover
 // scanner of `locations` and, with the extended `rules`, the extended
 // matching over the installation of the listed applications (gathered here,
 // once per command), and answers the result with the preselection and the
