@@ -395,6 +395,41 @@ TEST_F(RemoveCommandTest, aRunningApplicationIsRefusedWhileItsBundleIsSelected) 
     EXPECT_TRUE(fs::exists(mac.real("/Applications/Petrel.app")));
 }
 
+// A TARGET reached through a link and ".." is resolved once, and the item
+// scanned is the item moved: the bundle the link leads into, never the
+// folder that holds the link, with whatever else it holds.
+TEST_F(RemoveCommandTest, aTargetThroughALinkMovesTheBundleItRead) {
+    const auto quill = mac.app("~/Elsewhere/Quill.app", {.bundleID = "com.example.quill"});
+    mac.file("~/Elsewhere/Quill.app/Contents/MacOS/Quill", 8192);
+    const auto quillPreferences =
+        mac.plist("~/Library/Preferences/com.example.quill.plist", test::PlistEntries{{"a", 1}});
+    const auto notes = mac.file("~/Work/notes.txt", 4096);
+    mac.link("~/Work/link", "~/Elsewhere/Quill.app/Contents");
+
+    const auto result = runCli({"--json", "remove", real("~/Work/link/.."), "--yes"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const auto document = result.json();
+    EXPECT_EQ(document.at("app").at("path"), quill.string());
+    EXPECT_THAT(document.at("moved").get<std::vector<std::string>>(),
+                UnorderedElementsAreArray({quill.string(), quillPreferences.string()}));
+    EXPECT_THAT(trashed(), UnorderedElementsAreArray({"Quill.app", "com.example.quill.plist"}));
+    EXPECT_TRUE(fs::exists(notes));
+    EXPECT_TRUE(fs::is_symlink(mac.real("~/Work/link")));
+}
+
+// A PATH of --except or --only names an item as the system reaches it: a
+// ".." after a link climbs out of the link's target.
+TEST_F(RemoveCommandTest, aSelectionPathThroughALinkNamesTheItemItReaches) {
+    mac.link("~/Library/Caches/shortcut", "~/Library/Application Support/Tern");
+
+    const auto result =
+        runCli({"--json", "remove", target, "--yes", "--except", "Caches/shortcut/../Tern"},
+               {.workingFolder = mac.real("~/Library")});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    expectMoved({bundle, preferences, caches, agent});
+    EXPECT_TRUE(fs::is_symlink(mac.real("~/Library/Caches/shortcut")));
+}
+
 // Typing at the terminal: only "y" and "yes" (any case, blanks around them)
 // move anything.
 struct AnswerCase {

@@ -216,6 +216,9 @@ TEST_P(ScanCommandPathSpelling, isNeverTakenForAnIdentifier) {
     }
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.json().at("app").at("bundleID"), c.expectedBundleID);
+    // Resolved once: the scanned bundle is where the path led, without "."
+    // and "..".
+    EXPECT_EQ(result.json().at("app").at("path"), mac.real("~/Work/Tern.app").string());
 }
 
 INSTANTIATE_TEST_SUITE_P(
