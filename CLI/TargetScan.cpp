@@ -41,6 +41,10 @@ tl::expected<InstalledApp, std::string> bundleAt(const std::string& target) {
     const auto path = ArgumentPath::resolved(target);
     if (!path)
         return tl::unexpected(Diagnostics::quoted(target) + ": " + path.error());
+    // Only an ".app" is an application, as in the application list and for a
+    // bundle dropped on the window: any folder may hold an Info.plist.
+    if (FilePath::pathExtension(*path) != "app")
+        return tl::unexpected(unknownTarget(target));
     auto app = AppInventory::readBundle(*path);
     if (!app)
         return tl::unexpected(unknownTarget(target));

@@ -339,6 +339,23 @@ TEST_F(RemoveCommandTest, anUnknownTargetIsRefused) {
     expectMoved({});
 }
 
+// Only an ".app" is an application: a folder that happens to hold an
+// Info.plist with Tern's identifier is refused before anything moves, and
+// Tern's leftovers stay.
+TEST_F(RemoveCommandTest, aPathThatIsNoApplicationBundleIsRefused) {
+    for (const std::string folder : {"~/Documents", "~/Notes.APP", "~/Tern.app.d"}) {
+        mac.bundle(folder, {.bundleID = target});
+        const auto result = runCli({"--json", "remove", real(folder), "--yes"});
+        EXPECT_EQ(result.exitStatus, 2) << folder;
+        EXPECT_THAT(result.out, IsEmpty()) << folder;
+        EXPECT_EQ(result.err, "dustwick-cli: remove: '" + real(folder) +
+                                  "' is neither the bundle identifier of a listed application "
+                                  "nor an application bundle\n");
+        EXPECT_TRUE(fs::exists(mac.real(folder + "/Contents/Info.plist"))) << folder;
+    }
+    expectMoved({});
+}
+
 TEST_F(RemoveCommandTest, anAppleApplicationIsRefusedEvenWhenNamedByItsPath) {
     // Apple's namespace is "com.apple" itself too, whose files are keyed
     // by it: "com.apple.helper" would otherwise be this application's.
