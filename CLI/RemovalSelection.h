@@ -27,13 +27,15 @@ struct RemovalSelection {
     // `scan` with its marks set by the options: `all` selects everything;
     // `only` unselects every leftover but its own and selects the bundle;
     // `except` unselects its leftovers; `keepApp` unselects the bundle last.
-    // A PATH is taken against the working folder and standardized (no ".",
-    // "..", repeated or trailing slashes, links not resolved) and must equal
-    // the standardized path of a leftover of `scan` (any, selected or not);
-    // every entry at that path takes the mark. Fails with a one-line message
+    // A PATH is resolved as `ArgumentPath::resolved` does it (against the
+    // working folder; "..", after a link too, climbs from where the path
+    // really is; a link at its end is the link) and must name the same item
+    // as a leftover of `scan` (any, selected or not): the same name, in the
+    // same bytes, in the same real folder (`ArgumentPath::itemKey`); every
+    // entry at that item takes the mark. Fails with a one-line message
     // naming the first PATH that is empty or names no leftover, the bundle
     // included: a mistyped path must never widen a removal. Expects no
-    // `conflict`. Reads the working folder, not the disk behind the paths.
+    // `conflict`. Reads the disk: the folders on the paths.
     [[nodiscard]] tl::expected<ScanResult, std::string> applied(ScanResult scan) const;
 };
 

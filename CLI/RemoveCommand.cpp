@@ -142,8 +142,10 @@ public:
                "Each PATH (relative to the working folder) must name a leftover of the\n"
                "plan; one that names none stops the command before anything moves.\n"
                "Without --yes the command asks on the terminal first, and refuses when\n"
-               "standard input is no terminal. Apple's applications are refused, and so is\n"
-               "an application that is running while its bundle is selected.\n"
+               "standard input is no terminal. Refused before anything moves: Apple's\n"
+               "applications, an application whose bundle never moves (a link to a bundle\n"
+               "elsewhere, a protected folder), and an application that is running while\n"
+               "its bundle is selected.\n"
                "\n"
                "Exit status: 0 when everything selected moved; 1 when something did not\n"
                "or a permission is needed (said on standard error); 2 when nothing was\n"
@@ -191,7 +193,7 @@ public:
             return Diagnostics::usageError(err, name(), plan.error());
 
         const auto running = plan->appBundleSelected ? runningBundleIDs() : std::set<std::string>();
-        if (const auto refusal = RemovalFlow::refusal(*plan, running))
+        if (const auto refusal = RemovalFlow::refusal(*plan, running, invocation.locations))
             return Diagnostics::refusal(err, name(), DisplayText::printable(refusal->message));
         if (!dryRun && !confirmed && !invocation.terminal.questions)
             return Diagnostics::refusal(

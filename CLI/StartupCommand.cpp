@@ -8,9 +8,11 @@
 #include "CLI/ProgressIndicator.h"
 #include "CLI/TextTable.h"
 #include "Platform/Decimal.h"
+#include "Protocol/HelperProtocol.h"
 #include "Remove/HelperCalls.h"
 #include "Scan/BackgroundItems.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -25,18 +27,31 @@ namespace fs = std::filesystem;
 
 constexpr std::array<OptionSpec, 3> options{{{"--dump", true}, {"--uid", true}, {"--trash", true}}};
 
-// The whole of what `descriptor` holds, or the reason it cannot be read.
+// The largest dump read: what the daemon may send as its reply (a whole
+// machine's database), so that a file and the daemon are held to one limit.
+// A file past it, or one that never ends (/dev/zero), is refused rather than
+// filling the memory.
+constexpr std::size_t maximumDumpSize = HelperProtocol::maximumReplySize;
+
+// The whole of what `descriptor` holds, or the reason it cannot be read:
+// also when it holds more than `maximumDumpSize` bytes, of which no more
+// than one past the limit is read.
 tl::expected<std::string, std::string> readAll(int descriptor) {
     std::string text;
     char buffer[65536];
     for (;;) {
-        const auto count = read(descriptor, buffer, sizeof buffer);
-        if (count > 0)
+        const std::size_t wanted = std::min(sizeof buffer, maximumDumpSize + 1 - text.size());
+        const auto count = read(descriptor, buffer, wanted);
+        if (count > 0) {
             text.append(buffer, static_cast<std::size_t>(count));
-        else if (count == 0)
+            if (text.size() > maximumDumpSize)
+                return tl::unexpected("it is larger than " + std::to_string(maximumDumpSize >> 20) +
+                                      " MiB");
+        } else if (count == 0) {
             return text;
-        else if (errno != EINTR)
+        } else if (errno != EINTR) {
             return tl::unexpected(std::string(std::strerror(errno)));
+        }
     }
 }
 
@@ -93,7 +108,8 @@ public:
                "               the entries of user ids 0 and -2 always count\n"
                "  --trash DIR  the Trash folder (default: ~/.Trash)\n"
                "\n"
-               "A dump that cannot be read ends the command with status 2.\n"
+               "A dump that cannot be read, or is larger than 64 MiB, ends the command\n"
+               "with status 2.\n"
                "\n"
                "JSON: {\"total\", \"items\": [item], \"stale\": [{\"item\", \"reason\"}]} with\n"
                "item = {\"identifier\", \"name\", \"developer\", \"kind\", \"isEnabled\", "

@@ -18,14 +18,15 @@ namespace dustwick::cli::TargetScan {
 // Finds the application `target` names: a bundle identifier of the
 // application list (exactly), else the path of an application bundle
 // anywhere (relative to the working folder; added to the installed
-// identities when not listed). Scans its footprint with the leftover
-// scanner of `locations` and, with the extended `rules`, the extended
-// matching over the installation of the listed applications (gathered here,
-// once per command), and answers the result with the preselection and the
-// Homebrew cask. Fails with a one-line message when `target` names no
-// application. `progress` is labelled with the scan once the application is
-// found. The result's `isAppRunning` is false: the commands that care ask
-// for the running applications themselves.
+// identities when not listed); a path must end in ".app". A target written as a path ("." or "..",
+// or starting with "/", "./" or "../") is only ever a path. A path is resolved once
+// (`ArgumentPath::resolved`) and the result's bundle URL is the item found there, so the scan and a
+// removal work on that one item. Scans its footprint with the leftover scanner of `locations` and,
+// with the extended `rules`, the extended matching over the installation of the listed applications
+// (gathered here, once per command), and answers the result with the preselection and the Homebrew
+// cask. Fails with a one-line message when `target` names no application. `progress` is labelled
+// with the scan once the application is found. The result's `isAppRunning` is false: the commands
+// that care ask for the running applications themselves.
 [[nodiscard]] tl::expected<ScanResult, std::string> scan(const std::string& target,
                                                          const Locations& locations,
                                                          MatchingRules rules,

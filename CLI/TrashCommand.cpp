@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "CLI/ArgumentParser.h"
+#include "CLI/ArgumentPath.h"
 #include "CLI/CommandRegistry.h"
 #include "CLI/Diagnostics.h"
 #include "CLI/DisplayText.h"
@@ -24,26 +25,24 @@ struct TrashOutcome {
 };
 
 TrashOutcome trashOne(const std::string& argument, const Locations& locations) {
-    // An empty name would be taken against the working folder and name the
-    // folder itself: refused before anything is asked of the library.
-    if (argument.empty())
-        return {argument, std::nullopt, "The file name is empty."};
-    fs::path path(argument);
-    if (path.is_relative()) {
+    // The path as named, for the report: absolute, without trailing slashes.
+    std::string named = argument;
+    if (!argument.empty() && !argument.starts_with('/')) {
         std::error_code error;
-        const auto workingFolder = fs::current_path(error);
-        if (error)
-            return {argument, std::nullopt,
-                    "The working folder cannot be read: " + error.message()};
-        path = workingFolder / path;
+        named = PathDisplay::plain(fs::current_path(error) / argument);
+    } else if (!argument.empty()) {
+        named = PathDisplay::plain(argument);
     }
     // "Folder/" names the folder, and a link written with a slash names the
-    // link: what moves is the item itself, never what a link points at.
-    const std::string plain = PathDisplay::plain(path);
-    const auto moved = Trasher::trash(plain, locations);
+    // link: what moves is the item itself, never what a link points at. A
+    // ".." climbs from where the path really is, as the system climbs it.
+    const auto item = ArgumentPath::resolved(argument);
+    if (!item)
+        return {named, std::nullopt, item.error()};
+    const auto moved = Trasher::trash(*item, locations);
     if (!moved)
-        return {plain, std::nullopt, Trasher::localizedDescription(moved.error())};
-    return {plain, *moved, std::nullopt};
+        return {named, std::nullopt, Trasher::localizedDescription(moved.error())};
+    return {named, *moved, std::nullopt};
 }
 
 class TrashCommand final : public Command {
@@ -57,7 +56,8 @@ public:
                "deleted. A failure does not stop the others. The folders that are never\n"
                "moved (/, /Applications, /Library, /System, /Users, the home folder and\n"
                "its Library, Documents, Desktop and Downloads) are refused, also when\n"
-               "named through a link or with \"..\". A link is moved, not its target.\n"
+               "named through a link or with \"..\". A link is moved, not its target, and\n"
+               "a \"..\" after a link leads to the folder holding the link's target.\n"
                "Use -- before paths that start with \"-\".\n"
                "\n"
                "Exit status: 0 when every path moved, 1 when at least one did not.\n"

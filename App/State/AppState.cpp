@@ -587,15 +587,16 @@ QCoro::Task<> AppState::removeSelected() {
     // made while the running applications are read keeps its scan from the
     // running refusal's mark as well.
     const qint64 generation = m_loadGeneration;
-    // 3. With nothing running, only Apple's own applications are refused.
-    if (const auto refused = RemovalFlow::refusal(working, {})) {
+    // 3. With nothing running: Apple's own applications, and the
+    // applications whose bundle never moves.
+    if (const auto refused = RemovalFlow::refusal(working, {}, m_locations)) {
         setRemovalError(text(refused->message));
         co_return;
     }
     // 4.
     co_await refreshRunningApps();
     const std::set<std::string> running(m_runningBundleIDs.begin(), m_runningBundleIDs.end());
-    if (const auto refused = RemovalFlow::refusal(working, running)) {
+    if (const auto refused = RemovalFlow::refusal(working, running, m_locations)) {
         // The shown scan is marked, not replaced: the marks the user changed
         // meanwhile stay.
         if (m_scan && isWanted(generation, app.bundleID)) {

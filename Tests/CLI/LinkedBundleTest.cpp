@@ -72,6 +72,28 @@ TEST_F(LinkedBundleTest, claimsItsLeftoversAgainstTheOrphanScan) {
     EXPECT_THAT(orphans.out, testing::Not(testing::HasSubstr("com.example.quill")));
 }
 
+// Its bundle never moves, so nothing of it does: the removal is refused
+// before the first move, the leftovers' too, whatever the selection.
+TEST_F(LinkedBundleTest, itsRemovalIsRefusedBeforeAnythingMoves) {
+    const auto leftover = mac.real("~/Library/Application Support/com.example.quill");
+    for (const auto& options : {std::vector<std::string>{"--yes"},
+                                {"--keep-app", "--yes"},
+                                {"--all", "--yes"},
+                                {"--dry-run"}}) {
+        std::vector<std::string> arguments{"--json", "remove", "com.example.quill"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const auto result = runCli(arguments);
+        EXPECT_EQ(result.exitStatus, 2) << options.front();
+        EXPECT_THAT(result.out, testing::IsEmpty()) << options.front();
+        EXPECT_EQ(result.err, "dustwick-cli: remove: Quill.app: it is a link to " +
+                                  target.string() + "; remove the application there.\n");
+    }
+    EXPECT_TRUE(fs::exists(leftover / "library.db"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::exists(target / "Contents/MacOS/Quill"));
+    EXPECT_FALSE(fs::exists(mac.locations().trashFolder()));
+}
+
 // A link whose bundle has gone has no Info.plist to read: no application.
 TEST_F(LinkedBundleTest, aBrokenLinkIsNoApplication) {
     fs::rename(target, mac.real("~/Tools/Moved.app"));

@@ -339,21 +339,45 @@ TEST_F(RemoveCommandTest, anUnknownTargetIsRefused) {
     expectMoved({});
 }
 
-TEST_F(RemoveCommandTest, anAppleApplicationIsRefusedEvenWhenNamedByItsPath) {
-    const auto almanac =
-        mac.app("/System/Applications/Almanac.app", {.bundleID = "com.apple.Almanac"});
-    const auto cache = mac.folder("~/Library/Caches/com.apple.Almanac");
-
-    for (const auto& options : {std::vector<std::string>{"--yes"}, {"--dry-run"}}) {
-        auto arguments = std::vector<std::string>{"--json", "remove", almanac.string()};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        const auto result = runCli(arguments);
-        EXPECT_EQ(result.exitStatus, 2);
-        EXPECT_THAT(result.out, IsEmpty());
-        EXPECT_EQ(result.err, "dustwick-cli: remove: Apple applications cannot be removed.\n");
+// Only an ".app" is an application: a folder that happens to hold an
+// Info.plist with Tern's identifier is refused before anything moves, and
+// Tern's leftovers stay.
+TEST_F(RemoveCommandTest, aPathThatIsNoApplicationBundleIsRefused) {
+    for (const std::string folder : {"~/Documents", "~/Notes.APP", "~/Tern.app.d"}) {
+        mac.bundle(folder, {.bundleID = target});
+        const auto result = runCli({"--json", "remove", real(folder), "--yes"});
+        EXPECT_EQ(result.exitStatus, 2) << folder;
+        EXPECT_THAT(result.out, IsEmpty()) << folder;
+        EXPECT_EQ(result.err, "dustwick-cli: remove: '" + real(folder) +
+                                  "' is neither the bundle identifier of a listed application "
+                                  "nor an application bundle\n");
+        EXPECT_TRUE(fs::exists(mac.real(folder + "/Contents/Info.plist"))) << folder;
     }
-    EXPECT_TRUE(fs::exists(almanac));
-    EXPECT_TRUE(fs::exists(cache));
+    expectMoved({});
+}
+
+TEST_F(RemoveCommandTest, anAppleApplicationIsRefusedEvenWhenNamedByItsPath) {
+    // Apple's namespace is "com.apple" itself too, whose files are keyed
+    // by it: "com.apple.helper" would otherwise be this application's.
+    for (const std::string identifier : {"com.apple.Almanac", "com.apple"}) {
+        const auto almanac =
+            mac.app("/System/Applications/" + identifier + ".app", {.bundleID = identifier});
+        const auto cache = mac.folder("~/Library/Caches/" + identifier);
+        const auto helper =
+            mac.plist("~/Library/Preferences/com.apple.helper.plist", test::PlistEntries{{"a", 1}});
+
+        for (const auto& options : {std::vector<std::string>{"--yes"}, {"--dry-run"}}) {
+            auto arguments = std::vector<std::string>{"--json", "remove", almanac.string()};
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            const auto result = runCli(arguments);
+            EXPECT_EQ(result.exitStatus, 2) << identifier;
+            EXPECT_THAT(result.out, IsEmpty()) << identifier;
+            EXPECT_EQ(result.err, "dustwick-cli: remove: Apple applications cannot be removed.\n");
+        }
+        EXPECT_TRUE(fs::exists(almanac)) << identifier;
+        EXPECT_TRUE(fs::exists(cache)) << identifier;
+        EXPECT_TRUE(fs::exists(helper)) << identifier;
+    }
     expectMoved({});
 }
 
@@ -386,6 +410,41 @@ TEST_F(RemoveCommandTest, aRunningApplicationIsRefusedWhileItsBundleIsSelected) 
     EXPECT_THAT(trashed(),
                 UnorderedElementsAreArray({"com.example.petrel.plist", "com.example.petrel"}));
     EXPECT_TRUE(fs::exists(mac.real("/Applications/Petrel.app")));
+}
+
+// A TARGET reached through a link and ".." is resolved once, and the item
+// scanned is the item moved: the bundle the link leads into, never the
+// folder that holds the link, with whatever else it holds.
+TEST_F(RemoveCommandTest, aTargetThroughALinkMovesTheBundleItRead) {
+    const auto quill = mac.app("~/Elsewhere/Quill.app", {.bundleID = "com.example.quill"});
+    mac.file("~/Elsewhere/Quill.app/Contents/MacOS/Quill", 8192);
+    const auto quillPreferences =
+        mac.plist("~/Library/Preferences/com.example.quill.plist", test::PlistEntries{{"a", 1}});
+    const auto notes = mac.file("~/Work/notes.txt", 4096);
+    mac.link("~/Work/link", "~/Elsewhere/Quill.app/Contents");
+
+    const auto result = runCli({"--json", "remove", real("~/Work/link/.."), "--yes"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const auto document = result.json();
+    EXPECT_EQ(document.at("app").at("path"), quill.string());
+    EXPECT_THAT(document.at("moved").get<std::vector<std::string>>(),
+                UnorderedElementsAreArray({quill.string(), quillPreferences.string()}));
+    EXPECT_THAT(trashed(), UnorderedElementsAreArray({"Quill.app", "com.example.quill.plist"}));
+    EXPECT_TRUE(fs::exists(notes));
+    EXPECT_TRUE(fs::is_symlink(mac.real("~/Work/link")));
+}
+
+// A PATH of --except or --only names an item as the system reaches it: a
+// ".." after a link climbs out of the link's target.
+TEST_F(RemoveCommandTest, aSelectionPathThroughALinkNamesTheItemItReaches) {
+    mac.link("~/Library/Caches/shortcut", "~/Library/Application Support/Tern");
+
+    const auto result =
+        runCli({"--json", "remove", target, "--yes", "--except", "Caches/shortcut/../Tern"},
+               {.workingFolder = mac.real("~/Library")});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    expectMoved({bundle, preferences, caches, agent});
+    EXPECT_TRUE(fs::is_symlink(mac.real("~/Library/Caches/shortcut")));
 }
 
 // Typing at the terminal: only "y" and "yes" (any case, blanks around them)

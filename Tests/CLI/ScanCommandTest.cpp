@@ -183,6 +183,53 @@ TEST_F(ScanCommandTest, aBundleNamedByPathIsScannedAmongTheListedOnes) {
     EXPECT_EQ(document.at("items").size(), 1u);
 }
 
+// A TARGET written as a path is a path, even when a listed application
+// gives exactly that text as its identifier.
+struct PathSpellingCase {
+    const char* name;
+    const char* target;           // run in ~/Work, which holds Tern.app; "~/" made real
+    const char* expectedBundleID; // null: no application there, refused
+};
+
+void PrintTo(const PathSpellingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ScanCommandPathSpelling : public testing::TestWithParam<PathSpellingCase> {};
+
+TEST_P(ScanCommandPathSpelling, isNeverTakenForAnIdentifier) {
+    const auto& c = GetParam();
+    CliMacTree mac;
+    mac.app("~/Work/Tern.app", {.bundleID = "com.example.tern"});
+    std::string target = c.target;
+    if (target.starts_with("~/"))
+        target = mac.real(target).string();
+    mac.app("/Applications/Impostor.app", {.bundleID = target});
+    ASSERT_EQ(runCli({"--json", "apps"}).json().at(0).at("bundleID"), target);
+
+    const auto result = runCli({"--json", "scan", target}, {.workingFolder = mac.real("~/Work")});
+    if (!c.expectedBundleID) {
+        EXPECT_EQ(result.exitStatus, 2) << result.out;
+        EXPECT_THAT(result.out, IsEmpty());
+        EXPECT_THAT(result.err, HasSubstr("is neither the bundle identifier"));
+        return;
+    }
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.json().at("app").at("bundleID"), c.expectedBundleID);
+    // Resolved once: the scanned bundle is where the path led, without "."
+    // and "..".
+    EXPECT_EQ(result.json().at("app").at("path"), mac.real("~/Work/Tern.app").string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScanCommand, ScanCommandPathSpelling,
+    testing::Values(PathSpellingCase{"parentFolder", "..", nullptr},
+                    PathSpellingCase{"workingFolder", ".", nullptr},
+                    PathSpellingCase{"dotSlash", "./Tern.app", "com.example.tern"},
+                    PathSpellingCase{"dotDotSlash", "../Work/Tern.app", "com.example.tern"},
+                    PathSpellingCase{"absolute", "~/Work/Tern.app", "com.example.tern"}),
+    [](const testing::TestParamInfo<PathSpellingCase>& param) { return param.param.name; });
+
 TEST_F(ScanCommandTest, chatDataStartsUnselected) {
     // Any of the chat applications will do.
     const auto& chatIDs = SensitiveApps::chatBundleIDs();

@@ -2,6 +2,7 @@
 // `startup`, run end to end on dumps and compared with the library.
 #include "CliMacTree.h"
 #include "CliProcess.h"
+#include "Protocol/HelperProtocol.h"
 #include "Scan/BackgroundItems.h"
 #include "Support/ChildProcess.h"
 #include "Support/HelperDaemonProcess.h"
@@ -159,6 +160,30 @@ TEST_F(StartupCommandTest, aDumpThatCannotBeReadIsRefusedWithTwo) {
         EXPECT_EQ(result.err,
                   "dustwick-cli: startup: cannot read the dump '" + file + "': " + reason + "\n");
     }
+}
+
+// A dump is read up to the size of the largest reply the daemon may send,
+// and no further: more than that, or a file that never ends, is unreadable
+// input, refused before anything else.
+TEST_F(StartupCommandTest, aDumpLargerThanTheLimitIsRefusedWithTwo) {
+    // Sparse, so that the file takes no room on the disk.
+    const fs::path large = mac.file("~/large.txt", std::int64_t{0});
+    fs::resize_file(large, HelperProtocol::maximumReplySize + 1);
+    for (const std::string& file : {large.string(), std::string("/dev/zero")}) {
+        const auto result = runCli({"--json", "startup", "--dump", file});
+        EXPECT_EQ(result.exitStatus, 2) << file;
+        EXPECT_THAT(result.out, IsEmpty()) << file;
+        EXPECT_EQ(result.err, "dustwick-cli: startup: cannot read the dump '" + file +
+                                  "': it is larger than 64 MiB\n");
+    }
+
+    // At the limit exactly it is still a dump: the records, then padding.
+    std::string atLimit = readFile(dumpPath);
+    atLimit.resize(HelperProtocol::maximumReplySize, '\n');
+    std::ofstream(large, std::ios::trunc) << atLimit;
+    const auto result = runCli({"--json", "startup", "--dump", large.string(), "--uid", "501"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.json().at("total"), BackgroundItems::parse(readFile(dumpPath), 501).size());
 }
 
 TEST_F(StartupCommandTest, aUserIDThatIsNotExactlyADecimalNumberIsAUsageError) {

@@ -122,6 +122,44 @@ TEST_F(TrashCommandTest, aTrailingSlashOrARelativePathNamesTheItemItself) {
     EXPECT_TRUE(fs::is_directory(mac.real("/Applications/Tern.app")));
 }
 
+// "link/.." is the folder that holds what the link points at, as the system
+// climbs it, never the folder that holds the link; a ".." that cannot be
+// climbed is refused, never taken off the text.
+TEST_F(TrashCommandTest, aDotDotClimbsFromWhereThePathReallyIs) {
+    const auto cache =
+        mac.file("~/Library/Caches/com.example.tern/sub/data", 4096).parent_path().parent_path();
+    const auto notes = mac.file("~/Work/notes.txt", 4096);
+    mac.link("~/Work/link", "~/Library/Caches/com.example.tern/sub");
+    const std::string work = mac.real("~/Work").string();
+
+    const auto result =
+        trash({work + "/link/..", work + "/gone/..", work + "/notes.txt/..", work + "/gone/../x"});
+    EXPECT_EQ(result.exitStatus, 1);
+    const auto document = result.json();
+    ASSERT_EQ(document.size(), 4u);
+    EXPECT_EQ(document[0].at("path"), work + "/link/..");
+    EXPECT_EQ(document[0].at("error"), nullptr);
+    EXPECT_EQ(document[0].at("trashedPath"), (mac.home() / ".Trash/com.example.tern").string());
+    const struct {
+        std::string reached;
+        std::string reason;
+    } refused[] = {{work + "/gone", "No such file or directory"},
+                   {work + "/notes.txt", "Not a directory"},
+                   {work + "/gone", "No such file or directory"}};
+    for (std::size_t index = 0; index < 3; ++index) {
+        const auto& entry = document[index + 1];
+        EXPECT_EQ(entry.at("trashedPath"), nullptr) << entry;
+        EXPECT_EQ(entry.at("error"),
+                  "The path cannot be followed past \u201C" + refused[index].reached +
+                      "\u201D before \u201C..\u201D: " + refused[index].reason + ".")
+            << entry;
+    }
+    EXPECT_THAT(trashed(), UnorderedElementsAreArray({"com.example.tern"}));
+    EXPECT_FALSE(fs::exists(cache));
+    EXPECT_TRUE(fs::exists(notes));
+    EXPECT_TRUE(fs::is_symlink(mac.real("~/Work/link")));
+}
+
 TEST_F(TrashCommandTest, textSaysWhatMovedAndWhatDidNot) {
     mac.folder("~/Library/Caches/com.example.tern");
     const auto result = runCli({"trash", mac.real("~/Library/Caches/com.example.tern").string(),

@@ -55,16 +55,20 @@ void PrintTo(const AppleCase& c, std::ostream* out) {
 
 class InstalledAppIsAppleApp : public testing::TestWithParam<AppleCase> {};
 
-TEST_P(InstalledAppIsAppleApp, NeedsTheExactPrefixWithItsFullStop) {
+// Apple's namespace is "com.apple" itself and what lies under it, a full
+// stop further; nothing else that happens to start with the same letters.
+TEST_P(InstalledAppIsAppleApp, IsAppleIdentifierOrUnderIt) {
     InstalledApp app = editor();
     app.bundleID = GetParam().bundleID;
     EXPECT_EQ(app.isAppleApp(), GetParam().isApple) << app.bundleID;
+    EXPECT_EQ(InstalledApp::isAppleIdentifier(app.bundleID), GetParam().isApple) << app.bundleID;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Identifiers, InstalledAppIsAppleApp,
     testing::Values(AppleCase{"com.apple.Safari", true}, AppleCase{"com.apple.", true},
-                    AppleCase{"com.apple", false}, AppleCase{"Com.Apple.Safari", false},
+                    AppleCase{"com.apple", true}, AppleCase{"com.apple2", false},
+                    AppleCase{"com.appl", false}, AppleCase{"Com.Apple.Safari", false},
                     AppleCase{"com.applesauce.app", false}, AppleCase{"org.com.apple.tool", false},
                     AppleCase{"", false}));
 

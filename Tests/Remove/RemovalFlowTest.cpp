@@ -143,7 +143,57 @@ TEST_F(RemovalFlowTest, RefusesAppleApplicationsAndARunningApplicationWhoseBundl
         SCOPED_TRACE(c.what);
         ScanResult scan = scanWith({}, c.bundleSelected);
         scan.app.bundleID = c.bundleID;
-        EXPECT_EQ(RemovalFlow::refusal(scan, c.running), c.expected);
+        EXPECT_EQ(RemovalFlow::refusal(scan, c.running, mac.locations()), c.expected);
+    }
+}
+
+// A bundle that never moves is refused before any leftover goes, selected
+// or not: otherwise the leftovers would go and the application would stay.
+TEST_F(RemovalFlowTest, RefusesABundleThatNeverMovesWhetherItIsSelectedOrNot) {
+    using enum RemovalRefusal::Reason;
+    const fs::path elsewhere = mac.app("~/Tools/Tern.app", {.bundleID = "com.example.tern"});
+    const fs::path linked = mac.link("~/Applications/Tern.app", "~/Tools/Tern.app");
+    const fs::path notes = mac.bundle("~/Notes", {.bundleID = "com.example.tern"});
+    const fs::path lowerCase = mac.bundle("~/Tern.APP", {.bundleID = "com.example.tern"});
+    // A home folder that is itself named like an application.
+    Locations homeIsTheBundle = mac.locations();
+    homeIsTheBundle.home = bundle;
+    struct Case {
+        const char* what;
+        fs::path bundleURL;
+        Locations locations;
+        std::optional<RemovalRefusal> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a folder that is no .app", notes, mac.locations(),
+         RemovalRefusal{notApplicationBundle, "Notes is not an application bundle."}},
+        {"another extension", lowerCase, mac.locations(),
+         RemovalRefusal{notApplicationBundle, "Tern.APP is not an application bundle."}},
+        {"a link", linked, mac.locations(),
+         RemovalRefusal{linkedBundle, "Tern.app: it is a link to " + elsewhere.string() +
+                                          "; remove the application there."}},
+        {"a link written with a slash", linked.string() + "/", mac.locations(),
+         RemovalRefusal{linkedBundle, "Tern.app: it is a link to " + elsewhere.string() +
+                                          "; remove the application there."}},
+        {"a protected folder", bundle, homeIsTheBundle,
+         RemovalRefusal{protectedFolder, "Tern.app: The operation couldn\u2019t be completed: "
+                                         "protected folders are never moved."}},
+        {"the link's target itself", elsewhere, mac.locations(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        for (const bool bundleSelected : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (bundleSelected ? ", selected" : ", unselected"));
+            ScanResult scan =
+                scanWith({selected(mac.real("~/Library/Caches/com.example.tern"))}, bundleSelected);
+            scan.app.bundleURL = c.bundleURL;
+            EXPECT_EQ(RemovalFlow::refusal(scan, {}, c.locations), c.expected);
+            // Before the running application: the bundle would not move
+            // even once it has quit.
+            if (c.expected) {
+                EXPECT_EQ(RemovalFlow::refusal(scan, {"com.example.tern"}, c.locations),
+                          c.expected);
+            }
+        }
     }
 }
 
@@ -258,7 +308,7 @@ TEST_F(RemovalFlowTest, SystemItemsGoToTheHelperInOneCallAndAPartialHandOverCoun
 TEST_F(RemovalFlowTest, LeftoversOfARunningApplicationMoveWhenItsBundleIsNotSelected) {
     const fs::path caches = mac.file("~/Library/Caches/com.example.tern", "cache");
     const ScanResult scan = scanWith({selected(caches)}, false);
-    ASSERT_EQ(RemovalFlow::refusal(scan, {"com.example.tern"}), std::nullopt);
+    ASSERT_EQ(RemovalFlow::refusal(scan, {"com.example.tern"}, mac.locations()), std::nullopt);
 
     const RemovalOutcome outcome = RemovalFlow::moveSelected(scan, services());
 

@@ -195,6 +195,17 @@ INSTANTIATE_TEST_SUITE_P(
                    folder("~/Library/Containers/ABCDE12345.com.apple.notes"),
                    absent,
                    absent},
+        // Unwrapped, the name is Apple's identifier itself.
+        OrphanCase{"AppleIdentifierInAContainer",
+                   {},
+                   folder("~/Library/Containers/ABCDE12345.com.apple"),
+                   absent,
+                   absent},
+        OrphanCase{"AppleIdentifierInAGroupName",
+                   {},
+                   file("~/Library/Preferences/group.com.apple.plist"),
+                   absent,
+                   absent},
         OrphanCase{"NotKeyedByAnIdentifier",
                    {},
                    folder("~/Library/Application Support/Acme"),
@@ -438,8 +449,10 @@ std::vector<LeftoverItem> plainScan(const OrphanScanner& scanner, const Identiti
             if (!stem)
                 continue;
             const std::string unwrapped = Matcher::unwrapContainerName(*stem);
-            if (Unicode::hasPrefix(*stem, "com.apple.") ||
-                Unicode::hasPrefix(unwrapped, "com.apple."))
+            const auto isApples = [](const std::string& text) {
+                return text == "com.apple" || Unicode::hasPrefix(text, "com.apple.");
+            };
+            if (isApples(*stem) || isApples(unwrapped))
                 continue;
             bool claimed = false;
             for (const AppIdentity& identity : installed) {

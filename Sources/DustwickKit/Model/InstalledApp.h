@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dustwick {
@@ -21,9 +22,15 @@ struct InstalledApp {
     // The identity of the app in lists and selections.
     const std::string& id() const { return bundleID; }
     AppIdentity identity() const { return {bundleID, name, altNames}; }
-    // Apple's own applications: the identifier starts with "com.apple."
-    // (case-sensitive, full stop included).
-    bool isAppleApp() const { return bundleID.starts_with("com.apple."); }
+    // Apple's own applications: `isAppleIdentifier(bundleID)`.
+    bool isAppleApp() const { return isAppleIdentifier(bundleID); }
+
+    // Apple's namespace of identifiers: "com.apple" and everything under it.
+    static constexpr std::string_view appleIdentifier = "com.apple";
+    // Whether `identifier` is `appleIdentifier` or starts with it and a full
+    // stop ("com.apple.Safari"); case-sensitive, so "Com.Apple.x" and
+    // "com.applesauce" are not Apple's.
+    static bool isAppleIdentifier(std::string_view identifier);
 
     friend bool operator==(const InstalledApp&, const InstalledApp&) = default;
 };

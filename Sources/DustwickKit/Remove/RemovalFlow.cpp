@@ -5,6 +5,7 @@
 #include "Platform/FilePath.h"
 #include "Platform/Unicode.h"
 #include "Protocol/HelperProtocol.h"
+#include "Remove/Trasher.h"
 #include "Scan/BackgroundItems.h"
 #include "Scan/FileSize.h"
 #include "Scan/LaunchAgents.h"
@@ -138,20 +139,32 @@ std::string linkTarget(const fs::path& link) {
     return error ? std::string() : text.native();
 }
 
+// Whether the item at `bundle` is itself a symbolic link; asked without a
+// trailing slash, which would follow the link.
+bool isLink(const fs::path& bundle) {
+    const auto properties = FileManager::itemProperties(FilePath::withoutTrailingSlashes(bundle));
+    return properties && properties->isSymbolicLink;
+}
+
+// The line of a bundle that is a link: where it leads, and that the
+// application is to be removed there.
+std::string linkedBundleLine(const fs::path& bundle) {
+    return failureLine(bundle, std::string(linkedBundleInfix) +
+                                   linkTarget(FilePath::withoutTrailingSlashes(bundle)) +
+                                   std::string(linkedBundleSuffix));
+}
+
 // Moves the working scan's bundle; `isBundleMoved` says whether it is in the
 // Trash.
 void removeBundle(RemovalOutcome& outcome, const RemovalServices& services) {
     const fs::path& bundle = outcome.scan.app.bundleURL;
 
     // Moving the link would leave the application where it lies, and moving
-    // what it leads to would reach into a folder the user never chose. Asked
-    // without a trailing slash, which would follow the link.
-    const fs::path itself = FilePath::withoutTrailingSlashes(bundle);
-    const auto properties = FileManager::itemProperties(itself);
-    if (properties && properties->isSymbolicLink) {
-        outcome.failureLines.push_back(failureLine(bundle, std::string(linkedBundleInfix) +
-                                                               linkTarget(itself) +
-                                                               std::string(linkedBundleSuffix)));
+    // what it leads to would reach into a folder the user never chose.
+    // `refusal` stops such a removal before it starts; this holds for a
+    // bundle that became a link since.
+    if (isLink(bundle)) {
+        outcome.failureLines.push_back(linkedBundleLine(bundle));
         return;
     }
 
@@ -186,13 +199,27 @@ std::string_view withoutType(std::string_view identifier) {
 } // namespace
 
 std::optional<RemovalRefusal> refusal(const ScanResult& scan,
-                                      const std::set<std::string>& runningBundleIDs) {
+                                      const std::set<std::string>& runningBundleIDs,
+                                      const Locations& locations) {
+    using enum RemovalRefusal::Reason;
+    const fs::path& bundle = scan.app.bundleURL;
     if (scan.app.isAppleApp())
-        return RemovalRefusal{RemovalRefusal::Reason::appleApplication,
-                              std::string(appleApplicationMessage)};
+        return RemovalRefusal{appleApplication, std::string(appleApplicationMessage)};
+    // A folder with an Info.plist in it ("~/Documents") is no application:
+    // its "leftovers" would be another application's, or nobody's.
+    if (FilePath::pathExtension(bundle) != "app")
+        return RemovalRefusal{notApplicationBundle, FilePath::lastPathComponent(bundle) +
+                                                        std::string(notApplicationBundleSuffix)};
+    // The bundles that never move: refused before any leftover does, so
+    // that nothing of the application goes while it stays installed.
+    if (isLink(bundle))
+        return RemovalRefusal{linkedBundle, linkedBundleLine(bundle)};
+    if (Trasher::isProtected(bundle, locations))
+        return RemovalRefusal{
+            protectedFolder, failureLine(bundle, Trasher::localizedDescription(TrashFailure(
+                                                     TrashError::protectedPath(bundle.native()))))};
     if (scan.appBundleSelected && runningBundleIDs.contains(scan.app.bundleID))
-        return RemovalRefusal{RemovalRefusal::Reason::applicationRunning,
-                              scan.app.name + std::string(runningSuffix)};
+        return RemovalRefusal{applicationRunning, scan.app.name + std::string(runningSuffix)};
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Platform/Locations.h"
 #include "Remove/RemovalOutcome.h"
 #include "Remove/RemovalRefusal.h"
 #include "Remove/RemovalServices.h"
@@ -33,18 +34,35 @@ inline constexpr std::string_view systemItemsSkippedSuffix =                    
     " system items skipped \u2014 enable the Dustwick helper first.";
 inline constexpr std::string_view linkedBundleInfix = "it is a link to "; // after "FILE: "
 inline constexpr std::string_view linkedBundleSuffix = "; remove the application there.";
+inline constexpr std::string_view notApplicationBundleSuffix = // after the file's name
+    " is not an application bundle.";
 inline constexpr std::string_view startupEntryNote =
     "Its startup-item entry stays in System Settings \u2014 the switch is under Login Items.";
 
-// Why the removal of `scan` must not start, or nothing when it may. Apple's
-// own applications (`InstalledApp::isAppleApp`) are refused first, with
-// `appleApplicationMessage`; then an application whose bundle is selected
-// while `runningBundleIDs` holds its identifier, with its name followed by
-// `runningSuffix`: the caller then marks the scan `isAppRunning`. A running
-// application whose bundle is not selected may have its leftovers removed.
-// Pure.
+// Why the removal of `scan` must not start, or nothing when it may: every
+// reason known before the first move for which the application would stay
+// while its leftovers went. In this order:
+//   1. Apple's own applications (`InstalledApp::isAppleApp`), with
+//      `appleApplicationMessage`;
+//   2. a bundle URL whose last component does not have the extension "app"
+//      (`FilePath::pathExtension`), which is no application bundle, with
+//      FILE + `notApplicationBundleSuffix`;
+//   3. a bundle URL that is a symbolic link, which is never moved (see
+//      `moveSelected`), with the line `moveSelected` would give it: "FILE: "
+//      + `linkedBundleInfix` + TARGET + `linkedBundleSuffix`;
+//   4. a bundle that is a protected folder (`Trasher::isProtected` for
+//      `locations`), with "FILE: " and the refusal's description;
+//   5. an application whose bundle is selected while `runningBundleIDs` holds
+//      its identifier, with its name followed by `runningSuffix`: the caller
+//      then marks the scan `isAppRunning`. A running application whose
+//      bundle is not selected may have its leftovers removed.
+// The bundle of 3. and 4. never moves, so those are refused whether or not
+// it is selected: no leftover of such an application goes while it stays.
+// FILE is the bundle URL's last component. Reads the file system (the
+// bundle's own entry, and the links `Trasher::isProtected` follows).
 [[nodiscard]] std::optional<RemovalRefusal> refusal(const ScanResult& scan,
-                                                    const std::set<std::string>& runningBundleIDs);
+                                                    const std::set<std::string>& runningBundleIDs,
+                                                    const Locations& locations);
 
 // Moves what `scan` selects to the Trash and answers what happened. The
 // planned count and size are taken first; then, in order:

@@ -9,8 +9,11 @@ namespace dustwick {
 // text the user is shown.
 struct RemovalRefusal {
     enum class Reason {
-        appleApplication,   // Apple's own applications are never removed
-        applicationRunning, // the bundle is selected and the application runs
+        appleApplication,     // Apple's own applications are never removed
+        notApplicationBundle, // the "bundle" is no ".app": a folder that merely has an Info.plist
+        linkedBundle,         // the bundle is a link, which is never moved
+        protectedFolder,      // the bundle is a folder that is never moved
+        applicationRunning,   // the bundle is selected and the application runs
     };
 
     Reason reason = Reason::appleApplication;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/OrphanScanner.h"
 
+#include "Model/InstalledApp.h"
 #include "Platform/FileManager.h"
 #include "Platform/FilePath.h"
 #include "Platform/PathOrder.h"
@@ -26,7 +27,13 @@
 namespace dustwick {
 namespace {
 
-constexpr std::string_view applePrefix = "com.apple.";
+// Apple's own names: its identifier itself and everything under it, the
+// way `InstalledApp::isAppleIdentifier` takes identifiers, compared by
+// characters as the stems are.
+bool isApples(std::string_view stem) {
+    static const std::string prefix = std::string(InstalledApp::appleIdentifier) + ".";
+    return stem == InstalledApp::appleIdentifier || Unicode::hasPrefix(stem, prefix);
+}
 
 // What the installed identities claim, gathered once per scan so that an
 // entry is tested against all of them with a few lookups instead of a pass
@@ -170,11 +177,10 @@ OrphanScanner::scan(const std::vector<AppIdentity>& installed, bool computeSizes
             if (std::count(name.begin(), name.end(), '.') < 2)
                 continue;
             const auto stem = Matcher::bundleIDStem(name);
-            if (!stem || Unicode::hasPrefix(*stem, applePrefix) || claims.containedIn(*stem))
+            if (!stem || isApples(*stem) || claims.containedIn(*stem))
                 continue;
             const std::string unwrapped = Matcher::unwrapContainerName(*stem);
-            if (Unicode::hasPrefix(unwrapped, applePrefix) ||
-                claims.matchesOutsideStem(PreparedName(name), stem->size()))
+            if (isApples(unwrapped) || claims.matchesOutsideStem(PreparedName(name), stem->size()))
                 continue;
             if (root.kind == LeftoverKind::launchAgents && programExists(child))
                 continue;

@@ -44,8 +44,8 @@ struct OrphanScanner {
     //
     // An entry is a candidate when `Matcher::bundleIDStem` gives its name a
     // stem. It is left out when the stem or its `Matcher::unwrapContainerName`
-    // starts with "com.apple."; when `Matcher::match` of the name against an
-    // identity of `installed` gives a confidence; when the stem contains the
+    // is Apple's: "com.apple" itself or starting with "com.apple."; when `Matcher::match` of the
+    // name against an identity of `installed` gives a confidence; when the stem contains the
     // lower-cased bundle identifier of an identity, on character boundaries
     // (an empty identifier is never looked for); and, in a root of kind
     // `launchAgents`, when the job's `LaunchAgents::program` names an item

@@ -182,6 +182,37 @@ TEST_F(AppStateRemovalTest, RefusedRemovalSetsTheErrorAndMovesNothing) {
     }
 }
 
+// An application linked into /Applications is listed and scanned, but its
+// bundle never moves: its removal is refused before any leftover goes, even
+// with the bundle unticked, and the window says why.
+TEST_F(AppStateRemovalTest, ALinkedBundleIsRefusedBeforeAnyLeftoverMoves) {
+    for (const bool bundleSelected : {true, false}) {
+        SCOPED_TRACE(bundleSelected ? "bundle selected" : "bundle unselected");
+        test::StateOnMac linked;
+        const fs::path target =
+            linked.mac.app("~/Tools/Inkwell.app", {.bundleID = "com.example.inkwell"});
+        linked.mac.link("/Applications/Inkwell.app", "~/Tools/Inkwell.app");
+        const fs::path leftover =
+            linked.mac.file("~/Library/Preferences/com.example.inkwell.plist", "prefs");
+        linked.loadApps();
+        linked.select("com.example.inkwell");
+        ASSERT_TRUE(linked.state->scan());
+        ASSERT_TRUE(linked.state->scan()->isSelected(leftover));
+        linked.state->setScanBundleSelected(bundleSelected);
+        QSignalSpy removing(linked.state.get(), &AppState::isRemovingChanged);
+
+        QCoro::waitFor(linked.state->removeSelected());
+
+        EXPECT_EQ(linked.state->removalError(),
+                  QString::fromStdString("Inkwell.app: it is a link to " + target.string() +
+                                         "; remove the application there."));
+        EXPECT_EQ(removing.count(), 0);
+        EXPECT_EQ(test::readFile(leftover), "prefs");
+        EXPECT_TRUE(fs::exists(target / "Contents/Info.plist"));
+        EXPECT_FALSE(fs::exists(linked.mac.locations().trashFolder()));
+    }
+}
+
 TEST_F(AppStateRemovalTest, SelectionChangedWhileTheMovesRunIsLeftAlone) {
     const std::int64_t plannedSize = state().scan()->selectedSize();
     fixture.pools->hold(Priority::standard);
