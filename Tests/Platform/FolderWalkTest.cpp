@@ -211,17 +211,33 @@ bool limitAddressSpace(std::size_t extra) {
     return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
+// AddressSanitizer keeps freed memory in quarantine and maps its heap in
+// large regions, so an instrumented walk needs more room than a plain one;
+// still far less than a path per folder would take.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t walkAllowance = std::size_t{1} << 30;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t walkAllowance = std::size_t{1} << 30;
+#else
+constexpr std::size_t walkAllowance = std::size_t{128} << 20;
+#endif
+#else
+constexpr std::size_t walkAllowance = std::size_t{128} << 20;
+#endif
+
 TEST(FolderWalk, ADeepTreeIsWalkedInMemoryThatGrowsWithItsDepthDownToTheBound) {
     // Names of 200 characters, a few levels past the bound: the deepest path
     // walked is about 800 KB long. Memory that grew with the square of the
-    // depth (a path per folder) would need some 1.7 GB; the walk gets 128 MB.
+    // depth (a path per folder) would need some 1.7 GB; the walk gets 128 MB
+    // (1 GB when instrumented).
     test::TemporaryFolder folder;
     const std::string name(200, 'd');
     const test::DeepFolder deep(folder.path(), name, FolderWalk::maximumDepth + 4);
     const fs::path deepest = deep.pathAt(FolderWalk::maximumDepth);
 
     const auto answer = test::ChildProcess::run([&]() -> std::string {
-        if (!limitAddressSpace(std::size_t{128} << 20))
+        if (!limitAddressSpace(walkAllowance))
             return "cannot limit the address space";
         std::size_t visited = 0;
         bool deepestVisited = false;
