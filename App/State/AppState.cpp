@@ -212,29 +212,25 @@ std::vector<InstalledApp> AppState::filteredApps() const {
 // MARK: - The application list
 
 QCoro::Task<> AppState::loadApps() {
-    // 1. The inventory, Apple's applications left out.
+    // The inventory, Apple's applications left out.
     auto inventory = onPool(Priority::standard, [locations = m_locations] {
         return StateWork::installedApps(locations);
     });
     std::vector<InstalledApp> apps = co_await inventory;
-    // 2.
     setApps(std::move(apps));
     // What every footprint of this list is weighed against: gathered once,
     // while the rest goes on; the sweep and the scans of the selection wait
     // for it when they need it first.
     const std::shared_ptr<InstallationLoad> installation = gatherInstallation(m_apps);
     m_installation = installation;
-    // 3.
     co_await refreshRunningApps();
-    // 4. The older sweep stops at its next check, and the computation it has
+    // The older sweep stops at its next check, and the computation it has
     // in progress at once.
     const qint64 generation = ++m_sizeSweepGeneration;
     m_sweepStop.request_stop();
     m_sweepStop = std::stop_source();
-    // 5.
     m_footprints.reset();
     announceFootprints();
-    // 6.
     Requests requests;
     for (const InstalledApp& app : m_apps)
         requests.emplace(app.bundleID, m_footprints.beginScan(app.bundleID));
