@@ -447,6 +447,42 @@ TEST_F(RemoveCommandTest, aSelectionPathThroughALinkNamesTheItemItReaches) {
     EXPECT_TRUE(fs::is_symlink(mac.real("~/Library/Caches/shortcut")));
 }
 
+// An application installed inside its own Application Support folder goes
+// to the Trash inside it: moved once, listed once, counted once; kept, it
+// keeps that folder from moving.
+TEST(RemoveCommand, aBundleInsideItsOwnLeftoverMovesWithIt) {
+    CliMacTree mac;
+    const auto heronSupport = mac.folder("~/Library/Application Support/Heron");
+    mac.file("~/Library/Application Support/Heron/library.db", 8192);
+    const auto heron = mac.app("~/Library/Application Support/Heron/Heron.app",
+                               {.bundleID = "com.example.heron", .name = "Heron"});
+    mac.file("~/Library/Application Support/Heron/Heron.app/Contents/MacOS/Heron", 8192);
+    const auto heronPreferences =
+        mac.plist("~/Library/Preferences/com.example.heron.plist", test::PlistEntries{{"a", 1}});
+
+    const auto kept = runCli({"remove", heron.string(), "--keep-app", "--yes"});
+    EXPECT_EQ(kept.exitStatus, 2);
+    EXPECT_EQ(kept.err, "dustwick-cli: remove: Heron.app lies inside Heron, which is selected: "
+                        "moving it would move the application too.\n");
+    ASSERT_TRUE(fs::exists(heron));
+
+    const auto plan = runCli({"--json", "remove", heron.string(), "--dry-run"}).json();
+    const auto result = runCli({"--json", "remove", heron.string(), "--yes"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const auto document = result.json();
+    EXPECT_THAT(document.at("moved").get<std::vector<std::string>>(),
+                UnorderedElementsAreArray({heronSupport.string(), heronPreferences.string()}));
+    EXPECT_EQ(document.at("failures"), json::array());
+    EXPECT_EQ(document.at("bundleMoved"), true);
+    EXPECT_EQ(document.at("plannedCount"), 2);
+    EXPECT_EQ(plan.at("plannedCount"), 2);
+    EXPECT_EQ(document.at("plannedSize"), plan.at("plannedSize"));
+    EXPECT_THAT(document.at("note").get<std::string>(),
+                testing::StartsWith("Heron moved to the Trash — 2 items, "));
+    EXPECT_TRUE(fs::exists(mac.locations().trashFolder() / "Heron/Heron.app/Contents/Info.plist"));
+    EXPECT_FALSE(fs::exists(heronSupport));
+}
+
 // Typing at the terminal: only "y" and "yes" (any case, blanks around them)
 // move anything.
 struct AnswerCase {

@@ -496,6 +496,73 @@ TEST_F(RemovalFlowTest, LinkedBundleIsNeitherMovedNorFollowed) {
     EXPECT_FALSE(fs::exists(trash()));
 }
 
+// An application installed inside its own Application Support folder goes
+// with that folder: one move, one entry in what moved, counted once.
+class BundleInsideALeftoverTest : public RemovalFlowTest {
+protected:
+    BundleInsideALeftoverTest() {
+        support = mac.folder("~/Library/Application Support/Tern");
+        mac.file("~/Library/Application Support/Tern/data", "data");
+        inner = mac.app("~/Library/Application Support/Tern/Tern.app",
+                        {.bundleID = "com.example.tern"});
+        mac.file("~/Library/Application Support/Tern/Tern.app/Contents/MacOS/Tern", "inner");
+        caches = mac.file("~/Library/Caches/com.example.tern", "cache");
+        app.bundleURL = inner;
+    }
+
+    fs::path support;
+    fs::path inner;
+    fs::path caches;
+};
+
+TEST_F(BundleInsideALeftoverTest, MovesOnceWithTheLeftoverAndIsReportedAndCountedOnce) {
+    const ScanResult scan = scanWith({selected(caches), selected(support)});
+    ASSERT_EQ(RemovalFlow::refusal(scan, {}, mac.locations()), std::nullopt);
+
+    const RemovalOutcome outcome = RemovalFlow::moveSelected(scan, services());
+
+    EXPECT_THAT(outcome.movedURLs, ElementsAre(caches, support));
+    EXPECT_THAT(outcome.failureLines, IsEmpty());
+    EXPECT_TRUE(outcome.isBundleMoved);
+    EXPECT_FALSE(outcome.scan.appBundleSelected);
+    EXPECT_EQ(outcome.plannedCount, 2u);
+    EXPECT_EQ(outcome.plannedSize, 2 * itemSize);
+    EXPECT_EQ(outcome.movedCount(), 2u);
+    EXPECT_EQ(test::readFile(trash() / "Tern/Tern.app/Contents/MacOS/Tern"), "inner");
+    EXPECT_FALSE(fs::exists(support));
+}
+
+TEST_F(BundleInsideALeftoverTest, MovesOnItsOwnWhenTheLeftoverDidNot) {
+    RemovalServices failing = services();
+    failing.trash = [&, real = failing.trash](const fs::path& url) {
+        if (url == support)
+            return failingWith(PlatformError::writing(url, EBUSY))(url);
+        return real(url);
+    };
+
+    const RemovalOutcome outcome =
+        RemovalFlow::moveSelected(scanWith({selected(caches), selected(support)}), failing);
+
+    EXPECT_THAT(outcome.movedURLs, ElementsAre(caches, inner));
+    EXPECT_EQ(outcome.failureLines.size(), 1u);
+    EXPECT_TRUE(outcome.isBundleMoved);
+    EXPECT_EQ(test::readFile(trash() / "Tern.app/Contents/MacOS/Tern"), "inner");
+    EXPECT_EQ(test::readFile(support / "data"), "data");
+}
+
+TEST_F(BundleInsideALeftoverTest, AKeptBundleRefusesTheRemovalOfTheLeftoverHoldingIt) {
+    const ScanResult keep = scanWith({selected(caches), selected(support)}, false);
+    EXPECT_EQ(RemovalFlow::refusal(keep, {}, mac.locations()),
+              (RemovalRefusal{RemovalRefusal::Reason::bundleInsideLeftover,
+                              "Tern.app lies inside Tern, which is selected: moving it would "
+                              "move the application too."}));
+
+    SelectableItem kept = selected(support);
+    kept.isSelected = false;
+    const ScanResult both = scanWith({selected(caches), kept}, false);
+    EXPECT_EQ(RemovalFlow::refusal(both, {}, mac.locations()), std::nullopt);
+}
+
 TEST_F(RemovalFlowTest, AnItemListedTwiceMovesOnceAndLeavesWithBothEntries) {
     const fs::path caches = mac.file("~/Library/Caches/com.example.tern", "cache");
     SelectableItem unselected = selected(caches);

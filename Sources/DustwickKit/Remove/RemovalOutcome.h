@@ -23,7 +23,8 @@ struct RemovalOutcome {
     std::size_t plannedCount = 0;
     std::int64_t plannedSize = 0;
     // The URLs that reached the Trash, in the order they got there, each
-    // once; the bundle's is among them when it moved.
+    // once; the bundle's is among them when it moved on its own, and not
+    // when it went inside a leftover listed here.
     std::vector<std::filesystem::path> movedURLs;
     // One line per failure, in the order the failures happened. An item the
     // daemon moved but could not hand over completely is in `movedURLs` and
