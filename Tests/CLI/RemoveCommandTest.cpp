@@ -223,14 +223,16 @@ TEST_F(RemoveCommandTest, aKeptBundleIsUnmarkedInThePlanAndWhatMovedIsCounted) {
 }
 
 TEST_F(RemoveCommandTest, aSkippedSystemItemIsALineOnStandardErrorAndTheStatusIsOne) {
-    const auto license = mac.file("/Library/Application Support/Tern/license", 4096);
+    const auto license = mac.file("/Library/Application Support/Tern/license", 1024 * 1024);
+    const auto movedSize = FileSize::format(plannedSize(preselected));
 
     const auto result = runCli({"remove", target, "--yes"});
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.err, "dustwick-cli: remove: 1 system items skipped \u2014 enable the "
                           "Dustwick helper first.\n");
-    // The bundle moved: the note counts what really moved, not the plan.
-    EXPECT_THAT(result.out, HasSubstr("\nTern moved to the Trash — 5 items, "));
+    // The bundle moved: the note counts and measures what really moved, not
+    // the plan, which holds the license.
+    EXPECT_THAT(result.out, HasSubstr("\nTern moved to the Trash — 5 items, " + movedSize + ". "));
     EXPECT_TRUE(fs::exists(license));
     expectMoved(preselected);
 }

@@ -204,11 +204,12 @@ TEST_F(RemovalFlowTest, BundleAndThreeItemsWithOneFailureCountTheThreeThatMoved)
     EXPECT_TRUE(outcome.isBundleMoved);
     EXPECT_EQ(outcome.plannedCount, 4u);
     EXPECT_EQ(outcome.plannedSize, bundleSize + 3 * itemSize);
-    // The planned size counts the item that did not move.
+    // The item that did not move counts in neither the count nor the size.
+    EXPECT_EQ(outcome.movedSize, bundleSize + 2 * itemSize);
     EXPECT_EQ(RemovalFlow::summary(outcome, std::nullopt),
-              "Tern moved to the Trash \u2014 3 items, 2.3 MB.");
+              "Tern moved to the Trash \u2014 3 items, 2.2 MB.");
     EXPECT_EQ(RemovalFlow::summary(outcome, "Its startup-item entry stays."),
-              "Tern moved to the Trash \u2014 3 items, 2.3 MB. Its startup-item entry stays.");
+              "Tern moved to the Trash \u2014 3 items, 2.2 MB. Its startup-item entry stays.");
 
     EXPECT_THAT(urlsOf(outcome.scan), ElementsAre(preferences));
     EXPECT_TRUE(outcome.scan.items.front().isSelected);
@@ -252,9 +253,9 @@ TEST_F(RemovalFlowTest, SystemItemsWithoutTheHelperAreSkippedWithOneLineAndNotCo
     EXPECT_THAT(helper.calls(), IsEmpty());
 }
 
-TEST_F(RemovalFlowTest, SummaryCountsWhatMovedNotWhatWasPlannedLessTheFailureLines) {
+TEST_F(RemovalFlowTest, SummaryCountsAndMeasuresWhatMovedNotWhatWasPlanned) {
     // Two system items skipped under one line, and the bundle moved: three
-    // planned, one line, but only one item moved.
+    // planned, one line, but only one item of 2 MB moved.
     const fs::path caches = mac.folder("/Library/Caches/com.example.tern");
     const fs::path daemon = mac.file("/Library/LaunchDaemons/com.example.tern.plist", "job");
     const RemovalOutcome outcome =
@@ -262,8 +263,10 @@ TEST_F(RemovalFlowTest, SummaryCountsWhatMovedNotWhatWasPlannedLessTheFailureLin
 
     ASSERT_EQ(outcome.failureLines.size(), 1u);
     EXPECT_EQ(outcome.plannedCount, 3u);
+    EXPECT_EQ(outcome.plannedSize, bundleSize + 2 * itemSize);
+    EXPECT_EQ(outcome.movedSize, bundleSize);
     EXPECT_EQ(RemovalFlow::summary(outcome, std::nullopt),
-              "Tern moved to the Trash \u2014 1 items, 2.2 MB.");
+              "Tern moved to the Trash \u2014 1 items, 2 MB.");
 }
 
 TEST_F(RemovalFlowTest, SystemItemsGoToTheHelperInOneCallAndAPartialHandOverCountsAsMoved) {
@@ -288,8 +291,10 @@ TEST_F(RemovalFlowTest, SystemItemsGoToTheHelperInOneCallAndAPartialHandOverCoun
     EXPECT_THAT(outcome.movedURLs,
                 ElementsAre(caches.parent_path(), support.parent_path(), user, bundle));
     EXPECT_THAT(urlsOf(outcome.scan), ElementsAre(daemon));
+    // The refused item is not counted; the one handed over in part is.
+    EXPECT_EQ(outcome.movedSize, bundleSize + 3 * itemSize);
     EXPECT_EQ(RemovalFlow::summary(outcome, std::nullopt),
-              "Tern moved to the Trash \u2014 4 items, 2.4 MB.");
+              "Tern moved to the Trash \u2014 4 items, 2.3 MB.");
     EXPECT_EQ(test::readFile(daemon), "job");
     EXPECT_EQ(test::readFile(trash() / "Tern/data"), "data");
 }
@@ -528,6 +533,7 @@ TEST_F(BundleInsideALeftoverTest, MovesOnceWithTheLeftoverAndIsReportedAndCounte
     EXPECT_EQ(outcome.plannedCount, 2u);
     EXPECT_EQ(outcome.plannedSize, 2 * itemSize);
     EXPECT_EQ(outcome.movedCount(), 2u);
+    EXPECT_EQ(outcome.movedSize, 2 * itemSize);
     EXPECT_EQ(test::readFile(trash() / "Tern/Tern.app/Contents/MacOS/Tern"), "inner");
     EXPECT_FALSE(fs::exists(support));
 }

@@ -59,18 +59,25 @@ std::vector<LeftoverItem> selectedItems(const ScanResult& scan,
 }
 
 void noteMoved(RemovalOutcome& outcome, const fs::path& url) {
-    std::erase_if(outcome.scan.items, [&](const SelectableItem& row) { return row.id() == url; });
+    auto& items = outcome.scan.items;
+    const auto first = std::find_if(items.begin(), items.end(),
+                                    [&](const SelectableItem& row) { return row.id() == url; });
+    if (first != items.end())
+        outcome.movedSize += first->item.sizeBytes.value_or(0);
+    std::erase_if(items, [&](const SelectableItem& row) { return row.id() == url; });
     outcome.movedURLs.push_back(url);
 }
 
 // The bundle is in the Trash; `listed` when it got there on its own rather
 // than inside a leftover already listed.
 void noteBundleMoved(RemovalOutcome& outcome, bool listed = true) {
+    if (listed) {
+        outcome.movedURLs.push_back(outcome.scan.app.bundleURL);
+        outcome.movedSize += outcome.scan.appBundleSize.value_or(0);
+    }
     outcome.scan.appBundleSelected = false;
     outcome.scan.appBundleSize.reset();
     outcome.isBundleMoved = true;
-    if (listed)
-        outcome.movedURLs.push_back(outcome.scan.app.bundleURL);
 }
 
 // Reads the daemon's answer for `url` into the failure lines; true when the
@@ -292,7 +299,7 @@ std::optional<std::string> startupLeftoverNote(std::string_view bundleID,
 std::string summary(const RemovalOutcome& outcome, const std::optional<std::string>& startupNote) {
     std::string text = outcome.scan.app.name + " moved to the Trash \u2014 " +
                        std::to_string(outcome.movedCount()) + " items, " +
-                       FileSize::format(outcome.plannedSize) + ".";
+                       FileSize::format(outcome.movedSize) + ".";
     if (startupNote)
         text += " " + *startupNote;
     return text;

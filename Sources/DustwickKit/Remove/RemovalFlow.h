@@ -131,8 +131,9 @@ inline constexpr std::string_view startupEntryNote =
                                                              const RemovalServices& services);
 
 // The note of a removal whose bundle moved: NAME + " moved to the Trash — "
-// + the number of items that really moved + " items, " + the planned size
-// (`FileSize::format`) + ".", then a space and `startupNote` when given.
+// + the number of items that really moved + " items, " + the size of what
+// really moved (`movedSize`, `FileSize::format`) + ".", then a space and
+// `startupNote` when given. What stayed behind counts in neither.
 [[nodiscard]] std::string summary(const RemovalOutcome& outcome,
                                   const std::optional<std::string>& startupNote);
 
