@@ -216,6 +216,14 @@ public:
                                invocation.input, out, err))
             return Diagnostics::refusal(err, name(), "not confirmed: nothing moved");
 
+        // A plan that could not be shown is not moved: nobody saw what would
+        // go. Once the moves start, they are all done before any failure to
+        // write is reported.
+        out.flush();
+        if (!out)
+            return Diagnostics::refusal(
+                err, name(), "nothing moved: the plan could not be written to standard output");
+
         RemovalOutcome outcome;
         std::optional<std::string> note;
         {

@@ -22,10 +22,19 @@ struct CliResult {
     nlohmann::json json() const;
 };
 
+// Where the program's standard output goes.
+enum class CliOutput {
+    pipe,   // a pipe the test reads: `CliResult::out`
+    closed, // no standard output at all (started with descriptor 1 closed)
+    full,   // the device that is always full (/dev/full): every write fails
+    broken, // a pipe nobody reads any more: every write fails with EPIPE
+};
+
 // How the program is started.
 struct CliOptions {
     std::optional<std::string> input = std::nullopt; // standard input; the null device when absent
     std::optional<std::filesystem::path> workingFolder = std::nullopt; // the test's when absent
+    CliOutput output = CliOutput::pipe;
 };
 
 // Runs the built dustwick-cli (DUSTWICK_CLI) with `arguments`, in this

@@ -485,6 +485,28 @@ TEST(RemoveCommand, aBundleInsideItsOwnLeftoverMovesWithIt) {
     EXPECT_FALSE(fs::exists(heronSupport));
 }
 
+// Standard output that cannot be written: a plan nobody could see moves
+// nothing, and a report that could not be written comes after every move
+// it reports, never in the middle of one.
+TEST_F(RemoveCommandTest, outputThatCannotBeWrittenFailsWithoutLeavingAMoveHalfDone) {
+    for (const auto output : {test::CliOutput::full, test::CliOutput::closed}) {
+        const auto plan = runCli({"remove", target, "--yes"}, {.output = output});
+        EXPECT_EQ(plan.exitStatus, 2);
+        EXPECT_THAT(plan.err, testing::StartsWith("dustwick-cli: remove: nothing moved: the plan "
+                                                  "could not be written to standard output\n"
+                                                  "dustwick-cli: standard output could not be "
+                                                  "written: "));
+        expectMoved({});
+    }
+
+    // A reader that went away ends nothing early either.
+    const auto report =
+        runCli({"--json", "remove", target, "--yes"}, {.output = test::CliOutput::broken});
+    EXPECT_EQ(report.exitStatus, 1);
+    EXPECT_EQ(report.err, "dustwick-cli: standard output could not be written: Broken pipe\n");
+    expectMoved(preselected);
+}
+
 // Typing at the terminal: only "y" and "yes" (any case, blanks around them)
 // move anything.
 struct AnswerCase {
