@@ -37,7 +37,8 @@ std::string CommandLine::help() const {
     }
     text += "\n"
             "Options:\n"
-            "  --json      print one JSON document on standard output\n"
+            "  --json      print one JSON document on standard output; a path that is\n"
+            "              not UTF-8 also gives its bytes in base64 (\"pathBytes\")\n"
             "  -h, --help  show this help; after a command, the command's help\n"
             "  --version   print the program's version\n"
             "\n"

@@ -91,19 +91,17 @@ std::optional<std::string> permissionLine(const RemovalOutcome& outcome) {
 
 JsonShapes::Json document(const RemovalOutcome& outcome, bool dryRun,
                           const std::optional<std::string>& note) {
-    auto moved = JsonShapes::Json::array();
-    for (const auto& url : outcome.movedURLs)
-        moved.push_back(JsonShapes::path(url));
-    return {{"app", JsonShapes::app(outcome.scan.app)},
-            {"plannedCount", outcome.plannedCount},
-            {"plannedSize", outcome.plannedSize},
-            {"dryRun", dryRun},
-            {"moved", std::move(moved)},
-            {"failures", outcome.failureLines},
-            {"bundleMoved", outcome.isBundleMoved},
-            {"needsAppManagement", outcome.needsAppManagement},
-            {"needsHelper", outcome.needsHelper},
-            {"note", JsonShapes::optional(note)}};
+    JsonShapes::Json object{{"app", JsonShapes::app(outcome.scan.app)},
+                            {"plannedCount", outcome.plannedCount},
+                            {"plannedSize", outcome.plannedSize},
+                            {"dryRun", dryRun}};
+    JsonShapes::setPaths(object, "moved", outcome.movedURLs);
+    object["failures"] = outcome.failureLines;
+    object["bundleMoved"] = outcome.isBundleMoved;
+    object["needsAppManagement"] = outcome.needsAppManagement;
+    object["needsHelper"] = outcome.needsHelper;
+    object["note"] = JsonShapes::optional(note);
+    return object;
 }
 
 // A removal in which nothing moves: the plan alone.

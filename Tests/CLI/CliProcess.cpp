@@ -83,6 +83,30 @@ nlohmann::json CliResult::json() const {
     return parsed;
 }
 
+std::optional<std::string> base64Decoded(const std::string& text) {
+    static const std::string alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    std::string bytes;
+    unsigned bits = 0;
+    int held = 0;
+    for (const char c : text) {
+        if (c == '=')
+            break;
+        const auto value = alphabet.find(c);
+        if (value == std::string::npos)
+            return std::nullopt;
+        bits = (bits << 6) | static_cast<unsigned>(value);
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            bytes += static_cast<char>((bits >> held) & 0xff);
+        }
+    }
+    return bytes;
+}
+
 CliResult runCli(const std::vector<std::string>& arguments, const CliOptions& options) {
     const auto& input = options.input;
     Pipe standardInput, standardOutput, standardError;

@@ -42,6 +42,11 @@ struct CliOptions {
 // and waits for it. Standard output and error are pipes: no terminal.
 CliResult runCli(const std::vector<std::string>& arguments, const CliOptions& options = {});
 
+// The bytes a script gets back from the base64 text of a document's
+// "...Bytes" keys; nothing for text that is not base64. Decoded here, apart
+// from the program's encoder.
+std::optional<std::string> base64Decoded(const std::string& text);
+
 // What somebody at the terminal types once the program has shown `prompt`.
 struct TypedAnswer {
     std::string prompt;

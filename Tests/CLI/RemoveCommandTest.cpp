@@ -507,6 +507,28 @@ TEST_F(RemoveCommandTest, outputThatCannotBeWrittenFailsWithoutLeavingAMoveHalfD
     expectMoved(preselected);
 }
 
+// A path that is not UTF-8 cannot be JSON text: the document carries its
+// bytes beside it, so that a script can name the very item.
+TEST(RemoveCommand, pathsThatAreNoTextCarryTheirBytesInTheDocument) {
+    CliMacTree mac;
+    const auto odd = mac.app("~/Tools/Ter\xffn.app", {.bundleID = "com.example.odd"});
+    const auto oddPreferences =
+        mac.plist("~/Library/Preferences/com.example.odd.plist", test::PlistEntries{{"a", 1}});
+
+    const auto result = runCli({"--json", "remove", odd.string(), "--yes"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const auto document = result.json();
+    EXPECT_EQ(test::base64Decoded(document.at("app").at("pathBytes")), odd.string());
+    const auto moved = document.at("moved");
+    const auto movedBytes = document.at("movedBytes");
+    ASSERT_EQ(moved.size(), 2u);
+    ASSERT_EQ(movedBytes.size(), 2u);
+    EXPECT_EQ(moved[0], oddPreferences.string());
+    EXPECT_TRUE(movedBytes[0].is_null());
+    EXPECT_EQ(test::base64Decoded(movedBytes[1]), odd.string());
+    EXPECT_TRUE(fs::exists(mac.locations().trashFolder() / "Ter\xffn.app"));
+}
+
 // Typing at the terminal: only "y" and "yes" (any case, blanks around them)
 // move anything.
 struct AnswerCase {
