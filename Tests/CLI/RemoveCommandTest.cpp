@@ -529,6 +529,38 @@ TEST(RemoveCommand, pathsThatAreNoTextCarryTheirBytesInTheDocument) {
     EXPECT_TRUE(fs::exists(mac.locations().trashFolder() / "Ter\xffn.app"));
 }
 
+// Two leftovers whose names differ only in their normalization: two items,
+// both listed and told apart by their bytes, and each PATH names exactly the
+// one with its own bytes.
+TEST(RemoveCommand, normalizationTwinsAreTwoItemsShownApartAndChosenByTheirBytes) {
+    CliMacTree mac;
+    mac.app("/Applications/Caf\xc3\xa9.app", {.bundleID = "com.example.cafe"});
+    const auto composed =
+        mac.file("~/Library/Application Support/Caf\xc3\xa9/a.db", 4096).parent_path();
+    const auto decomposed =
+        mac.file("~/Library/Application Support/Cafe\xcc\x81/b.db", 4096).parent_path();
+
+    const auto scan = runCli({"scan", "com.example.cafe"});
+    ASSERT_EQ(scan.exitStatus, 0) << scan.err;
+    EXPECT_THAT(scan.out, HasSubstr("  [x]  ~/Library/Application Support/Caf\\xc3\\xa9 "));
+    EXPECT_THAT(scan.out, HasSubstr("  [x]  ~/Library/Application Support/Cafe\\xcc\\x81 "));
+    // The application's own name has no twin: shown as it is.
+    EXPECT_THAT(scan.out, HasSubstr("Applications/Caf\xc3\xa9.app "));
+
+    const auto result = runCli({"--json", "remove", "com.example.cafe", "--keep-app", "--yes",
+                                "--only", decomposed.string()});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.json().at("moved"), json::array({decomposed.string()}));
+    EXPECT_FALSE(fs::exists(decomposed));
+    EXPECT_TRUE(fs::exists(composed / "a.db"));
+
+    const auto kept = runCli({"--json", "remove", "com.example.cafe", "--keep-app", "--yes",
+                              "--except", composed.string()});
+    EXPECT_EQ(kept.exitStatus, 0) << kept.err;
+    EXPECT_EQ(kept.json().at("moved"), json::array());
+    EXPECT_TRUE(fs::exists(composed / "a.db"));
+}
+
 // Typing at the terminal: only "y" and "yes" (any case, blanks around them)
 // move anything.
 struct AnswerCase {
