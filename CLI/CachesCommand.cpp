@@ -56,11 +56,12 @@ public:
         if (invocation.json) {
             auto document = JsonShapes::Json::array();
             for (const auto& cache : caches) {
-                document.push_back({{"id", cache.location.id},
-                                    {"name", cache.location.name},
-                                    {"detail", cache.location.detail},
-                                    {"path", JsonShapes::path(cache.location.url)},
-                                    {"sizeBytes", JsonShapes::optional(cache.sizeBytes)}});
+                JsonShapes::Json entry{{"id", cache.location.id},
+                                       {"name", cache.location.name},
+                                       {"detail", cache.location.detail}};
+                JsonShapes::setPath(entry, "path", cache.location.url);
+                entry["sizeBytes"] = JsonShapes::optional(cache.sizeBytes);
+                document.push_back(std::move(entry));
             }
             JsonShapes::print(out, document);
             return ExitStatus::success;

@@ -105,6 +105,12 @@ void print(const ScanResult& result, const Locations& locations, const TextStyle
              "System-level items (marked “system”) are removed through the Dustwick helper.");
     out << '\n';
 
+    // Every path of the checklist, the bundle's first, as shown.
+    std::vector<std::filesystem::path> paths{app.bundleURL};
+    for (const auto& row : result.items)
+        paths.push_back(row.item.url);
+    const std::vector<std::string> shownPaths = PathDisplay::distinguishable(paths, home);
+
     TextTable table({{"", TextTable::Align::left},
                      {"", TextTable::Align::left, TextTable::Shorten::inMiddle, 20, 3},
                      {"", TextTable::Align::left},
@@ -115,12 +121,13 @@ void print(const ScanResult& result, const Locations& locations, const TextStyle
     };
     table.addSection("Application");
     table.addRow({mark(result.appBundleSelected),
-                  PathDisplay::abbreviated(app.bundleURL, home),
+                  shownPaths.front(),
                   "",
                   {sizeText(result.appBundleSize), Tone::secondary}});
     for (const auto& group : groups) {
         bool first = true;
-        for (const auto& row : result.items) {
+        for (std::size_t index = 0; index < result.items.size(); ++index) {
+            const auto& row = result.items[index];
             if (row.item.confidence != group.confidence)
                 continue;
             if (first)
@@ -132,7 +139,7 @@ void print(const ScanResult& result, const Locations& locations, const TextStyle
             else if (LeftoverCatalog::isSystemPath(row.item.url, locations))
                 remark = {"system", Tone::secondary};
             table.addRow({mark(row.isSelected),
-                          PathDisplay::abbreviated(row.item.url, home),
+                          shownPaths[index + 1],
                           remark,
                           {sizeText(row.item.sizeBytes), Tone::secondary}});
             // The rule of an added item on a line of its own under the path:

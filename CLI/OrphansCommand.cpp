@@ -121,9 +121,14 @@ public:
         TextTable table({{"", TextTable::Align::right},
                          {"", TextTable::Align::left, TextTable::Shorten::inMiddle, 20}},
                         false, 2);
+        std::vector<std::filesystem::path> paths;
+        for (const auto& item : orphans)
+            paths.push_back(item.url);
+        const std::vector<std::string> shownPaths = PathDisplay::distinguishable(paths, home);
         for (const auto& section : sections) {
             bool first = true;
-            for (const auto& item : orphans) {
+            for (std::size_t index = 0; index < orphans.size(); ++index) {
+                const auto& item = orphans[index];
                 if (item.confidence != section.confidence)
                     continue;
                 if (first)
@@ -131,7 +136,7 @@ public:
                 first = false;
                 table.addRow(
                     {{item.sizeBytes ? FileSize::format(*item.sizeBytes) : "", Tone::secondary},
-                     PathDisplay::abbreviated(item.url, home)});
+                     shownPaths[index]});
             }
         }
         out << '\n';

@@ -2,6 +2,7 @@
 #include "CLI/PathDisplay.h"
 
 #include "Platform/FilePath.h"
+#include "Platform/Unicode.h"
 
 #include <string_view>
 
@@ -24,6 +25,22 @@ std::string abbreviated(const std::filesystem::path& path, const std::filesystem
         return abbreviated;
     }
     return text;
+}
+
+std::vector<std::string> distinguishable(const std::vector<std::filesystem::path>& paths,
+                                         const std::filesystem::path& home) {
+    std::vector<std::string> texts;
+    texts.reserve(paths.size());
+    for (const auto& path : paths)
+        texts.push_back(plain(path));
+    const std::vector<bool> twins = Unicode::normalizationTwins(texts);
+    std::vector<std::string> shown;
+    shown.reserve(paths.size());
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+        std::string text = abbreviated(paths[index], home);
+        shown.push_back(twins[index] ? FilePath::escapedBytes(text) : std::move(text));
+    }
+    return shown;
 }
 
 } // namespace dustwick::cli::PathDisplay

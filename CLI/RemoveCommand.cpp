@@ -91,19 +91,17 @@ std::optional<std::string> permissionLine(const RemovalOutcome& outcome) {
 
 JsonShapes::Json document(const RemovalOutcome& outcome, bool dryRun,
                           const std::optional<std::string>& note) {
-    auto moved = JsonShapes::Json::array();
-    for (const auto& url : outcome.movedURLs)
-        moved.push_back(JsonShapes::path(url));
-    return {{"app", JsonShapes::app(outcome.scan.app)},
-            {"plannedCount", outcome.plannedCount},
-            {"plannedSize", outcome.plannedSize},
-            {"dryRun", dryRun},
-            {"moved", std::move(moved)},
-            {"failures", outcome.failureLines},
-            {"bundleMoved", outcome.isBundleMoved},
-            {"needsAppManagement", outcome.needsAppManagement},
-            {"needsHelper", outcome.needsHelper},
-            {"note", JsonShapes::optional(note)}};
+    JsonShapes::Json object{{"app", JsonShapes::app(outcome.scan.app)},
+                            {"plannedCount", outcome.plannedCount},
+                            {"plannedSize", outcome.plannedSize},
+                            {"dryRun", dryRun}};
+    JsonShapes::setPaths(object, "moved", outcome.movedURLs);
+    object["failures"] = outcome.failureLines;
+    object["bundleMoved"] = outcome.isBundleMoved;
+    object["needsAppManagement"] = outcome.needsAppManagement;
+    object["needsHelper"] = outcome.needsHelper;
+    object["note"] = JsonShapes::optional(note);
+    return object;
 }
 
 // A removal in which nothing moves: the plan alone.
@@ -215,6 +213,14 @@ public:
         if (!confirmed && !ask("Move " + plannedText(*plan) + " to the Trash? [y/N] ",
                                invocation.input, out, err))
             return Diagnostics::refusal(err, name(), "not confirmed: nothing moved");
+
+        // A plan that could not be shown is not moved: nobody saw what would
+        // go. Once the moves start, they are all done before any failure to
+        // write is reported.
+        out.flush();
+        if (!out)
+            return Diagnostics::refusal(
+                err, name(), "nothing moved: the plan could not be written to standard output");
 
         RemovalOutcome outcome;
         std::optional<std::string> note;

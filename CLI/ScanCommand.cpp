@@ -80,18 +80,16 @@ public:
                 item["selected"] = row.isSelected;
                 items.push_back(std::move(item));
             }
-            auto unreadable = JsonShapes::Json::array();
-            for (const auto& url : footprint.unreadableURLs())
-                unreadable.push_back(JsonShapes::path(url));
-            JsonShapes::print(out, {{"app", JsonShapes::app(result->app)},
-                                    {"bundleSize", JsonShapes::optional(footprint.bundleSize())},
-                                    {"items", std::move(items)},
-                                    {"unreadable", std::move(unreadable)},
-                                    {"totalSize", footprint.totalSize()},
-                                    {"isIncomplete", footprint.isIncomplete()},
-                                    {"formattedSize", footprint.formattedSize()},
-                                    {"caskToken", JsonShapes::optional(result->caskToken)},
-                                    {"holdsChatHistory", result->holdsChatHistory}});
+            JsonShapes::Json document{{"app", JsonShapes::app(result->app)},
+                                      {"bundleSize", JsonShapes::optional(footprint.bundleSize())},
+                                      {"items", std::move(items)}};
+            JsonShapes::setPaths(document, "unreadable", footprint.unreadableURLs());
+            document["totalSize"] = footprint.totalSize();
+            document["isIncomplete"] = footprint.isIncomplete();
+            document["formattedSize"] = footprint.formattedSize();
+            document["caskToken"] = JsonShapes::optional(result->caskToken);
+            document["holdsChatHistory"] = result->holdsChatHistory;
+            JsonShapes::print(out, document);
             return ExitStatus::success;
         }
         ChecklistText::print(*result, invocation.locations, TextStyle(invocation.terminal.colour),

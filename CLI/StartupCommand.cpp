@@ -75,13 +75,14 @@ tl::expected<std::string, std::string> readDump(const std::string& file) {
 }
 
 JsonShapes::Json itemJson(const BackgroundItem& item) {
-    return {{"identifier", item.identifier},
-            {"name", item.name},
-            {"developer", JsonShapes::optional(item.developer)},
-            {"kind", item.kind},
-            {"isEnabled", item.isEnabled},
-            {"url", item.url ? JsonShapes::path(*item.url) : JsonShapes::Json(nullptr)},
-            {"parentIdentifier", JsonShapes::optional(item.parentIdentifier)}};
+    JsonShapes::Json object{{"identifier", item.identifier},
+                            {"name", item.name},
+                            {"developer", JsonShapes::optional(item.developer)},
+                            {"kind", item.kind},
+                            {"isEnabled", item.isEnabled}};
+    JsonShapes::setPath(object, "url", item.url);
+    object["parentIdentifier"] = JsonShapes::optional(item.parentIdentifier);
+    return object;
 }
 
 std::string_view reasonText(StaleReason reason) {

@@ -83,11 +83,13 @@ public:
         if (invocation.json) {
             auto document = JsonShapes::Json::array();
             for (const auto& outcome : outcomes) {
-                document.push_back(
-                    {{"path", outcome.path},
-                     {"trashedPath", outcome.trashedPath ? JsonShapes::path(*outcome.trashedPath)
-                                                         : JsonShapes::Json(nullptr)},
-                     {"error", JsonShapes::optional(outcome.error)}});
+                JsonShapes::Json entry = JsonShapes::Json::object();
+                // The path as named: text that is not a path keeps its bytes
+                // too, an empty name stays "".
+                JsonShapes::setPath(entry, "path", fs::path(outcome.path));
+                JsonShapes::setPath(entry, "trashedPath", outcome.trashedPath);
+                entry["error"] = JsonShapes::optional(outcome.error);
+                document.push_back(std::move(entry));
             }
             JsonShapes::print(out, document);
             return status;

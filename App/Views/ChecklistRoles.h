@@ -36,6 +36,11 @@ enum Role {
     // rules added it (its rule's reason): the name's tooltip gives it, and
     // it explains the question mark in place of the match by name.
     reasonRole,
+    // QString: the bytes of the item's path (`FilePath::escapedBytes`) when
+    // another row's path differs from it only in Unicode normalization, so
+    // that the two, which look alike, can be told apart: the name's tooltip
+    // gives them below the path.
+    pathBytesRole,
 };
 
 // What a screen reader says of the row at `index`: a section's title; an

@@ -269,9 +269,11 @@ bool ChecklistRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     } else if (over(l.reveal)) {
         text = tr("Show in Finder");
     } else if (over(l.name) || over(l.detail)) {
-        // The full path, which the row shows shortened; below the reason of
-        // an added item.
+        // The full path, which the row shows shortened, and its bytes when
+        // a twin looks the same; below the reason of an added item.
         text = index.data(revealPathRole).toString();
+        if (const QVariant bytes = index.data(pathBytesRole); bytes.isValid())
+            text = text.isEmpty() ? bytes.toString() : text + QLatin1Char('\n') + bytes.toString();
         if (!reason.isEmpty())
             text = text.isEmpty() ? reason : reason + QLatin1Char('\n') + text;
     }

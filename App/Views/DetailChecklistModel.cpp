@@ -8,6 +8,7 @@
 #include "App/Views/ParentFolder.h"
 #include "App/Views/RuleReason.h"
 #include "Platform/FilePath.h"
+#include "Platform/Unicode.h"
 #include "Scan/FileSize.h"
 #include "Scan/LeftoverCatalog.h"
 
@@ -84,6 +85,7 @@ std::vector<DetailChecklistModel::Row> DetailChecklistModel::rows() const {
         rows.push_back(section(tr("Leftovers — largest first")));
         for (const std::size_t item : order)
             rows.push_back(leftover(item));
+        markTwins(rows);
         return rows;
     }
     for (const ConfidenceTexts& texts : confidenceTexts) {
@@ -98,7 +100,22 @@ std::vector<DetailChecklistModel::Row> DetailChecklistModel::rows() const {
             rows.push_back(leftover(item));
         }
     }
+    markTwins(rows);
     return rows;
+}
+
+void DetailChecklistModel::markTwins(std::vector<Row>& rows) {
+    std::vector<std::string> paths;
+    std::vector<std::size_t> positions;
+    for (std::size_t position = 0; position < rows.size(); ++position) {
+        if (rows[position].kind == Row::Kind::section)
+            continue;
+        paths.push_back(rows[position].url.native());
+        positions.push_back(position);
+    }
+    const std::vector<bool> twins = Unicode::normalizationTwins(paths);
+    for (std::size_t index = 0; index < positions.size(); ++index)
+        rows[positions[index]].hasTwin = twins[index];
 }
 
 void DetailChecklistModel::refresh() {
@@ -188,6 +205,10 @@ QVariant DetailChecklistModel::itemData(const QModelIndex& index, const Row& row
     case reasonRole:
         if (leftover && leftover->rule)
             return RuleReason::text(*leftover->rule);
+        return {};
+    case pathBytesRole:
+        if (row.hasTwin)
+            return QString::fromStdString(FilePath::escapedBytes(row.url.native()));
         return {};
     default:
         return {};

@@ -46,11 +46,14 @@ private:
         QString title = {};             // a section's
         std::size_t item = 0;           // a leftover's entry in the scan's items
         std::filesystem::path url = {}; // the bundle's or the leftover's
+        bool hasTwin = false;           // another row's URL differs only in its normalization
 
         friend bool operator==(const Row&, const Row&) = default;
     };
 
     std::vector<Row> rows() const;
+    // Sets `hasTwin` of each of `rows` that is not a section.
+    static void markTwins(std::vector<Row>& rows);
     void refresh();
     QVariant itemData(const QModelIndex& index, const Row& row, int role) const;
 

@@ -6,6 +6,8 @@
 #include "App/State/AppState.h"
 #include "App/Views/ChecklistRoles.h"
 #include "App/Views/ParentFolder.h"
+#include "Platform/FilePath.h"
+#include "Platform/Unicode.h"
 #include "Scan/FileSize.h"
 
 #include <algorithm>
@@ -75,6 +77,10 @@ QVariant OrphanListModel::data(const QModelIndex& index, int role) const {
         return {};
     case ChecklistRoles::revealPathRole:
         return QtPath::text(item.url);
+    case ChecklistRoles::pathBytesRole:
+        if (row.orphan < m_twins.size() && m_twins[row.orphan])
+            return QString::fromStdString(FilePath::escapedBytes(item.url.native()));
+        return {};
     default:
         return {};
     }
@@ -134,6 +140,11 @@ void OrphanListModel::follow() {
     }
     beginResetModel();
     m_keys = std::move(keys);
+    std::vector<std::string> texts;
+    texts.reserve(m_keys.size());
+    for (const Key& key : m_keys)
+        texts.push_back(key.path);
+    m_twins = Unicode::normalizationTwins(texts);
     std::vector<std::string_view> paths;
     paths.reserve(m_keys.size());
     for (const Key& key : m_keys)

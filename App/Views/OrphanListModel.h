@@ -74,6 +74,9 @@ private:
     Workspace& m_workspace;
     // The entries of the state's list the rows were made for.
     std::vector<Key> m_keys;
+    // For each of `m_keys`, whether another's path differs from its only in
+    // Unicode normalization.
+    std::vector<bool> m_twins;
     PathFilter m_paths;
     QString m_filter;
     std::vector<Row> m_rows;

@@ -83,6 +83,30 @@ nlohmann::json CliResult::json() const {
     return parsed;
 }
 
+std::optional<std::string> base64Decoded(const std::string& text) {
+    static const std::string alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    std::string bytes;
+    unsigned bits = 0;
+    int held = 0;
+    for (const char c : text) {
+        if (c == '=')
+            break;
+        const auto value = alphabet.find(c);
+        if (value == std::string::npos)
+            return std::nullopt;
+        bits = (bits << 6) | static_cast<unsigned>(value);
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            bytes += static_cast<char>((bits >> held) & 0xff);
+        }
+    }
+    return bytes;
+}
+
 CliResult runCli(const std::vector<std::string>& arguments, const CliOptions& options) {
     const auto& input = options.input;
     Pipe standardInput, standardOutput, standardError;
@@ -92,7 +116,18 @@ CliResult runCli(const std::vector<std::string>& arguments, const CliOptions& op
         posix_spawn_file_actions_adddup2(&actions, standardInput.readEnd, STDIN_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, standardOutput.writeEnd, STDOUT_FILENO);
+    switch (options.output) {
+    case CliOutput::pipe:
+    case CliOutput::broken:
+        posix_spawn_file_actions_adddup2(&actions, standardOutput.writeEnd, STDOUT_FILENO);
+        break;
+    case CliOutput::closed:
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+        break;
+    case CliOutput::full:
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+        break;
+    }
     posix_spawn_file_actions_adddup2(&actions, standardError.writeEnd, STDERR_FILENO);
     if (options.workingFolder)
         posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder->c_str());
@@ -107,6 +142,9 @@ CliResult runCli(const std::vector<std::string>& arguments, const CliOptions& op
     standardInput.closeRead();
     standardOutput.closeWrite();
     standardError.closeWrite();
+    // Gone before the program writes anything.
+    if (options.output == CliOutput::broken)
+        standardOutput.closeRead();
 
     // Input goes first: the test inputs are small enough for the pipe.
     if (input) {
@@ -124,7 +162,7 @@ CliResult runCli(const std::vector<std::string>& arguments, const CliOptions& op
     CliResult result;
     pollfd readers[2] = {{standardOutput.readEnd, POLLIN, 0}, {standardError.readEnd, POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
-    int open = 2;
+    int open = standardOutput.readEnd < 0 ? 1 : 2;
     while (open > 0) {
         if (poll(readers, 2, -1) < 0 && errno != EINTR)
             break;

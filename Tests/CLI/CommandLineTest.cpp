@@ -134,5 +134,49 @@ TEST(CommandLine, anArgumentAfterDoubleDashIsNeverAnOption) {
     EXPECT_THAT(result.err, StartsWith("dustwick-cli: apps: unexpected argument '--json'\n"));
 }
 
+// An answer that cannot be written is a failure, said on standard error:
+// the program never passes for successful with its output lost.
+struct UnwritableCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    test::CliOutput output;
+    const char* reason;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnwritableOutputTest : public testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableOutputTest, exitsWithOneAndSaysWhy) {
+    CliMacTree mac;
+    mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
+    const auto& c = GetParam();
+    const auto result = runCli(c.arguments, {.output = c.output});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, std::string("dustwick-cli: standard output could not be written: ") +
+                              c.reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, UnwritableOutputTest,
+    testing::Values(
+        UnwritableCase{
+            "helpToAFullDisk", {"--help"}, test::CliOutput::full, "No space left on device"},
+        UnwritableCase{"jsonToAFullDisk",
+                       {"--json", "apps"},
+                       test::CliOutput::full,
+                       "No space left on device"},
+        UnwritableCase{
+            "textWithOutputClosed", {"apps"}, test::CliOutput::closed, "Bad file descriptor"},
+        UnwritableCase{"versionWithOutputClosed",
+                       {"--version"},
+                       test::CliOutput::closed,
+                       "Bad file descriptor"},
+        UnwritableCase{
+            "jsonToAReaderGone", {"--json", "apps"}, test::CliOutput::broken, "Broken pipe"}),
+    [](const testing::TestParamInfo<UnwritableCase>& param) { return param.param.name; });
+
 } // namespace
 } // namespace dustwick

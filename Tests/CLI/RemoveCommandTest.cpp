@@ -223,14 +223,16 @@ TEST_F(RemoveCommandTest, aKeptBundleIsUnmarkedInThePlanAndWhatMovedIsCounted) {
 }
 
 TEST_F(RemoveCommandTest, aSkippedSystemItemIsALineOnStandardErrorAndTheStatusIsOne) {
-    const auto license = mac.file("/Library/Application Support/Tern/license", 4096);
+    const auto license = mac.file("/Library/Application Support/Tern/license", 1024 * 1024);
+    const auto movedSize = FileSize::format(plannedSize(preselected));
 
     const auto result = runCli({"remove", target, "--yes"});
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.err, "dustwick-cli: remove: 1 system items skipped \u2014 enable the "
                           "Dustwick helper first.\n");
-    // The bundle moved: the note counts what really moved, not the plan.
-    EXPECT_THAT(result.out, HasSubstr("\nTern moved to the Trash — 5 items, "));
+    // The bundle moved: the note counts and measures what really moved, not
+    // the plan, which holds the license.
+    EXPECT_THAT(result.out, HasSubstr("\nTern moved to the Trash — 5 items, " + movedSize + ". "));
     EXPECT_TRUE(fs::exists(license));
     expectMoved(preselected);
 }
@@ -445,6 +447,118 @@ TEST_F(RemoveCommandTest, aSelectionPathThroughALinkNamesTheItemItReaches) {
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     expectMoved({bundle, preferences, caches, agent});
     EXPECT_TRUE(fs::is_symlink(mac.real("~/Library/Caches/shortcut")));
+}
+
+// An application installed inside its own Application Support folder goes
+// to the Trash inside it: moved once, listed once, counted once; kept, it
+// keeps that folder from moving.
+TEST(RemoveCommand, aBundleInsideItsOwnLeftoverMovesWithIt) {
+    CliMacTree mac;
+    const auto heronSupport = mac.folder("~/Library/Application Support/Heron");
+    mac.file("~/Library/Application Support/Heron/library.db", 8192);
+    const auto heron = mac.app("~/Library/Application Support/Heron/Heron.app",
+                               {.bundleID = "com.example.heron", .name = "Heron"});
+    mac.file("~/Library/Application Support/Heron/Heron.app/Contents/MacOS/Heron", 8192);
+    const auto heronPreferences =
+        mac.plist("~/Library/Preferences/com.example.heron.plist", test::PlistEntries{{"a", 1}});
+
+    const auto kept = runCli({"remove", heron.string(), "--keep-app", "--yes"});
+    EXPECT_EQ(kept.exitStatus, 2);
+    EXPECT_EQ(kept.err, "dustwick-cli: remove: Heron.app lies inside Heron, which is selected: "
+                        "moving it would move the application too.\n");
+    ASSERT_TRUE(fs::exists(heron));
+
+    const auto plan = runCli({"--json", "remove", heron.string(), "--dry-run"}).json();
+    const auto result = runCli({"--json", "remove", heron.string(), "--yes"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const auto document = result.json();
+    EXPECT_THAT(document.at("moved").get<std::vector<std::string>>(),
+                UnorderedElementsAreArray({heronSupport.string(), heronPreferences.string()}));
+    EXPECT_EQ(document.at("failures"), json::array());
+    EXPECT_EQ(document.at("bundleMoved"), true);
+    EXPECT_EQ(document.at("plannedCount"), 2);
+    EXPECT_EQ(plan.at("plannedCount"), 2);
+    EXPECT_EQ(document.at("plannedSize"), plan.at("plannedSize"));
+    EXPECT_THAT(document.at("note").get<std::string>(),
+                testing::StartsWith("Heron moved to the Trash — 2 items, "));
+    EXPECT_TRUE(fs::exists(mac.locations().trashFolder() / "Heron/Heron.app/Contents/Info.plist"));
+    EXPECT_FALSE(fs::exists(heronSupport));
+}
+
+// Standard output that cannot be written: a plan nobody could see moves
+// nothing, and a report that could not be written comes after every move
+// it reports, never in the middle of one.
+TEST_F(RemoveCommandTest, outputThatCannotBeWrittenFailsWithoutLeavingAMoveHalfDone) {
+    for (const auto output : {test::CliOutput::full, test::CliOutput::closed}) {
+        const auto plan = runCli({"remove", target, "--yes"}, {.output = output});
+        EXPECT_EQ(plan.exitStatus, 2);
+        EXPECT_THAT(plan.err, testing::StartsWith("dustwick-cli: remove: nothing moved: the plan "
+                                                  "could not be written to standard output\n"
+                                                  "dustwick-cli: standard output could not be "
+                                                  "written: "));
+        expectMoved({});
+    }
+
+    // A reader that went away ends nothing early either.
+    const auto report =
+        runCli({"--json", "remove", target, "--yes"}, {.output = test::CliOutput::broken});
+    EXPECT_EQ(report.exitStatus, 1);
+    EXPECT_EQ(report.err, "dustwick-cli: standard output could not be written: Broken pipe\n");
+    expectMoved(preselected);
+}
+
+// A path that is not UTF-8 cannot be JSON text: the document carries its
+// bytes beside it, so that a script can name the very item.
+TEST(RemoveCommand, pathsThatAreNoTextCarryTheirBytesInTheDocument) {
+    CliMacTree mac;
+    const auto odd = mac.app("~/Tools/Ter\xffn.app", {.bundleID = "com.example.odd"});
+    const auto oddPreferences =
+        mac.plist("~/Library/Preferences/com.example.odd.plist", test::PlistEntries{{"a", 1}});
+
+    const auto result = runCli({"--json", "remove", odd.string(), "--yes"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const auto document = result.json();
+    EXPECT_EQ(test::base64Decoded(document.at("app").at("pathBytes")), odd.string());
+    const auto moved = document.at("moved");
+    const auto movedBytes = document.at("movedBytes");
+    ASSERT_EQ(moved.size(), 2u);
+    ASSERT_EQ(movedBytes.size(), 2u);
+    EXPECT_EQ(moved[0], oddPreferences.string());
+    EXPECT_TRUE(movedBytes[0].is_null());
+    EXPECT_EQ(test::base64Decoded(movedBytes[1]), odd.string());
+    EXPECT_TRUE(fs::exists(mac.locations().trashFolder() / "Ter\xffn.app"));
+}
+
+// Two leftovers whose names differ only in their normalization: two items,
+// both listed and told apart by their bytes, and each PATH names exactly the
+// one with its own bytes.
+TEST(RemoveCommand, normalizationTwinsAreTwoItemsShownApartAndChosenByTheirBytes) {
+    CliMacTree mac;
+    mac.app("/Applications/Caf\xc3\xa9.app", {.bundleID = "com.example.cafe"});
+    const auto composed =
+        mac.file("~/Library/Application Support/Caf\xc3\xa9/a.db", 4096).parent_path();
+    const auto decomposed =
+        mac.file("~/Library/Application Support/Cafe\xcc\x81/b.db", 4096).parent_path();
+
+    const auto scan = runCli({"scan", "com.example.cafe"});
+    ASSERT_EQ(scan.exitStatus, 0) << scan.err;
+    EXPECT_THAT(scan.out, HasSubstr("  [x]  ~/Library/Application Support/Caf\\xc3\\xa9 "));
+    EXPECT_THAT(scan.out, HasSubstr("  [x]  ~/Library/Application Support/Cafe\\xcc\\x81 "));
+    // The application's own name has no twin: shown as it is.
+    EXPECT_THAT(scan.out, HasSubstr("Applications/Caf\xc3\xa9.app "));
+
+    const auto result = runCli({"--json", "remove", "com.example.cafe", "--keep-app", "--yes",
+                                "--only", decomposed.string()});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.json().at("moved"), json::array({decomposed.string()}));
+    EXPECT_FALSE(fs::exists(decomposed));
+    EXPECT_TRUE(fs::exists(composed / "a.db"));
+
+    const auto kept = runCli({"--json", "remove", "com.example.cafe", "--keep-app", "--yes",
+                              "--except", composed.string()});
+    EXPECT_EQ(kept.exitStatus, 0) << kept.err;
+    EXPECT_EQ(kept.json().at("moved"), json::array());
+    EXPECT_TRUE(fs::exists(composed / "a.db"));
 }
 
 // Typing at the terminal: only "y" and "yes" (any case, blanks around them)

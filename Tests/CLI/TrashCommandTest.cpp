@@ -184,7 +184,15 @@ TEST_F(TrashCommandTest, namesThatAreNoTextStayOnOneLineAndInTheDocument) {
     const auto document = result.json();
     ASSERT_EQ(document.size(), 2u);
     EXPECT_EQ(document[0].at("path"), mac.real("~/Library/Caches/bad\uFFFDname").string());
+    // The exact bytes beside the text, for the path as named and in the Trash.
+    EXPECT_EQ(test::base64Decoded(document[0].at("pathBytes")), broken.string());
+    EXPECT_EQ(test::base64Decoded(document[0].at("trashedPathBytes")),
+              (mac.home() / ".Trash/bad\xff"
+                            "name")
+                  .string());
     EXPECT_EQ(document[1].at("path"), escaping.string()); // valid UTF-8 stays as it is
+    EXPECT_FALSE(document[1].contains("pathBytes"));
+    EXPECT_FALSE(document[1].contains("trashedPathBytes"));
 
     mac.file("~/Library/Caches/two\nlines\x1b[31m", 4096);
     const auto text = runCli({"trash", escaping.string()});

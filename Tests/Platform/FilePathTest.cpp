@@ -247,5 +247,21 @@ TEST(FilePathTest, PercentDecodingKeepsSlashAndNulEncodedAndRejectsBadInput) {
         EXPECT_EQ(FilePath::percentDecoded(text), expected) << text;
 }
 
+TEST(FilePathTest, EscapedBytesKeepPrintableASCIIAndSpellOutEveryOtherByte) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/Users/ann/Library/Caches/com.example.tern",
+         "/Users/ann/Library/Caches/com.example.tern"},
+        {"Caf\xc3\xa9", "Caf\\xc3\\xa9"},
+        {"Cafe\xcc\x81", "Cafe\\xcc\\x81"},
+        {"bad\xffname", "bad\\xffname"},
+        {"two\nlines\x1b[31m", "two\\x0alines\\x1b[31m"},
+        {"back\\slash", "back\\\\slash"},
+        {"it's", "it\\x27s"},
+        {"\x7f~ ", "\\x7f~ "},
+        {"", ""},
+    };
+    for (const auto& [path, escaped] : cases)
+        EXPECT_EQ(FilePath::escapedBytes(path), escaped) << escaped;
+}
 } // namespace
 } // namespace dustwick

@@ -239,5 +239,28 @@ TEST(UnicodeTest, aFullStopIsAGraphemeOfItsOwn) {
     EXPECT_EQ(Unicode::fullStopPieces("", false), Pieces{});
 }
 
+// Two names that differ only in their normalization look the same on screen
+// and are two files: each is the other's twin. Equal bytes are not twins.
+TEST(UnicodeTest, normalizationTwinsAreOtherBytesOfTheSameNFCForm) {
+    const std::string composed = "/L/Caf\xc3\xa9";
+    const std::string decomposed = "/L/Cafe\xcc\x81";
+    struct Case {
+        const char* what;
+        std::vector<std::string> texts;
+        std::vector<bool> twins;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"composed and decomposed", {composed, "/L/Cafe", decomposed}, {true, false, true}},
+        {"the same bytes twice", {composed, composed}, {false, false}},
+        {"the same bytes twice and a twin", {composed, decomposed, composed}, {true, true, true}},
+        {"letter case is no twin", {"/L/CAF\xc3\x89", composed}, {false, false}},
+        {"ASCII alone", {"/a", "/b", "/a"}, {false, false, false}},
+        // Shown alike, each bad byte as U+FFFD.
+        {"two bad bytes", {"/L/x\xff", "/L/x\xfe"}, {true, true}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Unicode::normalizationTwins(c.texts), c.twins) << c.what;
+}
 } // namespace
 } // namespace dustwick

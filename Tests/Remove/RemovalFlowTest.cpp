@@ -215,11 +215,12 @@ TEST_F(RemovalFlowTest, BundleAndThreeItemsWithOneFailureCountTheThreeThatMoved)
     EXPECT_TRUE(outcome.isBundleMoved);
     EXPECT_EQ(outcome.plannedCount, 4u);
     EXPECT_EQ(outcome.plannedSize, bundleSize + 3 * itemSize);
-    // The planned size counts the item that did not move.
+    // The item that did not move counts in neither the count nor the size.
+    EXPECT_EQ(outcome.movedSize, bundleSize + 2 * itemSize);
     EXPECT_EQ(RemovalFlow::summary(outcome, std::nullopt),
-              "Tern moved to the Trash \u2014 3 items, 2.3 MB.");
+              "Tern moved to the Trash \u2014 3 items, 2.2 MB.");
     EXPECT_EQ(RemovalFlow::summary(outcome, "Its startup-item entry stays."),
-              "Tern moved to the Trash \u2014 3 items, 2.3 MB. Its startup-item entry stays.");
+              "Tern moved to the Trash \u2014 3 items, 2.2 MB. Its startup-item entry stays.");
 
     EXPECT_THAT(urlsOf(outcome.scan), ElementsAre(preferences));
     EXPECT_TRUE(outcome.scan.items.front().isSelected);
@@ -263,9 +264,9 @@ TEST_F(RemovalFlowTest, SystemItemsWithoutTheHelperAreSkippedWithOneLineAndNotCo
     EXPECT_THAT(helper.calls(), IsEmpty());
 }
 
-TEST_F(RemovalFlowTest, SummaryCountsWhatMovedNotWhatWasPlannedLessTheFailureLines) {
+TEST_F(RemovalFlowTest, SummaryCountsAndMeasuresWhatMovedNotWhatWasPlanned) {
     // Two system items skipped under one line, and the bundle moved: three
-    // planned, one line, but only one item moved.
+    // planned, one line, but only one item of 2 MB moved.
     const fs::path caches = mac.folder("/Library/Caches/com.example.tern");
     const fs::path daemon = mac.file("/Library/LaunchDaemons/com.example.tern.plist", "job");
     const RemovalOutcome outcome =
@@ -273,8 +274,10 @@ TEST_F(RemovalFlowTest, SummaryCountsWhatMovedNotWhatWasPlannedLessTheFailureLin
 
     ASSERT_EQ(outcome.failureLines.size(), 1u);
     EXPECT_EQ(outcome.plannedCount, 3u);
+    EXPECT_EQ(outcome.plannedSize, bundleSize + 2 * itemSize);
+    EXPECT_EQ(outcome.movedSize, bundleSize);
     EXPECT_EQ(RemovalFlow::summary(outcome, std::nullopt),
-              "Tern moved to the Trash \u2014 1 items, 2.2 MB.");
+              "Tern moved to the Trash \u2014 1 items, 2 MB.");
 }
 
 TEST_F(RemovalFlowTest, SystemItemsGoToTheHelperInOneCallAndAPartialHandOverCountsAsMoved) {
@@ -299,8 +302,10 @@ TEST_F(RemovalFlowTest, SystemItemsGoToTheHelperInOneCallAndAPartialHandOverCoun
     EXPECT_THAT(outcome.movedURLs,
                 ElementsAre(caches.parent_path(), support.parent_path(), user, bundle));
     EXPECT_THAT(urlsOf(outcome.scan), ElementsAre(daemon));
+    // The refused item is not counted; the one handed over in part is.
+    EXPECT_EQ(outcome.movedSize, bundleSize + 3 * itemSize);
     EXPECT_EQ(RemovalFlow::summary(outcome, std::nullopt),
-              "Tern moved to the Trash \u2014 4 items, 2.4 MB.");
+              "Tern moved to the Trash \u2014 4 items, 2.3 MB.");
     EXPECT_EQ(test::readFile(daemon), "job");
     EXPECT_EQ(test::readFile(trash() / "Tern/data"), "data");
 }
@@ -497,6 +502,74 @@ TEST_F(RemovalFlowTest, LinkedBundleIsNeitherMovedNorFollowed) {
     }
     EXPECT_THAT(helper.calls(), IsEmpty());
     EXPECT_FALSE(fs::exists(trash()));
+}
+
+// An application installed inside its own Application Support folder goes
+// with that folder: one move, one entry in what moved, counted once.
+class BundleInsideALeftoverTest : public RemovalFlowTest {
+protected:
+    BundleInsideALeftoverTest() {
+        support = mac.folder("~/Library/Application Support/Tern");
+        mac.file("~/Library/Application Support/Tern/data", "data");
+        inner = mac.app("~/Library/Application Support/Tern/Tern.app",
+                        {.bundleID = "com.example.tern"});
+        mac.file("~/Library/Application Support/Tern/Tern.app/Contents/MacOS/Tern", "inner");
+        caches = mac.file("~/Library/Caches/com.example.tern", "cache");
+        app.bundleURL = inner;
+    }
+
+    fs::path support;
+    fs::path inner;
+    fs::path caches;
+};
+
+TEST_F(BundleInsideALeftoverTest, MovesOnceWithTheLeftoverAndIsReportedAndCountedOnce) {
+    const ScanResult scan = scanWith({selected(caches), selected(support)});
+    ASSERT_EQ(RemovalFlow::refusal(scan, {}, mac.locations()), std::nullopt);
+
+    const RemovalOutcome outcome = RemovalFlow::moveSelected(scan, services());
+
+    EXPECT_THAT(outcome.movedURLs, ElementsAre(caches, support));
+    EXPECT_THAT(outcome.failureLines, IsEmpty());
+    EXPECT_TRUE(outcome.isBundleMoved);
+    EXPECT_FALSE(outcome.scan.appBundleSelected);
+    EXPECT_EQ(outcome.plannedCount, 2u);
+    EXPECT_EQ(outcome.plannedSize, 2 * itemSize);
+    EXPECT_EQ(outcome.movedCount(), 2u);
+    EXPECT_EQ(outcome.movedSize, 2 * itemSize);
+    EXPECT_EQ(test::readFile(trash() / "Tern/Tern.app/Contents/MacOS/Tern"), "inner");
+    EXPECT_FALSE(fs::exists(support));
+}
+
+TEST_F(BundleInsideALeftoverTest, MovesOnItsOwnWhenTheLeftoverDidNot) {
+    RemovalServices failing = services();
+    failing.trash = [&, real = failing.trash](const fs::path& url) {
+        if (url == support)
+            return failingWith(PlatformError::writing(url, EBUSY))(url);
+        return real(url);
+    };
+
+    const RemovalOutcome outcome =
+        RemovalFlow::moveSelected(scanWith({selected(caches), selected(support)}), failing);
+
+    EXPECT_THAT(outcome.movedURLs, ElementsAre(caches, inner));
+    EXPECT_EQ(outcome.failureLines.size(), 1u);
+    EXPECT_TRUE(outcome.isBundleMoved);
+    EXPECT_EQ(test::readFile(trash() / "Tern.app/Contents/MacOS/Tern"), "inner");
+    EXPECT_EQ(test::readFile(support / "data"), "data");
+}
+
+TEST_F(BundleInsideALeftoverTest, AKeptBundleRefusesTheRemovalOfTheLeftoverHoldingIt) {
+    const ScanResult keep = scanWith({selected(caches), selected(support)}, false);
+    EXPECT_EQ(RemovalFlow::refusal(keep, {}, mac.locations()),
+              (RemovalRefusal{RemovalRefusal::Reason::bundleInsideLeftover,
+                              "Tern.app lies inside Tern, which is selected: moving it would "
+                              "move the application too."}));
+
+    SelectableItem kept = selected(support);
+    kept.isSelected = false;
+    const ScanResult both = scanWith({selected(caches), kept}, false);
+    EXPECT_EQ(RemovalFlow::refusal(both, {}, mac.locations()), std::nullopt);
 }
 
 TEST_F(RemovalFlowTest, AnItemListedTwiceMovesOnceAndLeavesWithBothEntries) {

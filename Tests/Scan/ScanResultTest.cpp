@@ -88,6 +88,43 @@ TEST(ScanResult, SelectedSizeAndCountFollowTheMarks) {
     EXPECT_EQ(result.selectedSize(), 1000);
 }
 
+// An application installed inside one of its own leftovers moves with it,
+// so the plan counts it there: once, and its bytes once.
+TEST(ScanResult, ABundleInsideASelectedLeftoverIsCountedInIt) {
+    struct Case {
+        const char* what;
+        const char* bundleURL;
+        bool containerSelected;
+        std::optional<std::filesystem::path> container;
+        std::int64_t size;
+        std::size_t count;
+    };
+    const std::vector<Case> cases = {
+        {"inside", "/Support/Tern/Tern.app", true, "/Support/Tern", 3000, 2},
+        {"deeper inside", "/Support/Tern/Apps/Tern.app", true, "/Support/Tern", 3000, 2},
+        {"inside, spelled with a slash", "/Support/Tern/./Tern.app/", true, "/Support/Tern", 3000,
+         2},
+        {"inside an unselected leftover", "/Support/Tern/Tern.app", false, std::nullopt, 5100, 2},
+        {"beside it, a longer name", "/Support/Tern Beta.app", true, std::nullopt, 8000, 3},
+        {"the leftover itself", "/Support/Tern", true, std::nullopt, 8000, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScanResult result;
+        result.app = appWithID("com.acme.tern");
+        result.app.bundleURL = c.bundleURL;
+        result.appBundleSize = 5000;
+        result.items = {
+            {leftover("/Caches/com.acme.tern", LeftoverKind::caches, certain, 100), true},
+            {leftover("/Support/Tern", LeftoverKind::applicationSupport, high, 2900),
+             c.containerSelected},
+        };
+        EXPECT_EQ(result.bundleContainer(), c.container);
+        EXPECT_EQ(result.selectedSize(), c.size);
+        EXPECT_EQ(result.selectedCount(), c.count);
+    }
+}
+
 TEST(ScanResult, OneLeftoverIsTheFirstWithItsURL) {
     ScanResult result = sample();
     EXPECT_TRUE(result.isSelected("/a"));

@@ -259,6 +259,25 @@ std::filesystem::path resolvingSymlinks(const std::filesystem::path& path) {
     return standardized(joined(isAbsolute, resolved));
 }
 
+std::string escapedBytes(std::string_view path) {
+    static constexpr std::string_view hexDigits = "0123456789abcdef";
+    std::string text;
+    text.reserve(path.size());
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            text += "\\\\";
+        } else if (byte >= 0x20 && byte < 0x7f && c != '\'') {
+            text += c;
+        } else {
+            text += "\\x";
+            text += hexDigits[byte >> 4];
+            text += hexDigits[byte & 0xf];
+        }
+    }
+    return text;
+}
+
 std::optional<std::string> percentDecoded(std::string_view text) {
     std::string result;
     result.reserve(text.size());

@@ -65,6 +65,13 @@ inline constexpr std::size_t maximumNameLength = 255;
 // permission) the answer is only standardized.
 [[nodiscard]] std::filesystem::path resolvingSymlinks(const std::filesystem::path& path);
 
+// The path's bytes as ASCII text that a shell's $'...' quoting takes back:
+// printable ASCII as it is, but "\\" for a backslash and "\xNN" (two
+// lower-case hex digits) for the single quote and every byte that is not
+// printable ASCII, so that two spellings that look alike ("Café" composed
+// and decomposed, or with a bad byte) read differently.
+[[nodiscard]] std::string escapedBytes(std::string_view path);
+
 // `text` with every "%XX" replaced by its byte, except "%2F" and "%00" which
 // stay encoded. Nothing when a "%" is not followed by two hex digits or the
 // decoded bytes are not valid UTF-8.

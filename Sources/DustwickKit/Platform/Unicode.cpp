@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 
 namespace dustwick::Unicode {
 namespace {
@@ -309,6 +310,22 @@ std::string nfc(std::string_view text) {
     if (const auto normalized = normalizedNFC(source.text))
         return toUtf8(*normalized);
     return source.hadInvalidBytes ? toUtf8(source.text) : std::string(text);
+}
+
+std::vector<bool> normalizationTwins(const std::vector<std::string>& texts) {
+    std::vector<bool> twins(texts.size(), false);
+    // Grouped by NFC form; most lists hold no two texts of one form.
+    std::unordered_map<std::string, std::vector<std::size_t>> byForm;
+    for (std::size_t index = 0; index < texts.size(); ++index)
+        byForm[nfc(texts[index])].push_back(index);
+    for (const auto& [form, group] : byForm) {
+        for (const std::size_t index : group) {
+            twins[index] = std::any_of(group.begin(), group.end(), [&](std::size_t other) {
+                return texts[other] != texts[index];
+            });
+        }
+    }
+    return twins;
 }
 
 std::string lowercasedNFC(std::string_view text) {

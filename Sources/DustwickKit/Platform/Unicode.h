@@ -34,6 +34,12 @@ namespace dustwick::Unicode {
 // Whether the two texts are canonically equivalent ("é" and "e" + U+0301).
 [[nodiscard]] bool canonicallyEqual(std::string_view a, std::string_view b);
 
+// For each of `texts`, in order, whether another of them has other bytes but
+// the same NFC form: a twin, which shows on screen exactly as it does (a
+// file system that keeps names as given holds both "Café" composed and
+// decomposed). Texts with equal bytes are no twins of each other.
+[[nodiscard]] std::vector<bool> normalizationTwins(const std::vector<std::string>& texts);
+
 // The number of graphemes ("👍🏽" counts one).
 [[nodiscard]] std::size_t graphemeCount(std::string_view text);
 

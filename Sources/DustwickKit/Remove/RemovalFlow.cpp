@@ -59,15 +59,25 @@ std::vector<LeftoverItem> selectedItems(const ScanResult& scan,
 }
 
 void noteMoved(RemovalOutcome& outcome, const fs::path& url) {
-    std::erase_if(outcome.scan.items, [&](const SelectableItem& row) { return row.id() == url; });
+    auto& items = outcome.scan.items;
+    const auto first = std::find_if(items.begin(), items.end(),
+                                    [&](const SelectableItem& row) { return row.id() == url; });
+    if (first != items.end())
+        outcome.movedSize += first->item.sizeBytes.value_or(0);
+    std::erase_if(items, [&](const SelectableItem& row) { return row.id() == url; });
     outcome.movedURLs.push_back(url);
 }
 
-void noteBundleMoved(RemovalOutcome& outcome) {
+// The bundle is in the Trash; `listed` when it got there on its own rather
+// than inside a leftover already listed.
+void noteBundleMoved(RemovalOutcome& outcome, bool listed = true) {
+    if (listed) {
+        outcome.movedURLs.push_back(outcome.scan.app.bundleURL);
+        outcome.movedSize += outcome.scan.appBundleSize.value_or(0);
+    }
     outcome.scan.appBundleSelected = false;
     outcome.scan.appBundleSize.reset();
     outcome.isBundleMoved = true;
-    outcome.movedURLs.push_back(outcome.scan.app.bundleURL);
 }
 
 // Reads the daemon's answer for `url` into the failure lines; true when the
@@ -218,6 +228,15 @@ std::optional<RemovalRefusal> refusal(const ScanResult& scan,
         return RemovalRefusal{
             protectedFolder, failureLine(bundle, Trasher::localizedDescription(TrashFailure(
                                                      TrashError::protectedPath(bundle.native()))))};
+    if (!scan.appBundleSelected) {
+        // The user keeps the application, and the leftover that holds it
+        // would take it along: what was not asked for would move.
+        if (const auto container = scan.bundleContainer())
+            return RemovalRefusal{
+                bundleInsideLeftover,
+                FilePath::lastPathComponent(bundle) + std::string(bundleInsideInfix) +
+                    FilePath::lastPathComponent(*container) + std::string(bundleInsideSuffix)};
+    }
     if (scan.appBundleSelected && runningBundleIDs.contains(scan.app.bundleID))
         return RemovalRefusal{applicationRunning, scan.app.name + std::string(runningSuffix)};
     return std::nullopt;
@@ -229,9 +248,20 @@ RemovalOutcome moveSelected(ScanResult scan, const RemovalServices& services) {
     outcome.plannedSize = scan.selectedSize();
     outcome.scan = std::move(scan);
 
+    // Taken before the moves, which take the moved leftovers out of the
+    // working scan.
+    const std::optional<fs::path> container =
+        outcome.scan.appBundleSelected ? outcome.scan.bundleContainer() : std::nullopt;
     moveSystemItems(outcome, services);
     moveUserItems(outcome, services);
-    if (outcome.scan.appBundleSelected)
+    if (!outcome.scan.appBundleSelected)
+        return outcome;
+    // A bundle inside a leftover that moved went with it: one item, moved
+    // once, reported and counted once.
+    if (container && std::find(outcome.movedURLs.begin(), outcome.movedURLs.end(), *container) !=
+                         outcome.movedURLs.end())
+        noteBundleMoved(outcome, false);
+    else
         removeBundle(outcome, services);
     return outcome;
 }
@@ -269,7 +299,7 @@ std::optional<std::string> startupLeftoverNote(std::string_view bundleID,
 std::string summary(const RemovalOutcome& outcome, const std::optional<std::string>& startupNote) {
     std::string text = outcome.scan.app.name + " moved to the Trash \u2014 " +
                        std::to_string(outcome.movedCount()) + " items, " +
-                       FileSize::format(outcome.plannedSize) + ".";
+                       FileSize::format(outcome.movedSize) + ".";
     if (startupNote)
         text += " " + *startupNote;
     return text;

@@ -36,12 +36,16 @@ inline constexpr std::string_view linkedBundleInfix = "it is a link to "; // aft
 inline constexpr std::string_view linkedBundleSuffix = "; remove the application there.";
 inline constexpr std::string_view notApplicationBundleSuffix = // after the file's name
     " is not an application bundle.";
+inline constexpr std::string_view bundleInsideInfix = " lies inside "; // after the bundle's name
+inline constexpr std::string_view bundleInsideSuffix =                 // after the leftover's name
+    ", which is selected: moving it would move the application too.";
 inline constexpr std::string_view startupEntryNote =
     "Its startup-item entry stays in System Settings \u2014 the switch is under Login Items.";
 
 // Why the removal of `scan` must not start, or nothing when it may: every
-// reason known before the first move for which the application would stay
-// while its leftovers went. In this order:
+// reason, known before the first move, for which the removal would leave
+// the application while its leftovers went, or take what was not asked
+// for. In this order:
 //   1. Apple's own applications (`InstalledApp::isAppleApp`), with
 //      `appleApplicationMessage`;
 //   2. a bundle URL whose last component does not have the extension "app"
@@ -52,7 +56,12 @@ inline constexpr std::string_view startupEntryNote =
 //      + `linkedBundleInfix` + TARGET + `linkedBundleSuffix`;
 //   4. a bundle that is a protected folder (`Trasher::isProtected` for
 //      `locations`), with "FILE: " and the refusal's description;
-//   5. an application whose bundle is selected while `runningBundleIDs` holds
+//   5. a bundle that is not selected while a selected leftover holds it
+//      (`ScanResult::bundleContainer`), which would take the application
+//      with it, with FILE +
+//      `bundleInsideInfix` + the leftover's last component +
+//      `bundleInsideSuffix`;
+//   6. an application whose bundle is selected while `runningBundleIDs` holds
 //      its identifier, with its name followed by `runningSuffix`: the caller
 //      then marks the scan `isAppRunning`. A running application whose
 //      bundle is not selected may have its leftovers removed.
@@ -83,7 +92,12 @@ inline constexpr std::string_view startupEntryNote =
 //      launchctl answers; then the item goes to `services.trash`. A failure gives
 //      "FILE: " and the error's description (`Trasher::localizedDescription`)
 //      and the item stays.
-//   3. The bundle, when selected. A bundle whose URL is a symbolic link (an
+//   3. The bundle, when selected. A bundle inside a selected leftover
+//      (`ScanResult::bundleContainer`) went with it when that leftover
+//      moved: it counts as moved but is not listed again in `movedURLs`,
+//      so the removal reports and counts it once; when the leftover did not
+//      move, the bundle is moved on its own as below. A bundle whose URL is
+//      a symbolic link (an
 //      application linked into an Applications folder from elsewhere, whose
 //      target belongs to whoever put it there) is neither moved nor
 //      followed: the link and its target stay, the line is "FILE: " +
@@ -117,8 +131,9 @@ inline constexpr std::string_view startupEntryNote =
                                                              const RemovalServices& services);
 
 // The note of a removal whose bundle moved: NAME + " moved to the Trash — "
-// + the number of items that really moved + " items, " + the planned size
-// (`FileSize::format`) + ".", then a space and `startupNote` when given.
+// + the number of items that really moved + " items, " + the size of what
+// really moved (`movedSize`, `FileSize::format`) + ".", then a space and
+// `startupNote` when given. What stayed behind counts in neither.
 [[nodiscard]] std::string summary(const RemovalOutcome& outcome,
                                   const std::optional<std::string>& startupNote);
 

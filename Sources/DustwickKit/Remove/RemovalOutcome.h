@@ -23,8 +23,13 @@ struct RemovalOutcome {
     std::size_t plannedCount = 0;
     std::int64_t plannedSize = 0;
     // The URLs that reached the Trash, in the order they got there, each
-    // once; the bundle's is among them when it moved.
+    // once; the bundle's is among them when it moved on its own, and not
+    // when it went inside a leftover listed here.
     std::vector<std::filesystem::path> movedURLs;
+    // The bytes that reached the Trash: the sizes the scan measured of the
+    // items in `movedURLs` (an unknown size adds nothing; a bundle that went
+    // inside a leftover is in that leftover's size).
+    std::int64_t movedSize = 0;
     // One line per failure, in the order the failures happened. An item the
     // daemon moved but could not hand over completely is in `movedURLs` and
     // has a line here too.

@@ -13,6 +13,7 @@ struct RemovalRefusal {
         notApplicationBundle, // the "bundle" is no ".app": a folder that merely has an Info.plist
         linkedBundle,         // the bundle is a link, which is never moved
         protectedFolder,      // the bundle is a folder that is never moved
+        bundleInsideLeftover, // the bundle stays, but a selected leftover holding it would go
         applicationRunning,   // the bundle is selected and the application runs
     };
 

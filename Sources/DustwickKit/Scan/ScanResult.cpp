@@ -3,6 +3,7 @@
 
 #include "Inventory/SensitiveApps.h"
 #include "Model/Hashing.h"
+#include "Platform/FilePath.h"
 #include "Scan/Preselection.h"
 
 #include <algorithm>
@@ -39,8 +40,22 @@ AppFootprint ScanResult::footprint() const {
     return AppFootprint(appBundleSize, std::move(leftovers), unreadableURLs, false);
 }
 
+std::optional<std::filesystem::path> ScanResult::bundleContainer() const {
+    const std::string bundle = FilePath::standardized(app.bundleURL).native();
+    for (const SelectableItem& row : items) {
+        if (!row.isSelected)
+            continue;
+        const std::string folder = FilePath::standardized(row.id()).native();
+        const std::string prefix = folder == "/" ? folder : folder + "/";
+        if (bundle.size() > prefix.size() && bundle.starts_with(prefix))
+            return row.id();
+    }
+    return std::nullopt;
+}
+
 std::int64_t ScanResult::selectedSize() const {
-    std::int64_t total = appBundleSelected ? appBundleSize.value_or(0) : 0;
+    const bool bundleCounts = appBundleSelected && !bundleContainer();
+    std::int64_t total = bundleCounts ? appBundleSize.value_or(0) : 0;
     for (const SelectableItem& row : items) {
         if (row.isSelected)
             total += row.item.sizeBytes.value_or(0);
@@ -51,7 +66,8 @@ std::int64_t ScanResult::selectedSize() const {
 std::size_t ScanResult::selectedCount() const {
     const auto selected = std::count_if(items.begin(), items.end(),
                                         [](const SelectableItem& row) { return row.isSelected; });
-    return static_cast<std::size_t>(selected) + (appBundleSelected ? 1 : 0);
+    const bool bundleCounts = appBundleSelected && !bundleContainer();
+    return static_cast<std::size_t>(selected) + (bundleCounts ? 1 : 0);
 }
 
 bool ScanResult::isSelected(const std::filesystem::path& url) const {

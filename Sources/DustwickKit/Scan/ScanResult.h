@@ -39,11 +39,20 @@ struct ScanResult {
     // locations, as a complete (not bundle-only) footprint.
     [[nodiscard]] AppFootprint footprint() const;
 
+    // The first selected leftover whose folder holds the bundle (an
+    // application installed inside one of its own leftovers, such as its
+    // Application Support folder): its path, standardized, followed by "/"
+    // starts the bundle's standardized path. Nothing when there is none.
+    // Such a bundle moves with that leftover, and is counted in it.
+    [[nodiscard]] std::optional<std::filesystem::path> bundleContainer() const;
+
     // The sizes of the selected leftovers (unknown ones add nothing), plus
-    // the bundle's (none adds nothing) when the bundle is selected.
+    // the bundle's (none adds nothing) when the bundle is selected and has
+    // no `bundleContainer`, whose size already holds it.
     [[nodiscard]] std::int64_t selectedSize() const;
 
-    // The selected leftovers, plus one for the bundle when selected.
+    // The selected leftovers, plus one for the bundle when selected and
+    // without a `bundleContainer`: the number of items that move.
     [[nodiscard]] std::size_t selectedCount() const;
 
     // The mark of the first leftover at `url`; false when there is none.

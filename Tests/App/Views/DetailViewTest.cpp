@@ -280,6 +280,35 @@ TEST_F(DetailViewTest, AnAddedItemsRowGivesItsReasonWhereASpecifiedOneGivesItsMa
     }
 }
 
+// Two leftovers whose names differ only in their normalization read alike
+// in the list: the name's tooltip gives each one's bytes below its path.
+// A name without a twin keeps its tooltip as it was.
+TEST_F(DetailViewTest, NormalizationTwinsTellTheirBytesInTheNamesTooltip) {
+    const std::string composed = "io.quillmark.Quillmark.caf\xc3\xa9";
+    const std::string decomposed = "io.quillmark.Quillmark.cafe\xcc\x81";
+    const fs::path composedPath = mac().file("~/Library/Caches/" + composed, 4096);
+    const fs::path decomposedPath = mac().file("~/Library/Caches/" + decomposed, 4096);
+    open();
+    const auto toolTipAt = [this](QPointF at) {
+        const QPoint point = at.toPoint();
+        QHelpEvent help(QEvent::ToolTip, point, checklist()->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(checklist()->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const auto nameTip = [&](const std::string& name) {
+        const QModelIndex index = row(name);
+        checklist()->scrollTo(index);
+        return toolTipAt(checklist()->rowLayout(index).name.center());
+    };
+    const QString cachesBytes = QString::fromStdString(mac().real("~/Library/Caches").string());
+    EXPECT_EQ(nameTip(composed), QString::fromStdString(composedPath.string()) + "\n" +
+                                     cachesBytes + "/io.quillmark.Quillmark.caf\\xc3\\xa9");
+    EXPECT_EQ(nameTip(decomposed), QString::fromStdString(decomposedPath.string()) + "\n" +
+                                       cachesBytes + "/io.quillmark.Quillmark.cafe\\xcc\\x81");
+    EXPECT_EQ(nameTip("io.quillmark.Quillmark.plist"),
+              QString::fromStdString(preferences.string()));
+}
+
 TEST_F(DetailViewTest, WithoutLeftoversOnlyTheApplicationIsListed) {
     mac().app("/Applications/Snipjar.app", {.bundleID = "com.snipjar.mac", .name = "Snipjar"});
     open();

@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <map>
 
 namespace dustwick {
 namespace {
@@ -117,6 +118,27 @@ protected:
 
     WindowOnMac w;
 };
+
+// Two orphans whose names differ only in their normalization carry their
+// bytes for the name's tooltip; the others carry none.
+TEST_F(OrphansViewTest, NormalizationTwinsCarryTheirBytes) {
+    leftover("~/Library/Caches/org.gone.caf\xc3\xa9/cache.db", 2);
+    leftover("~/Library/Caches/org.gone.cafe\xcc\x81/cache.db", 2);
+    openScreen();
+    const QAbstractItemModel* model = list()->model();
+    std::map<std::string, QVariant> bytes;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (!index.data(ChecklistRoles::isSectionRole).toBool())
+            bytes[index.data().toString().toStdString()] =
+                index.data(ChecklistRoles::pathBytesRole);
+    }
+    const QString caches = QString::fromStdString(w.mac.mac.real("~/Library/Caches").string());
+    EXPECT_EQ(bytes.at("org.gone.caf\xc3\xa9"), caches + "/org.gone.caf\\xc3\\xa9");
+    EXPECT_EQ(bytes.at("org.gone.cafe\xcc\x81"), caches + "/org.gone.cafe\\xcc\\x81");
+    EXPECT_FALSE(bytes.at("org.gone.reader").isValid());
+    EXPECT_EQ(bytes.size(), 6u);
+}
 
 TEST_F(OrphansViewTest, ListsTheLeftoversInTwoSectionsLargestFirstNothingTicked) {
     openScreen();
