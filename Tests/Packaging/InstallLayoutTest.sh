@@ -2,9 +2,9 @@
 # InstallLayoutTest.sh BUILD PREFIX VERSION: installs the build in BUILD
 # (configured for PREFIX) into a staging folder, as a package build does with
 # DESTDIR, and checks the installation as a user would meet it: exactly the
-# files of the layout, the programs running, the units and the daemon naming
-# the installed paths, and the desktop entry and metainfo accepted by their
-# validators.
+# files of the layout, the programs running and hardened, the units and the
+# daemon naming the installed paths, and the desktop entry and metainfo
+# accepted by their validators.
 set -euo pipefail
 
 build=$1 prefix=$2 version=$3
@@ -44,6 +44,19 @@ done
     fail "Dustwick --version does not print 'Dustwick $version'"
 [[ $("$root/bin/dustwick-cli" --version) == "dustwick-cli $version" ]] ||
     fail "dustwick-cli --version does not print 'dustwick-cli $version'"
+
+# Every program is built hardened, the root daemon above all: position
+# independent, its relocations read-only before it starts (full RELRO, with
+# immediate binding) and its stack guarded.
+for program in bin/Dustwick bin/dustwick-cli "$helper"; do
+    readelf -hW "$root/$program" | grep -Eq '^ *Type: *DYN' ||
+        fail "$program is not a position-independent executable"
+    readelf -lW "$root/$program" | grep -q 'GNU_RELRO' || fail "$program has no RELRO segment"
+    readelf -dW "$root/$program" | grep -Eq '\(FLAGS\).*BIND_NOW' ||
+        fail "$program does not bind its symbols at start (BIND_NOW)"
+    readelf --dyn-syms -W "$root/$program" | grep -q ' __stack_chk_fail' ||
+        fail "$program has no stack protector"
+done
 
 # The units start the installed daemon and point at the installed README;
 # the socket is for systemd to enable, the service only for the socket.
