@@ -72,7 +72,9 @@ protected:
 
     // The removal of `scan` as the daemon's administrator, reported.
     std::string removeAsAdministrator(const ScanResult& scan) const {
-        const RemovalServices services(mac.locations(), true, socket);
+        // The daemon serves the tree's system root.
+        const RemovalServices services(mac.locations(), true,
+                                       HelperEndpoint::at(socket, mac.locations().systemRoot));
         return test::runAsUnprivilegedUser(
             [&] { return test::removalReport(RemovalFlow::moveSelected(scan, services)); });
     }
