@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace dustwick {
 
@@ -191,7 +192,39 @@ FileDescriptor HelperService::openTrashDirectory() const {
     const FileDescriptor homeFolder(::open(home->c_str(), directoryFlags));
     if (!homeFolder.isValid())
         return {};
-    return FileDescriptor(::openat(homeFolder.get(), ".Trash", directoryFlags | O_NOFOLLOW));
+    FileDescriptor trash(::openat(homeFolder.get(), ".Trash", directoryFlags | O_NOFOLLOW));
+    if (trash.isValid() || errno != ENOENT)
+        return trash;
+    return createTrashDirectory(*home);
+}
+
+FileDescriptor HelperService::createTrashDirectory(const std::filesystem::path& home) const {
+    // A new account has no Trash until something is first moved there. The
+    // daemon makes it only where the caller could make it: in a home folder
+    // that is the caller's own, reached without a link in its last
+    // component, and everything after that relative to that folder.
+    const FileDescriptor homeFolder(::open(home.c_str(), directoryFlags | O_NOFOLLOW));
+    struct stat homeStatus {};
+    if (!homeFolder.isValid() || ::fstat(homeFolder.get(), &homeStatus) != 0 ||
+        homeStatus.st_uid != m_peerUID)
+        return {};
+    // Made as root with mode 0700, so nobody but root reaches into it before
+    // it is handed over. Another request of the caller's may make it first.
+    if (::mkdirat(homeFolder.get(), ".Trash", 0700) != 0 && errno != EEXIST)
+        return {};
+    FileDescriptor trash(::openat(homeFolder.get(), ".Trash", directoryFlags | O_NOFOLLOW));
+    struct stat status {};
+    if (!trash.isValid() || ::fstat(trash.get(), &status) != 0)
+        return {};
+    // The caller owns the home folder and may have put a folder of its own
+    // there meanwhile: that one is theirs already. A folder of anybody else's
+    // is not handed over; only the one this daemon made is.
+    if (status.st_uid == m_peerUID)
+        return trash;
+    if (status.st_uid != ::geteuid() || ::fchown(trash.get(), m_peerUID, m_peerGID) != 0 ||
+        ::fchmod(trash.get(), 0700) != 0)
+        return {};
+    return trash;
 }
 
 std::pair<std::string, std::uint64_t>

@@ -6,8 +6,11 @@
 #include "Protocol/HelperReply.h"
 #include "Protocol/HelperRequest.h"
 
+#include <tl/expected.hpp>
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,7 +57,9 @@ public:
     // Moves each of `paths` into the calling user's Trash and hands it over
     // to that user; replies one entry per path that was not moved cleanly
     // (path exactly as given → message of HelperProtocol), then schedules
-    // an exit. A caller who is not an administrator gets
+    // an exit. A caller without a Trash gets one: ".Trash" in their home
+    // folder, mode 0700, theirs, made only when that home folder is theirs
+    // and not a link. A caller who is not an administrator gets
     // "the calling user is not an administrator" for every path and nothing
     // is touched. Only a regular file or a directory moves; anything else (a
     // link, a FIFO, a socket, a device node, an entry whose status cannot be
@@ -83,7 +88,11 @@ public:
     allowedParentAndName(std::string_view path) const;
 
 private:
+    // The calling user's Trash, ".Trash" in their home folder, made when it
+    // is missing; an invalid descriptor when there is none to use.
     FileDescriptor openTrashDirectory() const;
+    // Makes the missing Trash in `home` and hands it over to the caller.
+    FileDescriptor createTrashDirectory(const std::filesystem::path& home) const;
     // The first name at which nothing lies in the Trash `in`: `preferred`
     // itself (number 1, only when `from` ≤ 1), else "stem N.ext" for N = 2, 3,
     // ... starting at `from`. Answers the name and its number.

@@ -459,7 +459,21 @@ TEST_F(HelperServiceTest, WithoutAUsableTrashEveryPathIsRefused) {
     const std::vector<std::pair<std::string, std::function<void()>>> setups = {
         {"no home folder", [&] { m_homeOfPeer.reset(); }},
         {"a missing home folder", [&] { m_homeOfPeer = m_root / "Users" / "nobody"; }},
-        {"no .Trash", [&] { fs::remove_all(m_trash); }},
+        // A missing Trash is made only in a home folder that is the
+        // caller's own and reached without a link.
+        {"no .Trash, in a home folder of root's",
+         [&] {
+             fs::remove_all(m_trash);
+             if (test::runsAsRoot()) {
+                 ASSERT_EQ(::chown(m_home.c_str(), 0, 0), 0);
+             }
+         }},
+        {"no .Trash, in a home folder reached through a link",
+         [&] {
+             fs::remove_all(m_trash);
+             fs::create_directory_symlink(m_home, m_root / "Users" / "alias");
+             m_homeOfPeer = m_root / "Users" / "alias";
+         }},
         {".Trash is a file",
          [&] {
              fs::remove_all(m_trash);
@@ -474,14 +488,36 @@ TEST_F(HelperServiceTest, WithoutAUsableTrashEveryPathIsRefused) {
     for (const auto& [what, setup] : setups) {
         fs::remove_all(m_trash);
         fs::create_directories(m_trash);
+        fs::remove(m_root / "Users" / "alias");
         m_homeOfPeer = m_home;
+        if (test::runsAsRoot()) {
+            ASSERT_EQ(::chown(m_home.c_str(), peerUID, peerGID), 0);
+        }
         setup();
         EXPECT_EQ(trash({item, outside}), (Dictionary{{item, "no Trash for the calling user"},
                                                       {outside, "no Trash for the calling user"}}))
             << what;
         EXPECT_TRUE(fs::exists(item)) << what;
+        if (what.starts_with("no .Trash")) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(m_trash))) << what << ": a Trash was made";
+        }
     }
     EXPECT_TRUE(fs::is_empty(m_home / "RealTrash"));
+}
+
+TEST_F(HelperServiceHandOverTest, MissingTrashIsMadeForTheCallerAndTheItemMovesIntoIt) {
+    writeFile(under("/Library/Caches/Item"), "contents");
+    fs::remove_all(m_trash);
+
+    EXPECT_EQ(trash({under("/Library/Caches/Item").string()}), Dictionary{});
+
+    struct stat status {};
+    ASSERT_EQ(::lstat(m_trash.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    EXPECT_EQ(ownerOf(m_trash), peer);
+    EXPECT_EQ(readFile(m_trash / "Item"), "contents");
+    EXPECT_EQ(ownerOf(m_trash / "Item"), peer);
 }
 
 TEST_F(HelperServiceTest, NonAdministratorIsRefusedBeforeAnythingIsTouched) {
