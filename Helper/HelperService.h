@@ -40,16 +40,20 @@ public:
     static constexpr std::size_t maximumOpenFolders = 64;
 
     // `peerUID` and `peerGID`: the client's effective ids when its connection
-    // was accepted.
-    HelperService(HelperServiceConfiguration configuration, uid_t peerUID, gid_t peerGID);
+    // was accepted. `connection`, when given, is the client's connection
+    // (not owned): a tool run for the client is stopped once the client has
+    // closed it, since nobody waits for the answer any more.
+    HelperService(HelperServiceConfiguration configuration, uid_t peerUID, gid_t peerGID,
+                  int connection = -1);
 
     uid_t peerUID() const { return m_peerUID; }
     gid_t peerGID() const { return m_peerGID; }
 
     // Runs `request` and calls `reply` exactly once with its answer (the
-    // shape fixed for its method).
-    void handle(const HelperRequest& request,
-                const std::function<void(const HelperReply&)>& reply) const;
+    // shape fixed for its method). Answers what was asked and done, in the
+    // words of the audit trail (AuditLine), without the client's name.
+    std::string handle(const HelperRequest& request,
+                       const std::function<void(const HelperReply&)>& reply) const;
 
     // Replies the interface version, "3". Does not schedule an exit.
     void version(const std::function<void(const std::string&)>& reply) const;
@@ -71,10 +75,11 @@ public:
                           const std::function<void(const Dictionary&)>& reply) const;
 
     // Replies everything the background-task tool printed, run as root with
-    // the argument "dumpbtm" (no time-out), then schedules an exit. Replies
-    // nothing when the caller is not an administrator, the tool cannot be
-    // started, ends with a status other than 0, prints text that is not
-    // valid UTF-8, or prints more than a reply frame can carry.
+    // the argument "dumpbtm", then schedules an exit. Replies nothing when
+    // the caller is not an administrator, the tool does not exist or cannot
+    // be started, takes longer than the configuration's time limit, ends
+    // with a status other than 0, prints text that is not valid UTF-8 or more
+    // than a reply frame can carry, or when the client has gone meanwhile.
     void
     readBackgroundItems(const std::function<void(const std::optional<std::string>&)>& reply) const;
 
@@ -107,11 +112,14 @@ private:
     std::int64_t chownTree(int parent, const std::string& name) const;
     // Moves one path; answers its message, nothing when it moved cleanly.
     std::optional<std::string> trashItem(int trash, std::string_view path) const;
+    // The dump readBackgroundItems replies, or why there is none.
+    tl::expected<std::string, std::string> backgroundItems() const;
     void scheduleExit() const;
 
     HelperServiceConfiguration m_configuration;
     uid_t m_peerUID;
     gid_t m_peerGID;
+    int m_connection;
 };
 
 } // namespace dustwick

@@ -560,14 +560,60 @@ TEST_F(HelperServiceTest, BackgroundItemsAreTheToolsOutputWhenItSucceedsInUtf8) 
     }
 }
 
+TEST_F(HelperServiceTest, ReadRequestSaysInTheAuditTrailWhyThereIsNoDump) {
+    struct Case {
+        std::string what;
+        std::optional<std::string> script; // nothing: no tool at all
+        std::string audit;
+        HelperReply reply;
+    };
+    const std::string tool = "'" + (m_root / "sfltool").string() + "'";
+    const std::string none = "read startup items: none (" + tool;
+    const std::vector<Case> cases = {
+        {"a dump", "printf 'five\\n'\n", "read startup items: 5 bytes", HelperReply{"five\n"}},
+        {"no tool", std::nullopt, none + " does not exist on this system)", {}},
+        {"a failure", "exit 3\n", none + " ended with status 3)", {}},
+        {"a signal", "kill -9 $$\n", none + " was ended by a signal)", {}},
+        {"longer than the limit",
+         "exec sleep 30\n",
+         none + " took longer than 300 ms and was stopped)",
+         {}},
+        {"bytes that are not UTF-8",
+         "printf '\\377'\n",
+         none + " printed text that is not UTF-8)",
+         {}},
+    };
+    HelperServiceConfiguration limited = configuration();
+    limited.backgroundTaskTimeLimit = std::chrono::milliseconds(300);
+    const HelperService helper(limited, peerUID, peerGID);
+    for (const auto& [what, script, audit, reply] : cases) {
+        fs::remove(m_root / "sfltool");
+        if (script)
+            writeTool(*script);
+        std::vector<HelperReply> replies;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(helper.handle(HelperRequest::readBackgroundItems(),
+                                [&](const HelperReply& answer) { replies.push_back(answer); }),
+                  audit)
+            << what;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << what;
+        EXPECT_EQ(replies, std::vector<HelperReply>{reply}) << what;
+    }
+    m_administrator = false;
+    EXPECT_EQ(service().handle(HelperRequest::readBackgroundItems(), [](const HelperReply&) {}),
+              "read startup items: none (the calling user is not an administrator)");
+}
+
 TEST_F(HelperServiceTest, HandleAnswersEachMethodInItsShape) {
     writeTool("printf dump\n");
     std::vector<HelperReply> replies;
     const HelperService helper = service();
     const auto collect = [&](const HelperReply& reply) { replies.push_back(reply); };
-    helper.handle(HelperRequest::version(), collect);
-    helper.handle(HelperRequest::trashSystemItems({"/x"}), collect);
-    helper.handle(HelperRequest::readBackgroundItems(), collect);
+    EXPECT_EQ(helper.handle(HelperRequest::version(), collect), "version: 3");
+    EXPECT_EQ(helper.handle(HelperRequest::trashSystemItems({"/x"}), collect),
+              "trash 1 items: '/x' outside the allowed system locations");
+    EXPECT_EQ(helper.handle(HelperRequest::readBackgroundItems(), collect),
+              "read startup items: 4 bytes");
     EXPECT_EQ(replies, (std::vector<HelperReply>{
                            HelperReply{"3"},
                            HelperReply{Dictionary{{"/x", "outside the allowed system locations"}}},
