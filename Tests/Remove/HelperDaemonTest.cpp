@@ -355,15 +355,17 @@ TEST_F(HelperDaemonTest, AuditTrailNamesEachClientEachPathAndItsResultButNoConte
               (Dictionary{{outside, "outside the allowed system locations"}}));
     EXPECT_EQ(daemon.exitStatusWithin(patience), 0);
 
+    // Connections are served on threads of their own, so the probe's line
+    // may come after the others.
     const std::string administratorClient = "uid " + std::to_string(administrator) + " pid N ";
-    EXPECT_EQ(auditTrail(log),
-              (std::vector<std::string>{
-                  "uid 0 pid N " + program + ": refused: root needs no helper",
-                  administratorClient + program + ": version: 3",
-                  administratorClient + program + ": trash 2 items: '" + m_item.string() +
-                      "' moved; '/etc/passwd\\nuid 0: forged line' outside the allowed system "
-                      "locations",
-              }));
+    EXPECT_THAT(auditTrail(log),
+                testing::UnorderedElementsAreArray(std::vector<std::string>{
+                    "uid 0 pid N " + program + ": refused: root needs no helper",
+                    administratorClient + program + ": version: 3",
+                    administratorClient + program + ": trash 2 items: '" + m_item.string() +
+                        "' moved; '/etc/passwd\\nuid 0: forged line' outside the allowed system "
+                        "locations",
+                }));
     EXPECT_THAT(test::readFile(log), testing::Not(testing::HasSubstr("contents nobody")));
 }
 
@@ -379,11 +381,12 @@ TEST_F(HelperDaemonTest, JournalSaysWhenTheStartupItemToolDoesNotExist) {
     });
     EXPECT_EQ(answer, "nil");
     EXPECT_EQ(daemon.exitStatusWithin(patience), 0);
+    // The probe's line and this one, in either order.
     const auto trail = auditTrail(log);
-    ASSERT_EQ(trail.size(), 2u);
-    EXPECT_THAT(trail[1],
-                testing::EndsWith(": read startup items: none ('" + (m_root / "sfltool").string() +
-                                  "' does not exist on this system)"));
+    EXPECT_EQ(trail.size(), 2u);
+    EXPECT_THAT(trail, testing::Contains(testing::EndsWith(": read startup items: none ('" +
+                                                           (m_root / "sfltool").string() +
+                                                           "' does not exist on this system)")));
 }
 
 TEST_F(HelperDaemonTest, ClientsThatLeaveWhileTheToolRunsStopItAndFreeTheirSlots) {
@@ -467,15 +470,17 @@ TEST_F(HelperDaemonTest, IdleDaemonEndsAfterItsLastConnectionWhateverWasAsked) {
         // Past half the idle time, so that an end counted from the start
         // would come before the one counted from this connection.
         std::this_thread::sleep_for(idle / 2);
+        // The daemon counts from the end of the connection, which comes
+        // after this moment (and may come before the child has reported).
+        const auto connecting = Clock::now();
         const auto answer = test::ChildProcess::run([&]() -> std::string {
             if (!test::ChildProcess::becomeUser(administrator, administrator))
                 return "cannot become user";
             return client();
         });
         EXPECT_EQ(answer, expected) << what;
-        const auto closed = Clock::now();
         EXPECT_EQ(daemon->exitStatusWithin(patience), 0) << what;
-        EXPECT_GE(Clock::now() - closed, idle) << what;
+        EXPECT_GE(Clock::now() - connecting, idle) << what;
         EXPECT_FALSE(fs::exists(m_socket)) << what;
     }
 }
