@@ -49,8 +49,10 @@ std::string CommandLine::help() const {
             "Environment: HOME is the home folder; DUSTWICK_SYSTEM_ROOT (an absolute\n"
             "folder, default /) is where /Applications, /Library and the other system\n"
             "locations are found; NO_COLOR turns colour off. For tests and the demo,\n"
-            "DUSTWICK_LAUNCHCTL (an absolute path) stands in for /bin/launchctl, and\n"
-            "DUSTWICK_HELPER_SOCKET (an absolute path) for the helper's socket.\n";
+            "DUSTWICK_LAUNCHCTL and DUSTWICK_SFLTOOL (absolute paths) stand in for\n"
+            "/bin/launchctl and /usr/bin/sfltool, and DUSTWICK_HELPER_SOCKET (an absolute\n"
+            "path) for the helper's socket; that helper serves DUSTWICK_SYSTEM_ROOT, the\n"
+            "installed one only /.\n";
     return text;
 }
 

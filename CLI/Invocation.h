@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Platform/Locations.h"
-#include "Protocol/HelperProtocol.h"
+#include "Remove/HelperEndpoint.h"
 
 #include <filesystem>
 #include <istream>
@@ -30,9 +30,10 @@ struct Invocation {
     std::istream* input = nullptr;
     // Where the commands look: read from the environment once, by main().
     Locations locations;
-    // The helper daemon's socket: the installed one, or (DUSTWICK_HELPER_SOCKET)
-    // a test daemon's. Whichever it is, the daemon must pass the same checks.
-    std::filesystem::path helperSocket{HelperConstants::socketPath};
+    // The helper daemon: the installed one, or (DUSTWICK_HELPER_SOCKET) a
+    // test daemon, which serves the test's system root. Whichever it is, the
+    // daemon must pass the same checks.
+    HelperEndpoint helper;
 };
 
 } // namespace dustwick::cli

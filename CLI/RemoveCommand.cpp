@@ -227,10 +227,11 @@ public:
         {
             ProgressIndicator progress(err, invocation.terminal.progress, "Moving to the Trash…");
             // The window asks the service manager; the command line has none
-            // to ask, and a daemon that answers is one that serves.
-            const bool helperEnabled = HelperCalls::version(invocation.helperSocket).has_value();
-            const RemovalServices services(invocation.locations, helperEnabled,
-                                           invocation.helperSocket);
+            // to ask, and a daemon that answers is one that serves. One that
+            // cannot serve this removal is not asked at all.
+            RemovalServices services(invocation.locations, false, invocation.helper);
+            services.isHelperEnabled = !RemovalFlow::helperRefusal(services) &&
+                                       HelperCalls::version(invocation.helper.socket).has_value();
             outcome = RemovalFlow::moveSelected(*plan, services);
             if (outcome.isBundleMoved)
                 note = RemovalFlow::summary(

@@ -8,6 +8,7 @@
 #include "CLI/ProgressIndicator.h"
 #include "CLI/TextTable.h"
 #include "Platform/Decimal.h"
+#include "Platform/FileManager.h"
 #include "Protocol/HelperProtocol.h"
 #include "Remove/HelperCalls.h"
 #include "Scan/BackgroundItems.h"
@@ -145,11 +146,16 @@ public:
                 return Diagnostics::refusal(err, name(), text.error());
             dump = std::move(*text);
         } else {
+            if (!invocation.helper.servesThisProgram)
+                return Diagnostics::refusal(err, name(),
+                                            "the startup-item database could not be read: " +
+                                                HelperEndpoint::notServedReason() +
+                                                " (--dump FILE reads a dump)");
             HelperCalls::Answer<std::optional<std::string>> answer;
             {
                 ProgressIndicator progress(err, invocation.terminal.progress,
                                            "Reading startup items through the Dustwick helper…");
-                answer = HelperCalls::tryReadBackgroundItems(invocation.helperSocket);
+                answer = HelperCalls::tryReadBackgroundItems(invocation.helper.socket);
             }
             if (!answer)
                 return Diagnostics::refusal(
@@ -157,6 +163,15 @@ public:
                     "the startup-item database could not be read: the Dustwick helper did not "
                     "answer (" +
                         answer.error().reason + "; --dump FILE reads a dump)");
+            // The tool that reads the database comes with macOS; where it
+            // is missing, nobody's rights would make the daemon answer.
+            const fs::path& tool = invocation.locations.sfltool;
+            if (!*answer && !FileManager::fileExists(tool))
+                return Diagnostics::refusal(
+                    err, name(),
+                    "the startup-item database could not be read: " + tool.native() +
+                        ", the tool that reads it, does not exist on this system (it comes with "
+                        "macOS; --dump FILE reads a dump)");
             if (!*answer)
                 return Diagnostics::refusal(
                     err, name(),

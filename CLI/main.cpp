@@ -61,13 +61,16 @@ int main(int argc, char** argv) {
             .questions = isatty(STDIN_FILENO) == 1,
         };
         context.input = &std::cin;
-        // The one reading of HOME, DUSTWICK_SYSTEM_ROOT and DUSTWICK_LAUNCHCTL;
-        // the commands get the value.
+        // The one reading of HOME, DUSTWICK_SYSTEM_ROOT, DUSTWICK_LAUNCHCTL
+        // and DUSTWICK_SFLTOOL; the commands get the value.
         context.locations = dustwick::Locations::fromEnvironment();
-        // Another socket lets tests reach a daemon of their own; like
-        // DUSTWICK_SYSTEM_ROOT, only an absolute path counts.
+        // Another socket lets tests reach a daemon of their own, which serves
+        // the test's system root; like DUSTWICK_SYSTEM_ROOT, only an absolute
+        // path counts. Otherwise it is the installed daemon, serving "/".
         if (const char* socket = std::getenv("DUSTWICK_HELPER_SOCKET"); socket && socket[0] == '/')
-            context.helperSocket = socket;
+            context.helper = dustwick::HelperEndpoint::at(socket, context.locations.systemRoot);
+        else
+            context.helper = dustwick::HelperEndpoint::installed();
         const auto registry = CommandRegistry::standard();
         status = CommandLine(registry).run(arguments, std::move(context), out, std::cerr);
     } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Helper/HelperListener.h"
 
+#include "Helper/AuditLine.h"
 #include "Helper/HelperService.h"
 #include "Protocol/HelperFrame.h"
 #include "Protocol/HelperProtocol.h"
@@ -18,22 +19,37 @@ namespace dustwick {
 
 namespace {
 
-// The user a connection's client ran as when it connected; the kernel keeps
-// this with the socket, so asking costs no wait on the client.
-std::optional<uid_t> peerUser(int connection) {
+// The ids a connection's client had when it connected; the kernel keeps
+// them with the socket, so asking costs no wait on the client.
+std::optional<ucred> peerCredentials(int connection) {
     ucred credentials{};
     socklen_t size = sizeof(credentials);
     if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
         size != sizeof(credentials))
         return std::nullopt;
-    return credentials.uid;
+    return credentials;
+}
+
+std::optional<uid_t> peerUser(int connection) {
+    const std::optional<ucred> credentials = peerCredentials(connection);
+    return credentials ? std::optional(credentials->uid) : std::nullopt;
+}
+
+// The audit line of a connection the delegate refused.
+std::string refusal(int connection) {
+    const std::optional<ucred> credentials = peerCredentials(connection);
+    if (!credentials)
+        return "a client whose credentials cannot be read: refused";
+    return AuditLine::client(credentials->uid, credentials->pid,
+                             ListenerDelegate::programName(credentials->pid)) +
+           (credentials->uid == 0 ? ": refused: root needs no helper"
+                                  : ": refused: not an installed Dustwick program");
 }
 
 } // namespace
 
 int HelperListener::start(const std::filesystem::path& socketPath, ListenerDelegate delegate,
-                          HelperServiceConfiguration configuration,
-                          std::chrono::milliseconds transferTimeLimit) {
+                          HelperServiceConfiguration configuration, Limits limits) {
     auto socket = [&]() -> tl::expected<ListeningSocket, std::string> {
         if (auto inherited = ListeningSocket::inherited())
             return std::move(*inherited);
@@ -57,19 +73,19 @@ int HelperListener::start(const std::filesystem::path& socketPath, ListenerDeleg
     }
     // Never destroyed: the process ends inside run(), and the connection
     // threads refer to the listener until then.
-    auto* listener = new HelperListener(std::move(*socket), std::move(delegate),
-                                        std::move(configuration), transferTimeLimit,
-                                        FileDescriptor(wakePipe[0]), FileDescriptor(wakePipe[1]));
+    auto* listener =
+        new HelperListener(std::move(*socket), std::move(delegate), std::move(configuration),
+                           limits, FileDescriptor(wakePipe[0]), FileDescriptor(wakePipe[1]));
     listener->run();
 }
 
 HelperListener::HelperListener(ListeningSocket socket, ListenerDelegate delegate,
-                               HelperServiceConfiguration configuration,
-                               std::chrono::milliseconds transferTimeLimit,
+                               HelperServiceConfiguration configuration, Limits limits,
                                FileDescriptor wakeReader, FileDescriptor wakeWriter)
     : m_socket(std::move(socket)), m_delegate(std::move(delegate)),
-      m_configuration(std::move(configuration)), m_transferTimeLimit(transferTimeLimit),
-      m_wakeReader(std::move(wakeReader)), m_wakeWriter(std::move(wakeWriter)) {
+      m_configuration(std::move(configuration)), m_limits(limits),
+      m_wakeReader(std::move(wakeReader)), m_wakeWriter(std::move(wakeWriter)),
+      m_idleSince(std::chrono::steady_clock::now()) {
     m_configuration.scheduleExit = [this] { scheduleExit(); };
 }
 
@@ -82,13 +98,20 @@ void HelperListener::run() {
             const std::lock_guard lock(m_mutex);
             const Clock::time_point now = Clock::now();
             const bool exitDue = m_exitAt && now >= *m_exitAt;
-            if (exitDue && m_slots.isEmpty())
+            // Idle only while nothing is served: a connection, however slow,
+            // is bounded by the transfer limits and the work it asked for.
+            const std::optional<Clock::time_point> idleEnd =
+                m_slots.isEmpty() ? std::optional(m_idleSince + m_limits.idle) : std::nullopt;
+            if (m_slots.isEmpty() && (exitDue || now >= *idleEnd))
                 endProcess();
             accepting = !exitDue && !m_slots.isFull();
-            if (m_exitAt && !exitDue) {
-                const auto left =
-                    std::chrono::ceil<std::chrono::milliseconds>(*m_exitAt - now).count();
-                timeout = static_cast<int>(left) + 1;
+            // Woken by the nearer of the two moments, or by a connection.
+            std::optional<Clock::time_point> wakeAt = idleEnd;
+            if (m_exitAt && !exitDue && (!wakeAt || *m_exitAt < *wakeAt))
+                wakeAt = m_exitAt;
+            if (wakeAt) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wakeAt - now);
+                timeout = static_cast<int>(left.count()) + 1;
             }
         }
         std::array<pollfd, 2> watched{{
@@ -127,6 +150,7 @@ void HelperListener::acceptConnection() {
         const std::lock_guard lock(m_mutex);
         if (!m_slots.take(*user))
             return;
+        m_idleSince = std::chrono::steady_clock::now();
     }
     try {
         std::thread([this, descriptor = connection.release(), user = *user] {
@@ -148,29 +172,33 @@ void HelperListener::acceptConnection() {
 void HelperListener::serve(int connection) const {
     // The whole request, not each read of it: a client that sends a byte
     // now and then would otherwise hold its slot for as long as it likes.
-    const Deadline requestDeadline = Deadline::after(m_transferTimeLimit);
+    const Deadline requestDeadline = Deadline::after(m_limits.transfer);
     const std::optional<ListenerDelegate::Peer> peer =
         m_delegate.shouldAcceptNewConnection(connection);
     if (!peer)
-        return;
+        return AuditLine::write(refusal(connection));
+    const std::string client = AuditLine::client(peer->uid, peer->pid, peer->program.native());
     // Anything malformed (too long, cut short, not JSON, not one of the three
     // requests) closes the connection without a reply.
     const std::optional<std::string> payload =
         HelperFrame::read(connection, HelperProtocol::maximumRequestSize, requestDeadline);
     if (!payload)
-        return;
+        return AuditLine::write(client + ": no whole request (none, too long or too slow); "
+                                         "closed without a reply");
     const std::optional<HelperRequest> request = HelperProtocol::decodeRequest(*payload);
     if (!request)
-        return;
+        return AuditLine::write(client + ": not a request of the helper's; closed without a "
+                                         "reply");
 
-    const HelperService service(m_configuration, peer->uid, peer->gid);
-    service.handle(*request, [this, connection](const HelperReply& reply) {
+    const HelperService service(m_configuration, peer->uid, peer->gid, connection);
+    const std::string done = service.handle(*request, [this, connection](const HelperReply& reply) {
         const std::optional<std::string> encoded = HelperProtocol::encodeReply(reply);
         // Counted from now: the work before the reply is the daemon's, the
         // pace at which the reply is taken in is the client's.
         if (encoded && encoded->size() <= HelperProtocol::maximumReplySize)
-            HelperFrame::write(connection, *encoded, Deadline::after(m_transferTimeLimit));
+            HelperFrame::write(connection, *encoded, Deadline::after(m_limits.transfer));
     });
+    AuditLine::write(client + ": " + done);
 }
 
 void HelperListener::scheduleExit() {
@@ -187,6 +215,7 @@ void HelperListener::connectionEnded(uid_t user) {
     {
         const std::lock_guard lock(m_mutex);
         m_slots.release(user);
+        m_idleSince = std::chrono::steady_clock::now();
     }
     wake();
 }

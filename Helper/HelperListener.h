@@ -26,28 +26,37 @@ namespace dustwick {
 // reply is ready; its connection is closed when either runs out. The work in
 // between (a move, the background-task tool's run) is not limited.
 //
-// The process ends 1.0 s after the first trash or read request has been
-// answered, and only once no connection is being served any more; from that
-// moment on it accepts nothing new (waiting clients stay queued on the
-// socket for the next start).
+// The process ends with status 0 (waiting clients stay queued on the socket
+// for the next start, and from that moment on nothing new is accepted) when
+// no connection is being served and either
+// - 1.0 s has passed since the first trash or read request was answered, or
+// - `idleTimeLimit` has passed without a connection: counted from the start
+//   and again from the end of each connection, whatever it asked or did not
+//   ask. A daemon started with no client (a package upgrade restarts it) or
+//   whose clients only connect, or ask only for the version, so ends too.
 class HelperListener {
 public:
     static constexpr std::chrono::milliseconds exitDelay{1000};
     static constexpr std::chrono::milliseconds defaultTransferTimeLimit{10000};
+    static constexpr std::chrono::milliseconds defaultIdleTimeLimit{10000};
+
+    // How long clients may take and the daemon may stay idle.
+    struct Limits {
+        std::chrono::milliseconds transfer = defaultTransferTimeLimit;
+        std::chrono::milliseconds idle = defaultIdleTimeLimit;
+    };
 
     // Listens on the socket passed by systemd, or else binds `socketPath`,
     // and serves until the process ends. Answers an exit status (1) only when
     // it cannot start; otherwise it does not return. Call from the main
     // thread before any other thread exists.
     static int start(const std::filesystem::path& socketPath, ListenerDelegate delegate,
-                     HelperServiceConfiguration configuration,
-                     std::chrono::milliseconds transferTimeLimit = defaultTransferTimeLimit);
+                     HelperServiceConfiguration configuration, Limits limits);
 
 private:
     HelperListener(ListeningSocket socket, ListenerDelegate delegate,
-                   HelperServiceConfiguration configuration,
-                   std::chrono::milliseconds transferTimeLimit, FileDescriptor wakeReader,
-                   FileDescriptor wakeWriter);
+                   HelperServiceConfiguration configuration, Limits limits,
+                   FileDescriptor wakeReader, FileDescriptor wakeWriter);
 
     [[noreturn]] void run();
     void acceptConnection();
@@ -60,13 +69,16 @@ private:
     ListeningSocket m_socket;
     ListenerDelegate m_delegate;
     HelperServiceConfiguration m_configuration;
-    std::chrono::milliseconds m_transferTimeLimit;
+    Limits m_limits;
     FileDescriptor m_wakeReader;
     FileDescriptor m_wakeWriter;
 
     std::mutex m_mutex;
     ConnectionSlots m_slots;                                       // guarded by m_mutex
     std::optional<std::chrono::steady_clock::time_point> m_exitAt; // guarded by m_mutex
+    // The start, or the end of the last connection: the idle time counts
+    // from here while no connection is being served.
+    std::chrono::steady_clock::time_point m_idleSince; // guarded by m_mutex
 };
 
 } // namespace dustwick

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Helper/HelperService.h"
 
+#include "Helper/AuditLine.h"
 #include "Platform/FileDescriptor.h"
 #include "Platform/FilePath.h"
 #include "Platform/ItemInFolder.h"
@@ -14,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace dustwick {
 
@@ -43,25 +45,41 @@ Placement placementOf(const struct statx& status) {
 
 } // namespace
 
-HelperService::HelperService(HelperServiceConfiguration configuration, uid_t peerUID, gid_t peerGID)
-    : m_configuration(std::move(configuration)), m_peerUID(peerUID), m_peerGID(peerGID) {}
+HelperService::HelperService(HelperServiceConfiguration configuration, uid_t peerUID, gid_t peerGID,
+                             int connection)
+    : m_configuration(std::move(configuration)), m_peerUID(peerUID), m_peerGID(peerGID),
+      m_connection(connection) {}
 
-void HelperService::handle(const HelperRequest& request,
-                           const std::function<void(const HelperReply&)>& reply) const {
+std::string HelperService::handle(const HelperRequest& request,
+                                  const std::function<void(const HelperReply&)>& reply) const {
     switch (request.method) {
-    case HelperRequest::Method::version:
-        version([&](const std::string& text) { reply(HelperReply{text}); });
-        return;
-    case HelperRequest::Method::trashSystemItems:
-        trashSystemItems(request.paths,
-                         [&](const Dictionary& messages) { reply(HelperReply{messages}); });
-        return;
-    case HelperRequest::Method::readBackgroundItems:
-        readBackgroundItems([&](const std::optional<std::string>& text) {
-            reply(text ? HelperReply{*text} : HelperReply{});
+    case HelperRequest::Method::version: {
+        std::string audit;
+        version([&](const std::string& text) {
+            audit = AuditLine::version(text);
+            reply(HelperReply{text});
         });
-        return;
+        return audit;
     }
+    case HelperRequest::Method::trashSystemItems: {
+        std::string audit;
+        trashSystemItems(request.paths, [&](const Dictionary& messages) {
+            audit = AuditLine::trash(request.paths, messages);
+            reply(HelperReply{messages});
+        });
+        return audit;
+    }
+    case HelperRequest::Method::readBackgroundItems: {
+        // As readBackgroundItems, with the reason for a missing dump kept
+        // for the audit trail.
+        const tl::expected<std::string, std::string> dump = backgroundItems();
+        reply(dump ? HelperReply{*dump} : HelperReply{});
+        scheduleExit();
+        return AuditLine::backgroundItems(
+            dump.map([](const std::string& text) { return text.size(); }));
+    }
+    }
+    return {};
 }
 
 void HelperService::version(const std::function<void(const std::string&)>& reply) const {
@@ -132,22 +150,53 @@ std::optional<std::string> HelperService::trashItem(const TrashFolder& trash,
 
 void HelperService::readBackgroundItems(
     const std::function<void(const std::optional<std::string>&)>& reply) const {
-    std::optional<std::string> text;
-    if (m_configuration.isAdministrator && m_configuration.isAdministrator(m_peerUID)) {
-        const auto result = ProcessRunner::run(m_configuration.backgroundTaskTool, {"dumpbtm"},
-                                               ProcessRunner::Output::capture);
-        if (result && result->succeeded()) {
-            // Encoding the reply checks the text strictly as UTF-8 (nlohmann
-            // refuses anything else) and measures the frame the client would
-            // get; a text that fails either is answered as nil.
-            const std::optional<std::string> encoded =
-                HelperProtocol::encodeReply(HelperReply{result->output});
-            if (encoded && encoded->size() <= HelperProtocol::maximumReplySize)
-                text = result->output;
+    tl::expected<std::string, std::string> dump = backgroundItems();
+    reply(dump ? std::optional(std::move(*dump)) : std::nullopt);
+    scheduleExit();
+}
+
+tl::expected<std::string, std::string> HelperService::backgroundItems() const {
+    if (!m_configuration.isAdministrator || !m_configuration.isAdministrator(m_peerUID))
+        return tl::unexpected(std::string(HelperProtocol::notAdministratorMessage));
+    const std::filesystem::path& tool = m_configuration.backgroundTaskTool;
+    const std::string toolName = AuditLine::quoted(tool.native());
+    // The tool is macOS's; on other systems there is none, and the journal
+    // says so rather than leaving a bare failure.
+    struct stat status {};
+    if (::stat(tool.c_str(), &status) != 0 && errno == ENOENT)
+        return tl::unexpected(toolName + " does not exist on this system");
+    // The tool gets a time limit of its own, and is stopped as soon as the
+    // client goes: a client that gives up must not keep its connection's
+    // slot taken by a run nobody waits for.
+    const auto limit = m_configuration.backgroundTaskTimeLimit;
+    auto result =
+        ProcessRunner::run(tool, {"dumpbtm"}, ProcessRunner::Output::capture, limit, m_connection);
+    if (!result) {
+        switch (result.error()) {
+        case ProcessRunner::Failure::notStarted:
+            return tl::unexpected(toolName + " could not be started");
+        case ProcessRunner::Failure::timedOut:
+            return tl::unexpected(toolName + " took longer than " + std::to_string(limit.count()) +
+                                  " ms and was stopped");
+        case ProcessRunner::Failure::abandoned:
+            return tl::unexpected(toolName + " was stopped: the client has gone");
         }
     }
-    reply(text);
-    scheduleExit();
+    if (result->exitStatus < 0)
+        return tl::unexpected(toolName + " was ended by a signal");
+    if (!result->succeeded())
+        return tl::unexpected(toolName + " ended with status " +
+                              std::to_string(result->exitStatus));
+    // Encoding the reply checks the text strictly as UTF-8 (nlohmann refuses
+    // anything else) and measures the frame the client would get; a text
+    // that fails either is answered as nil.
+    const std::optional<std::string> encoded =
+        HelperProtocol::encodeReply(HelperReply{result->output});
+    if (!encoded)
+        return tl::unexpected(toolName + " printed text that is not UTF-8");
+    if (encoded->size() > HelperProtocol::maximumReplySize)
+        return tl::unexpected(toolName + " printed more than a reply can carry");
+    return std::move(result->output);
 }
 
 std::optional<std::pair<std::string, std::string>>
@@ -178,8 +227,8 @@ tl::expected<TrashFolder, TrashFault> HelperService::openTrash() const {
     std::optional<std::filesystem::path> home;
     if (m_configuration.homeDirectory)
         home = m_configuration.homeDirectory(m_peerUID);
-    // Never created here: made by root, the Trash would be root's.
-    return TrashFolder::open(home.value_or(std::filesystem::path()), TrashFolder::Creation::never);
+    // A new account has no Trash yet; one made here is handed to the caller.
+    return TrashFolder::openForUser(home.value_or(std::filesystem::path()), m_peerUID, m_peerGID);
 }
 
 std::int64_t HelperService::chownTree(int parent, const std::string& name) const {

@@ -6,8 +6,11 @@
 #include "Protocol/HelperReply.h"
 #include "Protocol/HelperRequest.h"
 
+#include <tl/expected.hpp>
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,16 +41,20 @@ public:
     static constexpr std::size_t maximumOpenFolders = 64;
 
     // `peerUID` and `peerGID`: the client's effective ids when its connection
-    // was accepted.
-    HelperService(HelperServiceConfiguration configuration, uid_t peerUID, gid_t peerGID);
+    // was accepted. `connection`, when given, is the client's connection
+    // (not owned): a tool run for the client is stopped once the client has
+    // closed it, since nobody waits for the answer any more.
+    HelperService(HelperServiceConfiguration configuration, uid_t peerUID, gid_t peerGID,
+                  int connection = -1);
 
     uid_t peerUID() const { return m_peerUID; }
     gid_t peerGID() const { return m_peerGID; }
 
     // Runs `request` and calls `reply` exactly once with its answer (the
-    // shape fixed for its method).
-    void handle(const HelperRequest& request,
-                const std::function<void(const HelperReply&)>& reply) const;
+    // shape fixed for its method). Answers what was asked and done, in the
+    // words of the audit trail (AuditLine), without the client's name.
+    std::string handle(const HelperRequest& request,
+                       const std::function<void(const HelperReply&)>& reply) const;
 
     // Replies the interface version, "3". Does not schedule an exit.
     void version(const std::function<void(const std::string&)>& reply) const;
@@ -56,25 +63,28 @@ public:
     // to that user; replies one entry per path that was not moved cleanly
     // (path exactly as given → message of HelperProtocol, or the reason of a
     // fault of the Trash, `TrashFault::reason`), then schedules an exit. A
-    // caller who is not an administrator gets "the calling user is not an
-    // administrator" for every path and nothing is touched. A Trash that is
-    // missing, a link or not a folder gives its reason for every path, and
-    // nothing is touched either. An item whose folder cannot be opened
-    // without following a link gets "cannot open " and the folder. Only a
-    // regular file or a directory moves; anything else (a link, a FIFO, a
-    // socket, a device node, an entry whose status cannot be read) gets "not
-    // a regular file or directory". An item on another volume than the Trash
-    // gets that fault's reason. A path given twice is handled twice; its last
-    // message stands. An item is renamed into the Trash only under a name
-    // that is free at that moment: a rename never replaces an entry.
+    // caller without a Trash gets one (`TrashFolder::openForUser`). A caller
+    // who is not an administrator gets "the calling user is not an
+    // administrator" for every path and nothing is touched. A Trash that
+    // cannot be had, is a link or is not a folder gives its reason for every
+    // path, and nothing is touched either. An item whose folder cannot be
+    // opened without following a link gets "cannot open " and the folder.
+    // Only a regular file or a directory moves; anything else (a link, a
+    // FIFO, a socket, a device node, an entry whose status cannot be read)
+    // gets "not a regular file or directory". An item on another volume than
+    // the Trash gets that fault's reason. A path given twice is handled
+    // twice; its last message stands. An item is renamed into the Trash only
+    // under a name that is free at that moment: a rename never replaces an
+    // entry.
     void trashSystemItems(const std::vector<std::string>& paths,
                           const std::function<void(const Dictionary&)>& reply) const;
 
     // Replies everything the background-task tool printed, run as root with
-    // the argument "dumpbtm" (no time-out), then schedules an exit. Replies
-    // nothing when the caller is not an administrator, the tool cannot be
-    // started, ends with a status other than 0, prints text that is not
-    // valid UTF-8, or prints more than a reply frame can carry.
+    // the argument "dumpbtm", then schedules an exit. Replies nothing when
+    // the caller is not an administrator, the tool does not exist or cannot
+    // be started, takes longer than the configuration's time limit, ends
+    // with a status other than 0, prints text that is not valid UTF-8 or more
+    // than a reply frame can carry, or when the client has gone meanwhile.
     void
     readBackgroundItems(const std::function<void(const std::optional<std::string>&)>& reply) const;
 
@@ -88,8 +98,8 @@ public:
     allowedParentAndName(std::string_view path) const;
 
 private:
-    // The calling user's Trash, which must exist already and is never
-    // reached through a link (`TrashFolder`).
+    // The calling user's Trash, made for them when it is missing, and never
+    // reached through a link (`TrashFolder::openForUser`).
     tl::expected<TrashFolder, TrashFault> openTrash() const;
     // Hands `name` in `parent`, and everything below it, to the caller;
     // answers the number of entries that could not be re-owned or opened.
@@ -100,11 +110,14 @@ private:
     std::int64_t chownTree(int parent, const std::string& name) const;
     // Moves one path; answers its message, nothing when it moved cleanly.
     std::optional<std::string> trashItem(const TrashFolder& trash, std::string_view path) const;
+    // The dump readBackgroundItems replies, or why there is none.
+    tl::expected<std::string, std::string> backgroundItems() const;
     void scheduleExit() const;
 
     HelperServiceConfiguration m_configuration;
     uid_t m_peerUID;
     gid_t m_peerGID;
+    int m_connection;
 };
 
 } // namespace dustwick

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -26,8 +27,10 @@ struct HelperServiceConfiguration {
     // items read.
     std::function<bool(uid_t)> isAdministrator;
     // The tool whose standard output is the background-task database dump;
-    // run with the one argument "dumpbtm".
+    // run with the one argument "dumpbtm", and stopped when it takes longer
+    // than `backgroundTaskTimeLimit`.
     std::filesystem::path backgroundTaskTool;
+    std::chrono::milliseconds backgroundTaskTimeLimit{30000};
     // Called after the reply of each trash or read request; arranges for the
     // process to end. May be empty (nothing happens).
     std::function<void()> scheduleExit;

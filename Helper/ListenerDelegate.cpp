@@ -4,6 +4,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace dustwick {
 
@@ -21,22 +22,30 @@ ListenerDelegate::shouldAcceptNewConnection(int connection) const {
     // daemon from ever handing items over to root.
     if (credentials.uid == 0)
         return std::nullopt;
-    if (!runsAllowedExecutable(credentials.pid))
+    std::optional<std::filesystem::path> program = allowedExecutableOf(credentials.pid);
+    if (!program)
         return std::nullopt;
-    return Peer{credentials.pid, credentials.uid, credentials.gid};
+    return Peer{credentials.pid, credentials.uid, credentials.gid, std::move(*program)};
 }
 
-bool ListenerDelegate::runsAllowedExecutable(pid_t pid) const {
+std::string ListenerDelegate::programName(pid_t pid) {
+    std::error_code error;
+    const std::filesystem::path target =
+        std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+    return error || pid <= 0 ? std::string("unknown") : target.native();
+}
+
+std::optional<std::filesystem::path> ListenerDelegate::allowedExecutableOf(pid_t pid) const {
     // pid 0: the client lives in another pid namespace and cannot be named.
     if (pid <= 0)
-        return false;
+        return std::nullopt;
     // stat follows /proc/PID/exe to the very file the process runs, even one
     // renamed or replaced since; comparing device and inode avoids trusting
     // the link's text.
     struct stat running {};
     const std::string executableLink = "/proc/" + std::to_string(pid) + "/exe";
     if (::stat(executableLink.c_str(), &running) != 0)
-        return false;
+        return std::nullopt;
     for (const auto& allowed : m_allowedExecutables) {
         struct stat status {};
         if (::stat(allowed.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
@@ -45,9 +54,9 @@ bool ListenerDelegate::runsAllowedExecutable(pid_t pid) const {
         if (status.st_uid != 0 || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
             continue;
         if (status.st_dev == running.st_dev && status.st_ino == running.st_ino)
-            return true;
+            return allowed;
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace dustwick

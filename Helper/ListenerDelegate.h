@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <sys/types.h>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
         pid_t pid = 0;
         uid_t uid = 0;
         gid_t gid = 0;
+        // The allowed executable the client runs, as the delegate lists it.
+        std::filesystem::path program;
     };
 
     // `allowedExecutables`: absolute paths of the programs whose processes
@@ -36,8 +39,14 @@ public:
     // by file identity (/proc/PID/exe), not by name.
     std::optional<Peer> shouldAcceptNewConnection(int connection) const;
 
+    // What /proc says `pid` runs: the text of its executable's link, or
+    // "unknown" when that cannot be read. For the audit trail only: names
+    // prove nothing.
+    static std::string programName(pid_t pid);
+
 private:
-    bool runsAllowedExecutable(pid_t pid) const;
+    // The allowed executable `pid` runs, nothing when it runs none.
+    std::optional<std::filesystem::path> allowedExecutableOf(pid_t pid) const;
 
     std::vector<std::filesystem::path> m_allowedExecutables;
 };

@@ -15,6 +15,8 @@
 //   --transfer-time-limit MS
 //                           how long a client may take to send its request,
 //                           and to take in its reply, in milliseconds
+//   --idle-time-limit MS    how long the daemon waits for a connection before
+//                           it ends, in milliseconds
 #include "Helper/HelperListener.h"
 #include "Helper/HelperServiceConfiguration.h"
 #include "Helper/ListenerDelegate.h"
@@ -51,7 +53,8 @@ int usage(const char* program) {
                  "usage: %s --socket PATH [--allow-client EXE]... --applications DIR\n"
                  "       [--library-root DIR]... [--home UID=DIR]...\n"
                  "       [--administrator UID]... [--administrator-groups]\n"
-                 "       [--background-tool PATH] [--transfer-time-limit MS]\n",
+                 "       [--background-tool PATH] [--transfer-time-limit MS]\n"
+                 "       [--idle-time-limit MS]\n",
                  program);
     return 2;
 }
@@ -66,7 +69,7 @@ int main(int argc, char** argv) {
     std::map<uid_t, std::filesystem::path> homes;
     std::set<uid_t> administrators;
     bool administratorGroups = false;
-    std::chrono::milliseconds transferTimeLimit = HelperListener::defaultTransferTimeLimit;
+    HelperListener::Limits limits;
 
     for (int index = 1; index < argc; ++index) {
         const std::string_view option = argv[index];
@@ -93,11 +96,11 @@ int main(int argc, char** argv) {
             if (equals == std::string_view::npos || !uid)
                 return usage(argv[0]);
             homes[*uid] = value.substr(equals + 1);
-        } else if (option == "--transfer-time-limit") {
+        } else if (option == "--transfer-time-limit" || option == "--idle-time-limit") {
             const auto limit = milliseconds(value);
             if (!limit)
                 return usage(argv[0]);
-            transferTimeLimit = *limit;
+            (option == "--idle-time-limit" ? limits.idle : limits.transfer) = *limit;
         } else if (option == "--administrator") {
             const auto uid = userID(value);
             if (!uid)
@@ -123,5 +126,5 @@ int main(int argc, char** argv) {
         };
 
     return HelperListener::start(socketPath, ListenerDelegate(std::move(allowedClients)),
-                                 std::move(configuration), transferTimeLimit);
+                                 std::move(configuration), limits);
 }

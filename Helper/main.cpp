@@ -22,6 +22,9 @@
 // - Malformed or oversized requests close their connection. A client has
 //   10 s to send its whole request and 10 s to take in its reply; at most
 //   16 connections are served at once, at most 4 of them one user's.
+// - The daemon does not linger: it ends 1 s after a trash or read request,
+//   and 10 s after its start or its last connection whatever was asked; the
+//   service unit's RuntimeMaxSec= ends it in any case.
 // What remains: an administrator could do all of this with sudo anyway;
 // local users can keep the daemon busy (not harmful beyond delay: four users
 // together can fill every slot, 10 s at a time); the client knows the daemon
@@ -40,5 +43,6 @@ int main() {
     ListenerDelegate delegate({std::filesystem::path(HelperConstants::installedApplication),
                                std::filesystem::path(HelperConstants::installedCommandLineTool)});
     return HelperListener::start(HelperConstants::socketPath, std::move(delegate),
-                                 HelperServiceConfiguration::production());
+                                 HelperServiceConfiguration::production(),
+                                 HelperListener::Limits{});
 }

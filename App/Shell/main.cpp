@@ -11,7 +11,7 @@
 #include "App/Shell/DustwickApp.h"
 #include "App/Shell/ProgramOptions.h"
 #include "App/State/SystemdServiceManager.h"
-#include "Protocol/HelperProtocol.h"
+#include "Remove/HelperEndpoint.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -63,14 +63,15 @@ int main(int argc, char** argv) {
 
     // The one reading of the environment: HOME and DUSTWICK_SYSTEM_ROOT (the
     // demo's Mac), and another socket for a test daemon, taken only as an
-    // absolute path.
+    // absolute path, which serves that system root; the installed daemon
+    // serves only "/".
     AppStateServices services;
     services.locations = Locations::fromEnvironment();
-    std::filesystem::path socket(HelperConstants::socketPath);
+    HelperEndpoint helper = HelperEndpoint::installed();
     if (const char* other = std::getenv("DUSTWICK_HELPER_SOCKET"); other && other[0] == '/')
-        socket = other;
+        helper = HelperEndpoint::at(other, services.locations.systemRoot);
     services.helper = std::make_unique<HelperClient>(
-        std::make_unique<SystemdServiceManager>(QDBusConnection::systemBus()), socket,
+        std::make_unique<SystemdServiceManager>(QDBusConnection::systemBus()), std::move(helper),
         &DustwickApp::tellApprovalNeeded);
     services.urlOpener = std::make_unique<DesktopUrlOpener>();
     services.activation = std::make_unique<ApplicationActivation>();

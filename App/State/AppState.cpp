@@ -607,7 +607,7 @@ QCoro::Task<> AppState::removeSelected() {
     // The daemon's status is read here, on this thread; the work calls the
     // daemon (synchronously, on the pool's thread) only when it was enabled.
     const RemovalServices services(m_locations, m_helper->status() == HelperStatus::enabled,
-                                   m_helper->socketPath());
+                                   m_helper->endpoint());
     // 6. to 8. One piece of work, so that the moves keep their order.
     auto moving = onPool(Priority::standard, [working, services] {
         return RemovalFlow::moveSelected(working, services);

@@ -9,11 +9,16 @@
 
 namespace dustwick {
 
+HelperClient::HelperClient(std::unique_ptr<ServiceManager> serviceManager, HelperEndpoint helper,
+                           ApprovalStep approvalStep, QObject* parent)
+    : QObject(parent), m_serviceManager(std::move(serviceManager)), m_endpoint(std::move(helper)),
+      m_approvalStep(std::move(approvalStep)) {}
+
 HelperClient::HelperClient(std::unique_ptr<ServiceManager> serviceManager,
                            std::filesystem::path socketPath, ApprovalStep approvalStep,
                            QObject* parent)
-    : QObject(parent), m_serviceManager(std::move(serviceManager)),
-      m_socketPath(std::move(socketPath)), m_approvalStep(std::move(approvalStep)) {}
+    : HelperClient(std::move(serviceManager), HelperEndpoint::at(std::move(socketPath), "/"),
+                   std::move(approvalStep), parent) {}
 
 QCoro::Task<std::optional<QString>> HelperClient::registerHelper() {
     const QPointer<HelperClient> self(this);
@@ -58,15 +63,17 @@ QCoro::Task<HelperStatus> HelperClient::readStatus() {
 QCoro::Task<HelperReply::Dictionary>
 HelperClient::trashSystemItems(std::vector<std::filesystem::path> urls) {
     QFuture<HelperReply::Dictionary> call =
-        QtConcurrent::run(&m_callPool, [urls = std::move(urls), socket = m_socketPath] {
+        QtConcurrent::run(&m_callPool, [urls = std::move(urls), socket = m_endpoint.socket] {
             return HelperCalls::trashSystemItems(urls, socket);
         });
     co_return co_await call;
 }
 
 QCoro::Task<std::optional<std::string>> HelperClient::readBackgroundItems() {
-    QFuture<std::optional<std::string>> call = QtConcurrent::run(
-        &m_callPool, [socket = m_socketPath] { return HelperCalls::readBackgroundItems(socket); });
+    QFuture<std::optional<std::string>> call =
+        QtConcurrent::run(&m_callPool, [socket = m_endpoint.socket] {
+            return HelperCalls::readBackgroundItems(socket);
+        });
     co_return co_await call;
 }
 

@@ -4,6 +4,7 @@
 #include "App/State/HelperStatus.h"
 #include "App/State/ServiceManager.h"
 #include "Protocol/HelperReply.h"
+#include "Remove/HelperEndpoint.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -40,17 +41,21 @@ public:
     // that pane (openLoginItemsSettings).
     using ApprovalStep = std::function<void()>;
 
-    // `socketPath` is the daemon's socket (HelperConstants::socketPath, or the
-    // program's override); `approvalStep` is called on the UI thread.
+    // `helper` is the daemon (HelperEndpoint::installed(), or the program's
+    // override); `approvalStep` is called on the UI thread.
+    HelperClient(std::unique_ptr<ServiceManager> serviceManager, HelperEndpoint helper,
+                 ApprovalStep approvalStep, QObject* parent = nullptr);
+    // The daemon at `socketPath`, taken to serve "/" and this program.
     HelperClient(std::unique_ptr<ServiceManager> serviceManager, std::filesystem::path socketPath,
                  ApprovalStep approvalStep, QObject* parent = nullptr);
 
     // The last status read from the service manager; notRegistered until the
     // first read.
     HelperStatus status() const { return m_status; }
-    // The daemon's socket, as given: for work that calls the daemon
-    // synchronously off the UI thread.
-    const std::filesystem::path& socketPath() const { return m_socketPath; }
+    // The daemon, as given: for work that calls it synchronously off the UI
+    // thread.
+    const HelperEndpoint& endpoint() const { return m_endpoint; }
+    const std::filesystem::path& socketPath() const { return m_endpoint.socket; }
 
     // Registers the daemon, then reads the status. Nothing when the daemon is
     // enabled, or waiting for approval (the approval step has then been
@@ -86,7 +91,7 @@ private:
     QCoro::Task<HelperStatus> readStatus();
 
     std::unique_ptr<ServiceManager> m_serviceManager;
-    std::filesystem::path m_socketPath;
+    HelperEndpoint m_endpoint;
     ApprovalStep m_approvalStep;
     HelperStatus m_status = HelperStatus::notRegistered;
     // Counts status reads started, so that an older read that ends late is

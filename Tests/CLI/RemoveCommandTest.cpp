@@ -237,6 +237,21 @@ TEST_F(RemoveCommandTest, aSkippedSystemItemIsALineOnStandardErrorAndTheStatusIs
     expectMoved(preselected);
 }
 
+TEST_F(RemoveCommandTest, systemItemsUnderAnotherRootThanTheInstalledHelpersAreNeverSentToIt) {
+    // No test daemon named: the installed one, which serves only "/", while
+    // this Mac's system root is the fixture's.
+    environment.set("DUSTWICK_HELPER_SOCKET", std::nullopt);
+    const auto license = mac.file("/Library/Application Support/Tern/license", 4096);
+
+    const auto result = runCli({"remove", target, "--yes"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, "dustwick-cli: remove: 1 system items skipped \u2014 the Dustwick "
+                          "helper works only under the system root /, not under " +
+                              mac.locations().systemRoot.string() + ".\n");
+    EXPECT_TRUE(fs::exists(license));
+    expectMoved(preselected);
+}
+
 TEST_F(RemoveCommandTest, jsonIsTheLibrarysRemovalOfTheSameMac) {
     // A system item, which no daemon moves here, gives a failure line.
     const std::string system = "/Library/Application Support/Tern";
@@ -265,7 +280,11 @@ TEST_F(RemoveCommandTest, jsonIsTheLibrarysRemovalOfTheSameMac) {
     auto scan = ScanResult::make(*app, footprint, false, std::nullopt);
     scan.setEverythingSelected(true);
     scan.setSelected(twin.real(support), false);
-    const RemovalServices services(locations, false, twin.fixtureFolder() / "none.socket");
+    // As the command meets it: a test's daemon, serving the tree's root,
+    // that does not answer.
+    const RemovalServices services(
+        locations, false,
+        HelperEndpoint::at(twin.fixtureFolder() / "none.socket", locations.systemRoot));
     const auto outcome = RemovalFlow::moveSelected(scan, services);
     ASSERT_TRUE(outcome.isBundleMoved);
     ASSERT_EQ(outcome.failureLines.size(), 1u);

@@ -240,7 +240,7 @@ protected:
             std::vector<std::string>{"--socket", m_socket.string(), "--allow-client", DUSTWICK_CLI,
                                      "--applications", (m_folder.path() / "Applications").string(),
                                      "--administrator", std::to_string(administrator),
-                                     "--background-tool", (m_folder.path() / "sfltool").string()});
+                                     "--background-tool", m_tool.string()});
         EXPECT_TRUE(daemon->waitUntilListening(m_socket));
         return daemon;
     }
@@ -251,6 +251,8 @@ protected:
             if (!test::ChildProcess::becomeUser(uid, uid))
                 return "cannot become user";
             ::setenv("DUSTWICK_HELPER_SOCKET", m_socket.c_str(), 1);
+            // The tool the daemon runs, which the command looks for too.
+            ::setenv("DUSTWICK_SFLTOOL", m_tool.c_str(), 1);
             const auto result = runCli(arguments);
             return json{{"status", result.exitStatus}, {"out", result.out}, {"err", result.err}}
                 .dump();
@@ -267,6 +269,7 @@ protected:
     CliMacTree mac; // HOME and the system root inside the fixture
     test::TemporaryFolder m_folder;
     fs::path m_socket = m_folder.path() / "helper.socket";
+    fs::path m_tool = m_folder.path() / "sfltool";
 };
 
 TEST_F(StartupThroughTheHelperTest, theHelpersDumpIsListed) {
@@ -284,6 +287,37 @@ TEST_F(StartupThroughTheHelperTest, aHelperThatAnswersNilHadNoDumpToGive) {
     EXPECT_EQ(result.err, "dustwick-cli: startup: the startup-item database could not be read: "
                           "the Dustwick helper had no dump to give (it reads the database for "
                           "administrators only; --dump FILE reads a dump)\n");
+}
+
+TEST_F(StartupThroughTheHelperTest, withoutTheToolTheMessageNamesItNotTheAdministratorsRights) {
+    fs::remove(m_tool);
+    const auto daemon = startDaemon();
+    // Neither an administrator nor anybody else gets a dump then.
+    for (const uid_t uid : {administrator, ordinaryUser}) {
+        const auto result = runAs(uid, {"--json", "startup"});
+        EXPECT_EQ(result.exitStatus, 2) << uid;
+        EXPECT_THAT(result.out, IsEmpty()) << uid;
+        EXPECT_EQ(result.err, "dustwick-cli: startup: the startup-item database could not be "
+                              "read: " +
+                                  m_tool.string() +
+                                  ", the tool that reads it, does not exist on this system (it "
+                                  "comes with macOS; --dump FILE reads a dump)\n")
+            << uid;
+    }
+}
+
+TEST_F(StartupThroughTheHelperTest, aProgramTheInstalledHelperDoesNotServeIsToldSo) {
+    // No test daemon named: the installed daemon, which serves only the
+    // installed programs, and this build's program is none of them. Nothing
+    // is asked of it.
+    const auto result = runCli({"--json", "startup"});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_THAT(result.out, IsEmpty());
+    EXPECT_EQ(result.err, "dustwick-cli: startup: the startup-item database could not be read: "
+                          "the Dustwick helper serves only the installed programs " +
+                              std::string(HelperConstants::installedApplication) + " and " +
+                              std::string(HelperConstants::installedCommandLineTool) +
+                              ", and this one is neither (--dump FILE reads a dump)\n");
 }
 
 TEST_F(StartupThroughTheHelperTest, aHelperThatCannotBeReachedDidNotAnswer) {

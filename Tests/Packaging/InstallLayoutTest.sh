@@ -2,9 +2,9 @@
 # InstallLayoutTest.sh BUILD PREFIX VERSION: installs the build in BUILD
 # (configured for PREFIX) into a staging folder, as a package build does with
 # DESTDIR, and checks the installation as a user would meet it: exactly the
-# files of the layout, the programs running, the units and the daemon naming
-# the installed paths, and the desktop entry and metainfo accepted by their
-# validators.
+# files of the layout, the programs running and hardened, the units and the
+# daemon naming the installed paths, and the desktop entry and metainfo
+# accepted by their validators.
 set -euo pipefail
 
 build=$1 prefix=$2 version=$3
@@ -23,10 +23,16 @@ units=lib/systemd/system/dev.fenmoor.dustwick.helper
 desktop=share/applications/dev.fenmoor.dustwick.desktop
 metainfo=share/metainfo/dev.fenmoor.dustwick.metainfo.xml
 
+preset=lib/systemd/system-preset/50-dustwick.preset
+doc=share/doc/dustwick
+man=share/man/man1
+
 # Everything lands under the prefix, and nothing else does: no test program,
 # no demo tool, no library or header.
 expected=$(printf '%s\n' bin/Dustwick bin/dustwick-cli "$helper" "$units.service" \
-    "$units.socket" "$desktop" share/doc/dustwick/README.md \
+    "$units.socket" "$preset" "$desktop" "$doc/README.md" "$doc/copyright" "$doc/changelog.gz" \
+    "$man/Dustwick.1.gz" "$man/dustwick-cli.1.gz" \
+    share/man/man8/dev.fenmoor.dustwick.helper.8.gz \
     share/icons/hicolor/scalable/apps/dev.fenmoor.dustwick.svg "$metainfo" | sort)
 actual=$(cd "$stage" && find . ! -type d | sed "s|^\./|/|; s|^$prefix/||" | sort)
 if [[ "$actual" != "$expected" ]]; then
@@ -45,6 +51,20 @@ done
 [[ $("$root/bin/dustwick-cli" --version) == "dustwick-cli $version" ]] ||
     fail "dustwick-cli --version does not print 'dustwick-cli $version'"
 
+# Every program is built hardened, the root daemon above all: position
+# independent, its relocations read-only before it starts (full RELRO, with
+# immediate binding) and its stack guarded.
+# (readelf's output is taken whole first: grep -q stopping early would end
+# readelf with SIGPIPE, and pipefail would count that as a miss.)
+for program in bin/Dustwick bin/dustwick-cli "$helper"; do
+    elf=$(readelf -hldW --dyn-syms "$root/$program")
+    grep -Eq '^ *Type: *DYN' <<<"$elf" || fail "$program is not a position-independent executable"
+    grep -q 'GNU_RELRO' <<<"$elf" || fail "$program has no RELRO segment"
+    grep -Eq '\(FLAGS\).*BIND_NOW' <<<"$elf" ||
+        fail "$program does not bind its symbols at start (BIND_NOW)"
+    grep -q ' __stack_chk_fail' <<<"$elf" || fail "$program has no stack protector"
+done
+
 # The units start the installed daemon and point at the installed README;
 # the socket is for systemd to enable, the service only for the socket.
 grep -qFx "ExecStart=$prefix/$helper" "$root/$units.service" ||
@@ -60,6 +80,29 @@ fi
 if grep -l '@[A-Z_]*@' "$root/$units.service" "$root/$units.socket" "$root/$metainfo"; then
     fail "a configured file kept a placeholder"
 fi
+
+# Applying the presets leaves the helper off: only an administrator enables it.
+for unit in socket service; do
+    grep -qFx "disable dev.fenmoor.dustwick.helper.$unit" "$root/$preset" ||
+        fail "the preset does not keep the $unit disabled"
+done
+if grep -q '^enable' "$root/$preset"; then
+    fail "the preset enables something"
+fi
+
+# The copyright names the licence; the changelog's newest entry is this
+# version; each program's manual page is its --help.
+grep -qFx "License: Expat" "$root/$doc/copyright" || fail "the copyright names no MIT licence"
+changelog=$(gzip -dc "$root/$doc/changelog.gz")
+[[ ${changelog%%$'\n'*} == "dustwick ($version) "* ]] ||
+    fail "the changelog's newest entry is not version $version"
+for page in man1/Dustwick.1:appearance man1/dustwick-cli.1:remove \
+    man8/dev.fenmoor.dustwick.helper.8:journalctl; do
+    text=$(gzip -dc "$root/share/man/${page%%:*}.gz")
+    grep -q '^\.TH ' <<<"$text" || fail "${page%%:*}.1.gz is no manual page"
+    grep -q -- "${page#*:}" <<<"$text" ||
+        fail "the manual page of ${page%%:*} does not give its options or commands"
+done
 
 # The daemon serves the programs of this prefix: their paths are compiled in.
 for client in bin/Dustwick bin/dustwick-cli; do

@@ -10,7 +10,9 @@
 #include <optional>
 #include <pwd.h>
 #include <string>
+#include <tuple>
 #include <unistd.h>
+#include <vector>
 
 namespace dustwick {
 namespace {
@@ -59,18 +61,23 @@ TEST(LocationsTest, SystemPathsLieUnderAnAbsoluteSystemRoot) {
     }
 }
 
-TEST(LocationsTest, LaunchctlIsAnAbsoluteStandInOrTheRealTool) {
-    {
-        test::ScopedEnvironment environment("DUSTWICK_LAUNCHCTL", "/srv/fixture/launchctl");
-        EXPECT_EQ(Locations::fromEnvironment().launchctl, fs::path("/srv/fixture/launchctl"));
+TEST(LocationsTest, ToolsAreAbsoluteStandInsOrTheRealTools) {
+    const std::vector<std::tuple<const char*, fs::path Locations::*, fs::path>> tools = {
+        {"DUSTWICK_LAUNCHCTL", &Locations::launchctl, "/bin/launchctl"},
+        {"DUSTWICK_SFLTOOL", &Locations::sfltool, "/usr/bin/sfltool"},
+    };
+    for (const auto& [variable, tool, real] : tools) {
+        {
+            test::ScopedEnvironment environment(variable, "/srv/fixture/tool");
+            EXPECT_EQ(Locations::fromEnvironment().*tool, fs::path("/srv/fixture/tool"))
+                << variable;
+        }
+        for (const std::optional<std::string>& value : ignoredValues) {
+            test::ScopedEnvironment environment(variable, value);
+            EXPECT_EQ(Locations::fromEnvironment().*tool, real)
+                << variable << " " << value.value_or("unset");
+        }
     }
-    for (const std::optional<std::string>& tool : ignoredValues) {
-        test::ScopedEnvironment environment("DUSTWICK_LAUNCHCTL", tool);
-        EXPECT_EQ(Locations::fromEnvironment().launchctl, fs::path("/bin/launchctl"))
-            << tool.value_or("unset");
-    }
-    // No variable stands in for sfltool: only the daemon reads the database.
-    EXPECT_EQ(Locations::fromEnvironment().sfltool, fs::path("/usr/bin/sfltool"));
 }
 
 } // namespace

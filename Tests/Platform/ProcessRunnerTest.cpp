@@ -11,7 +11,9 @@
 #include <fstream>
 #include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace dustwick {
@@ -19,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 // Whether the process `pid` has ended, or ends within `patience`. A process
 // that ended but was not reaped yet has ended.
@@ -193,6 +196,47 @@ TEST_F(ProcessRunnerTest, processLeftBehindHoldingTheOutputCannotKeepTheCallWait
     ASSERT_GT(left, 0) << "the tool did not start within the time limit";
     // Killed with the tool's process group; its new parent reaps it.
     EXPECT_TRUE(endsWithin(left, 10s));
+}
+
+TEST_F(ProcessRunnerTest, toolIsKilledOnceThePeerOfTheWatchedConnectionHasGone) {
+    const fs::path pidFile = m_folder.path() / "pid";
+    const fs::path hanging =
+        tool("hanging", "echo $$ > '" + pidFile.string() + "'\nexec sleep 600");
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    // The peer goes while the tool runs.
+    std::thread peer([&] {
+        for (const auto deadline = Clock::now() + 10s;
+             pidIn(pidFile) <= 0 && Clock::now() < deadline;)
+            std::this_thread::sleep_for(10ms);
+        ::close(ends[1]);
+    });
+    const auto started = Clock::now();
+    const auto result =
+        ProcessRunner::run(hanging, {}, ProcessRunner::Output::capture, 60s, ends[0]);
+    peer.join();
+    ::close(ends[0]);
+    EXPECT_EQ(result, tl::unexpected(ProcessRunner::Failure::abandoned));
+    EXPECT_LT(Clock::now() - started, 30s);
+    const pid_t pid = pidIn(pidFile);
+    ASSERT_GT(pid, 0) << "the tool never started";
+    EXPECT_TRUE(endsWithin(pid, 0ms));
+}
+
+TEST_F(ProcessRunnerTest, peerThatOnlyStopsSendingLeavesTheRunAlone) {
+    // A client that has sent its whole request may close its sending side
+    // and still wait for the answer.
+    const fs::path quick = tool("quick", "sleep 0.2\nprintf done");
+    for (const auto limit : {std::optional<std::chrono::milliseconds>(10s),
+                             std::optional<std::chrono::milliseconds>()}) {
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        ASSERT_EQ(::shutdown(ends[1], SHUT_WR), 0);
+        EXPECT_EQ(ProcessRunner::run(quick, {}, ProcessRunner::Output::capture, limit, ends[0]),
+                  (ProcessResult{0, "done"}));
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // clients and accounts from its arguments) runs as a separate process on a
 // socket in the test's folder, and clients talk to it as the application
 // would, from forked children that run as other users.
+#include "Helper/ConnectionSlots.h"
 #include "Helper/HelperListener.h"
 #include "Platform/FileDescriptor.h"
 #include "Protocol/HelperFrame.h"
@@ -14,6 +15,7 @@
 #include "Support/TemporaryFolder.h"
 #include "Support/Unprivileged.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <poll.h>
+#include <regex>
 #include <string_view>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -201,6 +204,13 @@ protected:
         return result;
     }
 
+    // `arguments` with `limit` for the time the daemon waits idle.
+    static std::vector<std::string> withIdleTimeLimit(std::vector<std::string> arguments,
+                                                      std::chrono::milliseconds limit) {
+        arguments.insert(arguments.end(), {"--idle-time-limit", std::to_string(limit.count())});
+        return arguments;
+    }
+
     std::unique_ptr<test::HelperDaemonProcess>
     startDaemon(const std::vector<std::string>& arguments) {
         auto daemon = std::make_unique<test::HelperDaemonProcess>(DUSTWICK_TEST_HELPER, arguments);
@@ -320,6 +330,106 @@ TEST_F(HelperDaemonTest, MalformedRequestsCloseTheConnectionAndOthersAreStillSer
     EXPECT_EQ(versionAs(administrator, m_socket), "3");
 }
 
+// The daemon's standard error, the journal under systemd, one line per
+// connection, each process id replaced by "N".
+std::vector<std::string> auditTrail(const fs::path& log) {
+    static const std::regex processID(" pid [0-9]+ ");
+    std::vector<std::string> lines;
+    std::ifstream stream(log);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(std::regex_replace(line, processID, " pid N "));
+    return lines;
+}
+
+TEST_F(HelperDaemonTest, AuditTrailNamesEachClientEachPathAndItsResultButNoContents) {
+    const fs::path log = m_root / "daemon.log";
+    std::ofstream(m_item) << "contents nobody may read in the journal";
+    const std::string outside = "/etc/passwd\nuid 0: forged line";
+    const std::string program = "'" + fs::read_symlink("/proc/self/exe").string() + "'";
+    test::HelperDaemonProcess daemon(DUSTWICK_TEST_HELPER, arguments(), -1, log);
+    // Its probe is a root client, refused.
+    ASSERT_TRUE(daemon.waitUntilListening(m_socket));
+
+    EXPECT_EQ(versionAs(administrator, m_socket), "3");
+    EXPECT_EQ(trashAs(administrator, {m_item, outside}),
+              (Dictionary{{outside, "outside the allowed system locations"}}));
+    EXPECT_EQ(daemon.exitStatusWithin(patience), 0);
+
+    // Connections are served on threads of their own, so the probe's line
+    // may come after the others.
+    const std::string administratorClient = "uid " + std::to_string(administrator) + " pid N ";
+    EXPECT_THAT(auditTrail(log),
+                testing::UnorderedElementsAreArray(std::vector<std::string>{
+                    "uid 0 pid N " + program + ": refused: root needs no helper",
+                    administratorClient + program + ": version: 3",
+                    administratorClient + program + ": trash 2 items: '" + m_item.string() +
+                        "' moved; '/etc/passwd\\nuid 0: forged line' outside the allowed system "
+                        "locations",
+                }));
+    EXPECT_THAT(test::readFile(log), testing::Not(testing::HasSubstr("contents nobody")));
+}
+
+TEST_F(HelperDaemonTest, JournalSaysWhenTheStartupItemToolDoesNotExist) {
+    const fs::path log = m_root / "daemon.log";
+    test::HelperDaemonProcess daemon(DUSTWICK_TEST_HELPER, arguments(), -1, log);
+    ASSERT_TRUE(daemon.waitUntilListening(m_socket));
+    const auto answer = test::ChildProcess::run([&]() -> std::string {
+        if (!test::ChildProcess::becomeUser(administrator, administrator))
+            return "cannot become user";
+        const auto dump = HelperCalls::tryReadBackgroundItems(m_socket);
+        return !dump ? dump.error().reason : *dump ? **dump : "nil";
+    });
+    EXPECT_EQ(answer, "nil");
+    EXPECT_EQ(daemon.exitStatusWithin(patience), 0);
+    // The probe's line and this one, in either order.
+    const auto trail = auditTrail(log);
+    EXPECT_EQ(trail.size(), 2u);
+    EXPECT_THAT(trail, testing::Contains(testing::EndsWith(": read startup items: none ('" +
+                                                           (m_root / "sfltool").string() +
+                                                           "' does not exist on this system)")));
+}
+
+TEST_F(HelperDaemonTest, ClientsThatLeaveWhileTheToolRunsStopItAndFreeTheirSlots) {
+    // The tool runs far longer than the test; each run notes its process id.
+    const fs::path pids = m_root / "pids";
+    std::ofstream(m_root / "sfltool")
+        << "#!/bin/sh\necho $$ >> '" << pids.string() << "'\nexec sleep 600\n";
+    fs::permissions(m_root / "sfltool", fs::perms::owner_all);
+    const auto daemon = startDaemon(arguments());
+    const auto runs = [&] {
+        std::vector<pid_t> found;
+        std::ifstream stream(pids);
+        for (pid_t pid = 0; stream >> pid;)
+            found.push_back(pid);
+        return found;
+    };
+
+    // A user's whole share of connections, each waiting for a dump, then
+    // gone while the tool still runs.
+    const auto left = test::ChildProcess::run([&]() -> std::string {
+        if (!test::ChildProcess::becomeUser(administrator, administrator))
+            return "cannot become user";
+        std::vector<FileDescriptor> connections;
+        for (std::size_t index = 0; index < ConnectionSlots::perUser; ++index) {
+            connections.emplace_back(connectTo(m_socket));
+            if (!HelperFrame::write(
+                    connections.back().get(),
+                    *HelperProtocol::encodeRequest(HelperRequest::readBackgroundItems())))
+                return "cannot send the request";
+        }
+        for (const auto deadline = Clock::now() + patience;
+             runs().size() < ConnectionSlots::perUser && Clock::now() < deadline;)
+            std::this_thread::sleep_for(10ms);
+        return std::to_string(runs().size()) + " runs";
+    });
+    EXPECT_EQ(left, std::to_string(ConnectionSlots::perUser) + " runs");
+
+    // Every slot is free again, or the daemon would not end.
+    EXPECT_EQ(daemon->exitStatusWithin(patience), 0);
+    for (const pid_t pid : runs())
+        EXPECT_NE(::kill(pid, 0), 0) << "the tool's run " << pid << " goes on";
+}
+
 TEST_F(HelperDaemonTest, InheritedListeningSocketIsServed) {
     const fs::path inherited = m_root / "activated.socket";
     const int listening = listeningSocket(inherited);
@@ -336,6 +446,58 @@ TEST_F(HelperDaemonTest, VersionRequestDoesNotEndTheProcess) {
     EXPECT_EQ(versionAs(administrator, m_socket), "3");
     EXPECT_EQ(daemon->exitStatusWithin(2 * HelperListener::exitDelay), std::nullopt);
     EXPECT_EQ(versionAs(administrator, m_socket), "3");
+}
+
+TEST_F(HelperDaemonTest, IdleDaemonEndsAfterItsLastConnectionWhateverWasAsked) {
+    constexpr auto idle = 1500ms;
+    struct Case {
+        std::string what;
+        std::function<std::string()> client; // runs in a child as the administrator
+        std::string answer;                  // what `client` answers
+    };
+    const std::vector<Case> cases = {
+        {"connects and closes without a request",
+         [&] { return std::to_string(::close(connectTo(m_socket))); }, "0"},
+        {"asks only for the version",
+         [&]() -> std::string {
+             const auto version = HelperCalls::version(m_socket);
+             return version ? *version : version.error().reason;
+         },
+         "3"},
+    };
+    for (const auto& [what, client, expected] : cases) {
+        const auto daemon = startDaemon(withIdleTimeLimit(arguments(), idle));
+        // Past half the idle time, so that an end counted from the start
+        // would come before the one counted from this connection.
+        std::this_thread::sleep_for(idle / 2);
+        // The daemon counts from the end of the connection, which comes
+        // after this moment (and may come before the child has reported).
+        const auto connecting = Clock::now();
+        const auto answer = test::ChildProcess::run([&]() -> std::string {
+            if (!test::ChildProcess::becomeUser(administrator, administrator))
+                return "cannot become user";
+            return client();
+        });
+        EXPECT_EQ(answer, expected) << what;
+        EXPECT_EQ(daemon->exitStatusWithin(patience), 0) << what;
+        EXPECT_GE(Clock::now() - connecting, idle) << what;
+        EXPECT_FALSE(fs::exists(m_socket)) << what;
+    }
+}
+
+TEST_F(HelperDaemonTest, DaemonStartedWithoutAClientEndsAfterTheIdleTime) {
+    // As systemd starts it again after a package upgrade: its socket handed
+    // over, and nobody connecting.
+    constexpr auto idle = 1500ms;
+    const fs::path inherited = m_root / "activated.socket";
+    const int listening = listeningSocket(inherited);
+    ASSERT_GE(listening, 0);
+    const auto started = Clock::now();
+    test::HelperDaemonProcess daemon(DUSTWICK_TEST_HELPER, withIdleTimeLimit(arguments(), idle),
+                                     listening);
+    ::close(listening);
+    EXPECT_EQ(daemon.exitStatusWithin(patience), 0);
+    EXPECT_GE(Clock::now() - started, idle);
 }
 
 TEST_F(HelperDaemonTest, TrashRequestEndsTheProcessAboutOneSecondLater) {

@@ -479,6 +479,8 @@ TEST_F(HelperServiceTest, WithoutAUsableTrashEveryPathIsRefusedWithWhatIsWrongWi
     const std::string item = under("/Library/Caches/Item").string();
     const std::string outside = "/etc/passwd";
     const std::string trashName = "\u201C" + m_trash.string() + "\u201D";
+    const std::string aliasTrashName =
+        "\u201C" + (m_root / "Users" / "alias" / ".Trash").string() + "\u201D";
     // The texts are those of the application's own moves (`TrashFault`): a
     // Trash behind a link is refused in the same words on both sides.
     const std::vector<std::tuple<std::string, std::function<void()>, std::string>> setups = {
@@ -486,7 +488,23 @@ TEST_F(HelperServiceTest, WithoutAUsableTrashEveryPathIsRefusedWithWhatIsWrongWi
          "there is no home folder to hold the Trash"},
         {"a missing home folder", [&] { m_homeOfPeer = m_root / "Users" / "nobody"; },
          "there is no home folder to hold the Trash"},
-        {"no .Trash", [&] { fs::remove_all(m_trash); }, "there is no Trash " + trashName},
+        // A missing Trash is made only in a home folder that is the
+        // caller's own and reached without a link.
+        {"no .Trash, in a home folder of root's",
+         [&] {
+             fs::remove_all(m_trash);
+             if (test::runsAsRoot()) {
+                 ASSERT_EQ(::chown(m_home.c_str(), 0, 0), 0);
+             }
+         },
+         "there is no Trash " + trashName},
+        {"no .Trash, in a home folder reached through a link",
+         [&] {
+             fs::remove_all(m_trash);
+             fs::create_directory_symlink(m_home, m_root / "Users" / "alias");
+             m_homeOfPeer = m_root / "Users" / "alias";
+         },
+         "there is no Trash " + aliasTrashName},
         {".Trash is a file",
          [&] {
              fs::remove_all(m_trash);
@@ -504,12 +522,34 @@ TEST_F(HelperServiceTest, WithoutAUsableTrashEveryPathIsRefusedWithWhatIsWrongWi
         SCOPED_TRACE(what);
         fs::remove_all(m_trash);
         fs::create_directories(m_trash);
+        fs::remove(m_root / "Users" / "alias");
         m_homeOfPeer = m_home;
+        if (test::runsAsRoot()) {
+            ASSERT_EQ(::chown(m_home.c_str(), peerUID, peerGID), 0);
+        }
         setup();
         EXPECT_EQ(trash({item, outside}), (Dictionary{{item, message}, {outside, message}}));
         EXPECT_TRUE(fs::exists(item));
+        if (what.starts_with("no .Trash")) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(m_trash))) << "a Trash was made";
+        }
     }
     EXPECT_TRUE(fs::is_empty(m_home / "RealTrash"));
+}
+
+TEST_F(HelperServiceHandOverTest, MissingTrashIsMadeForTheCallerAndTheItemMovesIntoIt) {
+    writeFile(under("/Library/Caches/Item"), "contents");
+    fs::remove_all(m_trash);
+
+    EXPECT_EQ(trash({under("/Library/Caches/Item").string()}), Dictionary{});
+
+    struct stat status {};
+    ASSERT_EQ(::lstat(m_trash.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    EXPECT_EQ(ownerOf(m_trash), peer);
+    EXPECT_EQ(readFile(m_trash / "Item"), "contents");
+    EXPECT_EQ(ownerOf(m_trash / "Item"), peer);
 }
 
 TEST_F(HelperServiceTest, NonAdministratorIsRefusedBeforeAnythingIsTouched) {
@@ -552,14 +592,60 @@ TEST_F(HelperServiceTest, BackgroundItemsAreTheToolsOutputWhenItSucceedsInUtf8) 
     }
 }
 
+TEST_F(HelperServiceTest, ReadRequestSaysInTheAuditTrailWhyThereIsNoDump) {
+    struct Case {
+        std::string what;
+        std::optional<std::string> script; // nothing: no tool at all
+        std::string audit;
+        HelperReply reply;
+    };
+    const std::string tool = "'" + (m_root / "sfltool").string() + "'";
+    const std::string none = "read startup items: none (" + tool;
+    const std::vector<Case> cases = {
+        {"a dump", "printf 'five\\n'\n", "read startup items: 5 bytes", HelperReply{"five\n"}},
+        {"no tool", std::nullopt, none + " does not exist on this system)", {}},
+        {"a failure", "exit 3\n", none + " ended with status 3)", {}},
+        {"a signal", "kill -9 $$\n", none + " was ended by a signal)", {}},
+        {"longer than the limit",
+         "exec sleep 30\n",
+         none + " took longer than 300 ms and was stopped)",
+         {}},
+        {"bytes that are not UTF-8",
+         "printf '\\377'\n",
+         none + " printed text that is not UTF-8)",
+         {}},
+    };
+    HelperServiceConfiguration limited = configuration();
+    limited.backgroundTaskTimeLimit = std::chrono::milliseconds(300);
+    const HelperService helper(limited, peerUID, peerGID);
+    for (const auto& [what, script, audit, reply] : cases) {
+        fs::remove(m_root / "sfltool");
+        if (script)
+            writeTool(*script);
+        std::vector<HelperReply> replies;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(helper.handle(HelperRequest::readBackgroundItems(),
+                                [&](const HelperReply& answer) { replies.push_back(answer); }),
+                  audit)
+            << what;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << what;
+        EXPECT_EQ(replies, std::vector<HelperReply>{reply}) << what;
+    }
+    m_administrator = false;
+    EXPECT_EQ(service().handle(HelperRequest::readBackgroundItems(), [](const HelperReply&) {}),
+              "read startup items: none (the calling user is not an administrator)");
+}
+
 TEST_F(HelperServiceTest, HandleAnswersEachMethodInItsShape) {
     writeTool("printf dump\n");
     std::vector<HelperReply> replies;
     const HelperService helper = service();
     const auto collect = [&](const HelperReply& reply) { replies.push_back(reply); };
-    helper.handle(HelperRequest::version(), collect);
-    helper.handle(HelperRequest::trashSystemItems({"/x"}), collect);
-    helper.handle(HelperRequest::readBackgroundItems(), collect);
+    EXPECT_EQ(helper.handle(HelperRequest::version(), collect), "version: 3");
+    EXPECT_EQ(helper.handle(HelperRequest::trashSystemItems({"/x"}), collect),
+              "trash 1 items: '/x' outside the allowed system locations");
+    EXPECT_EQ(helper.handle(HelperRequest::readBackgroundItems(), collect),
+              "read startup items: 4 bytes");
     EXPECT_EQ(replies, (std::vector<HelperReply>{
                            HelperReply{"3"},
                            HelperReply{Dictionary{{"/x", "outside the allowed system locations"}}},

@@ -92,6 +92,7 @@ TEST_F(ListenerDelegateTest, ClientRunningAnAllowedProgramIsAcceptedWithItsIds) 
         EXPECT_EQ(decision->pid, pid);
         EXPECT_EQ(decision->uid, 65534u);
         EXPECT_EQ(decision->gid, 65534u);
+        EXPECT_EQ(decision->program, allowed);
     }
 }
 

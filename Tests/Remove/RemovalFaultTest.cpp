@@ -297,7 +297,9 @@ protected:
     RemovalServices servicesFor(const FaultRun& run) {
         Locations where = mac.locations();
         where.launchctl = launchctl.tool();
-        RemovalServices services(where, true);
+        // The stand-in daemon serves the tree's system root.
+        RemovalServices services(where, true,
+                                 HelperEndpoint::at(HelperConstants::socketPath, where.systemRoot));
         services.trashSystemItems = helper.operation();
         const fs::path& item = selected[run.position];
         switch (run.fault) {

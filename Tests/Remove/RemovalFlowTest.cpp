@@ -72,7 +72,9 @@ protected:
     RemovalServices services(bool helperEnabled = false) {
         Locations where = mac.locations();
         where.launchctl = launchctl.tool();
-        RemovalServices result(where, helperEnabled);
+        // The stand-in daemon serves the tree's system root.
+        RemovalServices result(where, helperEnabled,
+                               HelperEndpoint::at(HelperConstants::socketPath, where.systemRoot));
         result.trashSystemItems = helper.operation();
         return result;
     }
@@ -262,6 +264,64 @@ TEST_F(RemovalFlowTest, SystemItemsWithoutTheHelperAreSkippedWithOneLineAndNotCo
         EXPECT_EQ(outcome.movedCount(), bundleSelected ? 1u : 0u);
     }
     EXPECT_THAT(helper.calls(), IsEmpty());
+}
+
+TEST_F(RemovalFlowTest, HelperThatCannotTakeTheItemsIsNeverAskedAndTheLineSaysWhy) {
+    const fs::path caches = mac.file("/Library/Caches/com.example.tern/cache.db", "cache");
+    const fs::path daemon = mac.file("/Library/LaunchDaemons/com.example.tern.plist", "job");
+    const std::string root = mac.locations().systemRoot.string();
+    const std::string elsewhere =
+        "the Dustwick helper works only under the system root /, not under " + root;
+    struct Case {
+        std::string what;
+        std::function<void(RemovalServices&)> arrange;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"the installed daemon, for a removal under a test's root",
+         [](RemovalServices& services) { services.helperSystemRoot = "/"; }, elsewhere},
+        {"the installed daemon, not enabled, for a removal under a test's root",
+         [](RemovalServices& services) {
+             services.helperSystemRoot = "/";
+             services.isHelperEnabled = false;
+         },
+         elsewhere},
+        {"a daemon for another test's root",
+         [&](RemovalServices& services) { services.helperSystemRoot = root + "/other"; },
+         "the Dustwick helper works only under the system root " + root + "/other, not under " +
+             root},
+        {"a program the daemon does not serve",
+         [](RemovalServices& services) { services.isServedByHelper = false; },
+         HelperEndpoint::notServedReason()},
+    };
+    for (const auto& [what, arrange, reason] : cases) {
+        SCOPED_TRACE(what);
+        RemovalServices refused = services(true);
+        arrange(refused);
+        // The bundle too would need the daemon, which cannot take it either.
+        refused.trash = failingWith(PlatformError::writing(bundle, EPERM));
+        refused.isWritable = [](const fs::path&) { return false; };
+        const ScanResult scan = scanWith({selected(caches.parent_path()), selected(daemon)});
+
+        const RemovalOutcome outcome = RemovalFlow::moveSelected(scan, refused);
+
+        EXPECT_EQ(RemovalFlow::removalError(outcome.failureLines),
+                  "2 system items skipped \u2014 " + reason + ".\nTern.app: not moved \u2014 " +
+                      reason + ".");
+        EXPECT_FALSE(outcome.needsHelper || outcome.needsAppManagement);
+        EXPECT_EQ(outcome.scan.items, scan.items);
+        // The startup-item dump is no system item: an enabled daemon is
+        // asked for it unless it does not serve this program.
+        bool asked = false;
+        refused.readBackgroundItems = [&] {
+            asked = true;
+            return std::optional<std::string>();
+        };
+        EXPECT_EQ(RemovalFlow::startupLeftoverNote("com.example.tern", refused), std::nullopt);
+        EXPECT_EQ(asked, refused.isHelperEnabled && refused.isServedByHelper);
+    }
+    EXPECT_THAT(helper.calls(), IsEmpty());
+    EXPECT_EQ(test::readFile(caches), "cache");
 }
 
 TEST_F(RemovalFlowTest, SummaryCountsAndMeasuresWhatMovedNotWhatWasPlanned) {

@@ -72,7 +72,9 @@ protected:
 
     // The removal of `scan` as the daemon's administrator, reported.
     std::string removeAsAdministrator(const ScanResult& scan) const {
-        const RemovalServices services(mac.locations(), true, socket);
+        // The daemon serves the tree's system root.
+        const RemovalServices services(mac.locations(), true,
+                                       HelperEndpoint::at(socket, mac.locations().systemRoot));
         return test::runAsUnprivilegedUser(
             [&] { return test::removalReport(RemovalFlow::moveSelected(scan, services)); });
     }
@@ -113,6 +115,20 @@ TEST_F(RemovalThroughTheHelperTest, SystemItemsMoveIntoTheTrashAndARefusedOneKee
     EXPECT_EQ(test::readFile(trash / "Tern/shared.db"), "shared");
     EXPECT_FALSE(fs::exists(caches.parent_path()));
     EXPECT_EQ(fs::read_symlink(linked), mac.real("/Library/Tern/job.plist"));
+}
+
+TEST_F(RemovalThroughTheHelperTest, FirstRemovalOfANewAccountWithoutATrashMovesTheSystemItems) {
+    const fs::path trash = mac.locations().trashFolder();
+    fs::remove(trash);
+    const fs::path caches = mac.file("/Library/Caches/com.example.tern/cache.db", "cache");
+    const auto daemon = startDaemon();
+
+    const std::string report = removeAsAdministrator(scanWith({caches.parent_path()}, false));
+
+    EXPECT_EQ(report, "moved " + caches.parent_path().string() +
+                          "\nbundle moved 0, app management 0, helper 0\n");
+    EXPECT_EQ(test::readFile(trash / "com.example.tern/cache.db"), "cache");
+    EXPECT_EQ(ownerOf(trash), test::unprivilegedUserID);
 }
 
 TEST_F(RemovalThroughTheHelperTest, BundleTheUserMayNotMoveGoesThroughTheHelper) {

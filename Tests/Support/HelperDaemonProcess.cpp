@@ -35,10 +35,16 @@ bool accepts(const std::filesystem::path& socket) {
 } // namespace
 
 HelperDaemonProcess::HelperDaemonProcess(const std::filesystem::path& program,
-                                         const std::vector<std::string>& arguments, int inherited) {
+                                         const std::vector<std::string>& arguments, int inherited,
+                                         const std::filesystem::path& log) {
     m_pid = ::fork();
     if (m_pid != 0)
         return;
+    if (!log.empty()) {
+        const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (file < 0 || ::dup2(file, STDERR_FILENO) != STDERR_FILENO)
+            ::_exit(126);
+    }
     ::unsetenv("LISTEN_PID");
     ::unsetenv("LISTEN_FDS");
     if (inherited >= 0) {

@@ -16,9 +16,12 @@ namespace dustwick::test {
 class HelperDaemonProcess {
 public:
     // Starts `program` with `arguments`; with `inherited`, passes that
-    // listening socket the way systemd's socket activation does.
+    // listening socket the way systemd's socket activation does. With `log`,
+    // the daemon's standard error (its audit trail) goes to that file
+    // instead of the test's.
     HelperDaemonProcess(const std::filesystem::path& program,
-                        const std::vector<std::string>& arguments, int inherited = -1);
+                        const std::vector<std::string>& arguments, int inherited = -1,
+                        const std::filesystem::path& log = {});
     ~HelperDaemonProcess();
     HelperDaemonProcess(const HelperDaemonProcess&) = delete;
     HelperDaemonProcess& operator=(const HelperDaemonProcess&) = delete;

@@ -51,6 +51,8 @@ Locations Locations::fromEnvironment() {
         locations.systemRoot = std::move(*root);
     if (auto tool = absoluteVariable("DUSTWICK_LAUNCHCTL"))
         locations.launchctl = std::move(*tool);
+    if (auto tool = absoluteVariable("DUSTWICK_SFLTOOL"))
+        locations.sfltool = std::move(*tool);
     return locations;
 }
 

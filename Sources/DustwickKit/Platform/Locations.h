@@ -29,10 +29,10 @@ struct Locations {
     // The locations this process was started with: `home` is HOME when it is
     // set and absolute, else the password-database home of the real user id
     // (empty when the user has none); `systemRoot` is DUSTWICK_SYSTEM_ROOT
-    // when it is absolute, else "/"; `launchctl` is DUSTWICK_LAUNCHCTL when it
-    // is absolute, else the real tool; `sfltool` is the real tool. Reads the
-    // environment: call it from a program's main only, before any thread
-    // starts.
+    // when it is absolute, else "/"; `launchctl` is DUSTWICK_LAUNCHCTL and
+    // `sfltool` DUSTWICK_SFLTOOL when they are absolute, else the real
+    // tools. Reads the environment: call it from a program's main only,
+    // before any thread starts.
     static Locations fromEnvironment();
 
     // `absolutePath` (for example "/Library/Caches") under `systemRoot`.

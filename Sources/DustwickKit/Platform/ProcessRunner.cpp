@@ -87,34 +87,42 @@ void readToEnd(const FileDescriptor& output, std::string& text) {
 }
 
 // Reads the tool's output (when `output` is open) to its end and, when
-// `exitWatch` is open, waits for the tool to end, both until `deadline`.
-// False when the deadline came first (or the wait itself failed). Without a
-// deadline it only reads, for as long as that takes, and leaves the end of
-// the tool to the waitpid that follows.
-bool awaitEnd(const FileDescriptor& output, const FileDescriptor& exitWatch,
-              const Deadline& deadline, std::string& text) {
-    if (!deadline.isSet()) {
+// `exitWatch` is open, waits for the tool to end, both until `deadline` or
+// until the peer of `connection` (when not -1) hangs up. Nothing when the run
+// ended, else why it did not: the deadline came first (or the wait itself
+// failed), or the peer went. Without a deadline or a connection it only
+// reads, for as long as that takes, and leaves the end of the tool to the
+// waitpid that follows.
+std::optional<Failure> awaitEnd(const FileDescriptor& output, const FileDescriptor& exitWatch,
+                                const Deadline& deadline, int connection, std::string& text) {
+    if (!deadline.isSet() && connection < 0) {
         if (output.isValid())
             readToEnd(output, text);
-        return true;
+        return std::nullopt;
     }
     bool reading = output.isValid();
     bool running = exitWatch.isValid();
     while (reading || running) {
-        pollfd watched[2];
+        pollfd watched[3];
         nfds_t count = 0;
         if (reading)
             watched[count++] = {output.get(), POLLIN, 0};
         if (running)
             watched[count++] = {exitWatch.get(), POLLIN, 0};
+        // No events asked: POLLHUP and POLLERR are reported anyway, and
+        // data the peer may still send is none of this wait's business.
+        if (connection >= 0)
+            watched[count++] = {connection, 0, 0};
         const int ready = ::poll(watched, count, deadline.pollTimeout());
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
-            return false;
+            return Failure::timedOut;
         for (nfds_t index = 0; index < count; ++index) {
             if (watched[index].revents == 0)
                 continue;
+            if (watched[index].fd == connection)
+                return Failure::abandoned;
             if (watched[index].fd == exitWatch.get()) {
                 running = false;
                 continue;
@@ -127,7 +135,7 @@ bool awaitEnd(const FileDescriptor& output, const FileDescriptor& exitWatch,
                 reading = false;
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 // A descriptor that polls readable once `child` has ended (before it is
@@ -158,7 +166,8 @@ void killGroup(pid_t child) {
 
 tl::expected<ProcessResult, Failure> run(const std::filesystem::path& tool,
                                          const std::vector<std::string>& arguments, Output output,
-                                         std::optional<std::chrono::milliseconds> timeLimit) {
+                                         std::optional<std::chrono::milliseconds> timeLimit,
+                                         int watchedConnection) {
     const tl::unexpected notStarted(Failure::notStarted);
     if (!tool.is_absolute())
         return notStarted;
@@ -192,9 +201,11 @@ tl::expected<ProcessResult, Failure> run(const std::filesystem::path& tool,
         }
     }
 
+    // Watched, the tool may have to be ended early: in a group of its own.
+    const bool watched = timeLimit.has_value() || watchedConnection >= 0;
     FileActions actions;
     Attributes attributes;
-    if (!actions.valid() || !attributes.valid() || !configure(attributes, timeLimit.has_value()))
+    if (!actions.valid() || !attributes.valid() || !configure(attributes, watched))
         return notStarted;
     const bool actionsAdded =
         posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0) ==
@@ -221,7 +232,7 @@ tl::expected<ProcessResult, Failure> run(const std::filesystem::path& tool,
     // The tool's end is watched through a descriptor so that one poll waits
     // for it, its output and the deadline together.
     FileDescriptor exitWatch;
-    if (deadline.isSet()) {
+    if (watched) {
         exitWatch.reset(openExitWatch(child));
         if (!exitWatch.isValid()) {
             killGroup(child);
@@ -231,9 +242,10 @@ tl::expected<ProcessResult, Failure> run(const std::filesystem::path& tool,
     ProcessResult result;
     // Read everything before waiting: a tool that fills the pipe would
     // otherwise block forever on its write while we block on its exit.
-    if (!awaitEnd(readEnd, exitWatch, deadline, result.output)) {
+    if (const auto failure =
+            awaitEnd(readEnd, exitWatch, deadline, watchedConnection, result.output)) {
         killGroup(child);
-        return tl::unexpected(Failure::timedOut);
+        return tl::unexpected(*failure);
     }
     result.exitStatus = waitFor(child);
     return result;

@@ -34,6 +34,7 @@ enum class Output { discard, capture };
 enum class Failure {
     notStarted, // relative path, missing or not executable tool, no resources
     timedOut,   // the time limit passed first; the tool was killed
+    abandoned,  // the watched connection's peer went away first; the tool was killed
 };
 
 // Runs `tool` with `arguments` and waits for it.
@@ -47,9 +48,14 @@ enum class Failure {
 // its output cannot keep the call waiting either. Failure::notStarted also
 // when a time limit is given and the tool cannot be watched: it is then
 // killed at once rather than left to run unwatched.
+//
+// With `watchedConnection` (a connected socket, not owned), the run also
+// ends when the socket's peer has closed it altogether (a half-close is not
+// enough): the tool's group is killed as for a time-out and the answer is
+// Failure::abandoned. The tool then runs in a process group of its own too.
 [[nodiscard]] tl::expected<ProcessResult, Failure>
 run(const std::filesystem::path& tool, const std::vector<std::string>& arguments,
     Output output = Output::discard,
-    std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);
+    std::optional<std::chrono::milliseconds> timeLimit = std::nullopt, int watchedConnection = -1);
 
 } // namespace dustwick::ProcessRunner

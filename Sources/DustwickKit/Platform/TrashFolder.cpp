@@ -98,6 +98,46 @@ tl::expected<TrashFolder, TrashFault> TrashFolder::open(const std::filesystem::p
     return fault(TrashFault::Kind::unreachable, openError);
 }
 
+tl::expected<TrashFolder, TrashFault>
+TrashFolder::openForUser(const std::filesystem::path& home, uid_t uid, gid_t gid) {
+    auto opened = open(home, Creation::never);
+    if (opened || opened.error().kind != TrashFault::Kind::missing)
+        return opened;
+    // A new account has no Trash until something is first moved there. Made
+    // by this process as it is, the Trash would belong to the wrong user; so
+    // it is made only in a home folder that is the user's own, reached
+    // without a link in its last component, and everything after that
+    // relative to that folder.
+    const auto fault = [&](TrashFault::Kind kind, int errnum = 0) {
+        return tl::unexpected(TrashFault{kind, home / folderName, errnum});
+    };
+    const FileDescriptor homeFolder(
+        ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat homeStatus {};
+    if (!homeFolder.isValid() || fstat(homeFolder.get(), &homeStatus) != 0 ||
+        homeStatus.st_uid != uid)
+        return opened;
+    const char* name = folderName.data(); // a literal: NUL-terminated
+    // Mode 0700: nobody but this process reaches into it before it is
+    // handed over.
+    if (mkdirat(homeFolder.get(), name, 0700) != 0 && errno != EEXIST)
+        return fault(TrashFault::Kind::unreachable, errno);
+    FileDescriptor trash(openat(homeFolder.get(), name, PosixFiles::folderFlags));
+    struct stat status {};
+    if (!trash.isValid() || fstat(trash.get(), &status) != 0)
+        return open(home, Creation::never); // describes what lies there now
+    // The user owns the home folder and may have put a folder of their own
+    // there meanwhile: that one is theirs already. A folder of anybody else's
+    // is not handed over; only one this process made is.
+    if (status.st_uid != uid) {
+        if (status.st_uid != geteuid())
+            return fault(TrashFault::Kind::unreachable, EPERM);
+        if (fchown(trash.get(), uid, gid) != 0 || fchmod(trash.get(), 0700) != 0)
+            return fault(TrashFault::Kind::unreachable, errno);
+    }
+    return TrashFolder(std::move(trash), home / folderName);
+}
+
 bool TrashFolder::isWritable() const {
     return faccessat(m_folder.get(), ".", W_OK | X_OK, AT_EACCESS) == 0;
 }

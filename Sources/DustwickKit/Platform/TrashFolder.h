@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace dustwick {
 
@@ -37,6 +38,15 @@ public:
     // that cannot be created or opened.
     [[nodiscard]] static tl::expected<TrashFolder, TrashFault>
     open(const std::filesystem::path& home, Creation creation);
+
+    // Opens the Trash of the user `uid` in `home` on that user's behalf, as a
+    // privileged process does: a missing Trash is made only where the user
+    // could make it, in a `home` that is theirs and not a link, with mode
+    // 0700, and then handed over to `uid` and `gid`. A Trash that the user
+    // put there meanwhile is theirs already and used as it is. Faults as
+    // `open`; `missing` when `home` is not the user's own folder.
+    [[nodiscard]] static tl::expected<TrashFolder, TrashFault>
+    openForUser(const std::filesystem::path& home, uid_t uid, gid_t gid);
 
     // `home` / ".Trash", as `home` was given.
     const std::filesystem::path& path() const { return m_path; }

@@ -100,6 +100,12 @@ void moveSystemItems(RemovalOutcome& outcome, const RemovalServices& services) {
         urls.push_back(item.url);
     if (urls.empty())
         return;
+    if (const auto refusal = helperRefusal(services)) {
+        outcome.failureLines.push_back(std::to_string(urls.size()) +
+                                       std::string(systemItemsNotForTheHelperInfix) + *refusal +
+                                       ".");
+        return;
+    }
     if (!services.isHelperEnabled) {
         outcome.failureLines.push_back(std::to_string(urls.size()) +
                                        std::string(systemItemsSkippedSuffix));
@@ -179,18 +185,23 @@ void removeBundle(RemovalOutcome& outcome, const RemovalServices& services) {
     }
 
     const auto moved = services.trash(bundle);
+    const std::optional<std::string> refusal = helperRefusal(services);
     if (moved) {
         noteBundleMoved(outcome);
-    } else if (services.isHelperEnabled) {
+    } else if (services.isHelperEnabled && !refusal) {
         if (readHelperAnswer(outcome, services.trashSystemItems({bundle}), bundle))
             noteBundleMoved(outcome);
     } else if (Trasher::isPermissionDenied(moved.error())) {
         // A user who may write both and is still refused meets the system's
         // App Management protection; anybody else lacks the rights that only
-        // the daemon has. The views ask for the one that is missing.
+        // the daemon has. The views ask for the one that is missing, unless
+        // enabling the daemon would not help: then the line says why.
         if (services.isWritable(bundle) &&
             services.isWritable(FilePath::deletingLastPathComponent(bundle)))
             outcome.needsAppManagement = true;
+        else if (refusal)
+            outcome.failureLines.push_back(
+                failureLine(bundle, std::string(bundleNotForTheHelperInfix) + *refusal + "."));
         else
             outcome.needsHelper = true;
     } else {
@@ -242,6 +253,21 @@ std::optional<RemovalRefusal> refusal(const ScanResult& scan,
     return std::nullopt;
 }
 
+std::optional<std::string> helperRefusal(const RemovalServices& services) {
+    // The daemon's fixed folders are those of the root it serves: paths
+    // under another root (a test's, the demo's) are outside them, however
+    // much they look like them, and the daemon would refuse each one.
+    HelperEndpoint served;
+    served.systemRoot = services.helperSystemRoot;
+    if (!served.servesSystemRoot(services.locations.systemRoot))
+        return "the Dustwick helper works only under the system root " +
+               services.helperSystemRoot.native() + ", not under " +
+               services.locations.systemRoot.native();
+    if (!services.isServedByHelper)
+        return HelperEndpoint::notServedReason();
+    return std::nullopt;
+}
+
 RemovalOutcome moveSelected(ScanResult scan, const RemovalServices& services) {
     RemovalOutcome outcome;
     outcome.plannedCount = scan.selectedCount();
@@ -268,7 +294,7 @@ RemovalOutcome moveSelected(ScanResult scan, const RemovalServices& services) {
 
 std::optional<std::string> startupLeftoverNote(std::string_view bundleID,
                                                const RemovalServices& services) {
-    if (!services.isHelperEnabled)
+    if (!services.isHelperEnabled || !services.isServedByHelper)
         return std::nullopt;
     const std::optional<std::string> dump = services.readBackgroundItems();
     if (!dump)

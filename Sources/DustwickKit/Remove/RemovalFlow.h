@@ -32,6 +32,10 @@ inline constexpr std::string_view appleApplicationMessage = "Apple applications 
 inline constexpr std::string_view runningSuffix = " is running. Quit it first."; // after the name
 inline constexpr std::string_view systemItemsSkippedSuffix =                     // after the count
     " system items skipped \u2014 enable the Dustwick helper first.";
+// When the daemon cannot take the items at all: after the count, then why.
+inline constexpr std::string_view systemItemsNotForTheHelperInfix = " system items skipped \u2014 ";
+// When it cannot take the bundle: after "FILE: ", then why.
+inline constexpr std::string_view bundleNotForTheHelperInfix = "not moved \u2014 ";
 inline constexpr std::string_view linkedBundleInfix = "it is a link to "; // after "FILE: "
 inline constexpr std::string_view linkedBundleSuffix = "; remove the application there.";
 inline constexpr std::string_view notApplicationBundleSuffix = // after the file's name
@@ -85,6 +89,9 @@ inline constexpr std::string_view startupEntryNote =
 //      items still owned by root") counts it as moved and still gives its
 //      line. Without the daemon nothing is asked and one line covers them
 //      all: N + `systemItemsSkippedSuffix`, N the number of system items.
+//      Nor is anything asked of a daemon that cannot take them, enabled or
+//      not (`helperRefusal`): then the line is N +
+//      `systemItemsNotForTheHelperInfix` + why + ".".
 //   2. User items: every other selected leftover, in order. A launch agent
 //      that was loaded when scanned and belongs to the application (its
 //      label by `LaunchAgents::belongsTo`, or, for an item the extended
@@ -104,12 +111,14 @@ inline constexpr std::string_view startupEntryNote =
 //      `linkedBundleInfix` + TARGET + `linkedBundleSuffix` (TARGET the
 //      link's resolved absolute path, or the link's text when it leads
 //      nowhere), and neither permission flag is set. Any other bundle goes
-//      to `services.trash`. When that fails and the daemon is enabled, the
-//      daemon is asked and its message read as for a system item. Without
-//      the daemon, a refused permission sets `needsAppManagement` when the
-//      user may write both the bundle and its folder, else `needsHelper`,
-//      and adds no line; any other failure gives "FILE: " and the error's
-//      description.
+//      to `services.trash`. When that fails and the daemon is enabled and
+//      can take it, the daemon is asked and its message read as for a
+//      system item. Otherwise a refused permission sets `needsAppManagement`
+//      when the user may write both the bundle and its folder; else, with a
+//      daemon that cannot take it, the line "FILE: " +
+//      `bundleNotForTheHelperInfix` + why + ".", and `needsHelper` without
+//      a line when it only is not enabled. Any other failure gives "FILE: "
+//      and the error's description.
 //
 // FILE is the last path component of the item's URL. Each URL is handled
 // once, however many entries carry it, and leaves the scan with all of them
@@ -117,16 +126,22 @@ inline constexpr std::string_view startupEntryNote =
 // selected are never touched.
 [[nodiscard]] RemovalOutcome moveSelected(ScanResult scan, const RemovalServices& services);
 
+// Why the daemon of `services` cannot take this removal's items, whether it
+// is enabled or not, as a clause: the removal's system root is not the one
+// it serves ("the Dustwick helper works only under the system root /, not
+// under ROOT"), or it does not serve this program
+// (HelperEndpoint::notServedReason). Nothing when it can. Pure.
+[[nodiscard]] std::optional<std::string> helperRefusal(const RemovalServices& services);
+
 // The note that the application with `bundleID` leaves a startup-item
 // entry behind (`startupEntryNote`), or nothing. Nothing, without asking,
-// when the daemon is not enabled; nothing when it gives no dump or the
-// dump (`BackgroundItems::parse` for `services.uid`) has no entry of the
-// application. An entry's identifier is taken without everything up to and
-// including its first full stop; the entry is the application's when that
-// equals the bundle identifier or starts with it and a full stop, or when
-// its parent's identifier, taken the same way, equals it, letter case
-// ignored. Every such entry's launch job (labelled with its identifier taken
-// that way) is unloaded, in the dump's order, whatever launchctl answers.
+// when the daemon is not enabled or does not serve this program; nothing when it gives no dump or
+// the dump (`BackgroundItems::parse` for `services.uid`) has no entry of the application. An
+// entry's identifier is taken without everything up to and including its first full stop; the entry
+// is the application's when that equals the bundle identifier or starts with it and a full stop, or
+// when its parent's identifier, taken the same way, equals it, letter case ignored. Every such
+// entry's launch job (labelled with its identifier taken that way) is unloaded, in the dump's
+// order, whatever launchctl answers.
 [[nodiscard]] std::optional<std::string> startupLeftoverNote(std::string_view bundleID,
                                                              const RemovalServices& services);
 

@@ -9,15 +9,16 @@
 namespace dustwick {
 
 RemovalServices::RemovalServices(const Locations& where, bool helperEnabled,
-                                 const std::filesystem::path& helperSocket)
+                                 const HelperEndpoint& helper)
     : locations(where),
       trash([where](const std::filesystem::path& url) { return Trasher::trash(url, where); }),
-      trashSystemItems([helperSocket](const std::vector<std::filesystem::path>& urls) {
-          return HelperCalls::trashSystemItems(urls, helperSocket);
+      trashSystemItems([socket = helper.socket](const std::vector<std::filesystem::path>& urls) {
+          return HelperCalls::trashSystemItems(urls, socket);
       }),
       readBackgroundItems(
-          [helperSocket] { return HelperCalls::readBackgroundItems(helperSocket); }),
-      isHelperEnabled(helperEnabled),
+          [socket = helper.socket] { return HelperCalls::readBackgroundItems(socket); }),
+      isHelperEnabled(helperEnabled), helperSystemRoot(helper.systemRoot),
+      isServedByHelper(helper.servesThisProgram),
       isWritable([](const std::filesystem::path& path) { return FileManager::isWritable(path); }),
       uid(static_cast<std::int64_t>(::getuid())) {}
 

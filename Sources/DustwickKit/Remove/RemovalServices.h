@@ -3,6 +3,7 @@
 
 #include "Platform/Locations.h"
 #include "Protocol/HelperProtocol.h"
+#include "Remove/HelperEndpoint.h"
 #include "Remove/Trasher.h"
 
 #include <tl/expected.hpp>
@@ -44,18 +45,22 @@ struct RemovalServices {
     // Whether the daemon is registered and enabled; when it is not, it is
     // never called.
     bool isHelperEnabled = false;
+    // The system root under which the daemon moves items, and whether it
+    // serves this program (HelperEndpoint). A removal under another root,
+    // or a program it does not serve, never calls it, enabled or not.
+    std::filesystem::path helperSystemRoot{"/"};
+    bool isServedByHelper = true;
     // Whether the user may write a path (`FileManager::isWritable`).
     WritabilityTest isWritable;
     // The user whose section of the startup-item dump is read.
     std::int64_t uid = 0;
 
     // The platform's own services: `Trasher::trash` with `where`, the daemon
-    // at `helperSocket`, the file manager's writability test and the real
-    // user id of this process. The default trash keeps the locations given
-    // here; changing `locations` afterwards does not change where it moves.
+    // `helper`, the file manager's writability test and the real user id of
+    // this process. The default trash keeps the locations given here;
+    // changing `locations` afterwards does not change where it moves.
     RemovalServices(const Locations& where, bool helperEnabled,
-                    const std::filesystem::path& helperSocket =
-                        std::filesystem::path(HelperConstants::socketPath));
+                    const HelperEndpoint& helper = HelperEndpoint::installed());
 };
 
 } // namespace dustwick
