@@ -98,8 +98,8 @@ tl::expected<TrashFolder, TrashFault> TrashFolder::open(const std::filesystem::p
     return fault(TrashFault::Kind::unreachable, openError);
 }
 
-tl::expected<TrashFolder, TrashFault>
-TrashFolder::openForUser(const std::filesystem::path& home, uid_t uid, gid_t gid) {
+tl::expected<TrashFolder, TrashFault> TrashFolder::openForUser(const std::filesystem::path& home,
+                                                               uid_t uid, gid_t gid) {
     auto opened = open(home, Creation::never);
     if (opened || opened.error().kind != TrashFault::Kind::missing)
         return opened;
