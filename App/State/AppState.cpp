@@ -617,7 +617,7 @@ QCoro::Task<> AppState::removeSelected() {
         setNeedsAppManagement(true);
     if (outcome.needsHelper)
         setNeedsHelper(true);
-    const std::optional<QString> error = text(RemovalFlow::removalError(outcome.failureLines));
+    const std::optional<QString> error = text(RemovalFlow::removalError(outcome.failureLines()));
     if (outcome.isBundleMoved) {
         // 9.1 The list without the application, and a new sweep.
         co_await loadApps();
