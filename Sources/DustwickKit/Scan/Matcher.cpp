@@ -334,8 +334,12 @@ std::string unwrapContainerName(std::string_view name) {
 }
 
 std::optional<std::size_t> bundleIDStemLength(std::string_view loweredName) {
+    // Every known ending ends in one of these bytes: the last byte of most
+    // names rules them all out at once.
+    constexpr std::string_view lastBytesOfEndings = "tes234";
     std::string_view stem = loweredName;
-    for (bool cut = true; cut;) {
+    for (bool cut = true;
+         cut && !stem.empty() && lastBytesOfEndings.find(stem.back()) != std::string_view::npos;) {
         cut = false;
         for (const std::string& suffix : dottedSuffixesLongestFirst()) {
             if (Unicode::hasSuffix(stem, suffix)) {
