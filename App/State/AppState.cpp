@@ -277,8 +277,8 @@ QCoro::Task<> AppState::sizeSweep(std::vector<InstalledApp> apps, qint64 generat
         const auto request = requests.find(app.bundleID);
         const auto size = bundleSizes.find(app.bundleID);
         if (request != requests.end() && size != bundleSizes.end())
-            published |=
-                m_footprints.publish(AppFootprint(size->second, {}, {}, true), request->second);
+            published |= m_footprints.publish(
+                AppFootprint(size->second.size.value_or(0), {}, {}, true), request->second);
     }
     if (published)
         announceFootprints();
@@ -304,9 +304,14 @@ QCoro::Task<> AppState::sizeSweep(std::vector<InstalledApp> apps, qint64 generat
         // 5.3
         const AppFootprintCache::Request ticket = m_footprints.beginScan(app.bundleID);
         // 5.4
-        auto computation = onPool(Priority::background, [app, shared, scanner, listings, stop] {
-            return StateWork::sweptFootprint(app, *shared, *scanner, *listings, stop);
-        });
+        const auto measured = bundleSizes.find(app.bundleID);
+        std::optional<BundleMeasurement> bundle;
+        if (measured != bundleSizes.end())
+            bundle = measured->second;
+        auto computation =
+            onPool(Priority::background, [app, shared, scanner, listings, bundle, stop] {
+                return StateWork::sweptFootprint(app, *shared, *scanner, *listings, bundle, stop);
+            });
         auto footprint = co_await computation;
         // 5.5 Only a newer sweep stops a computation, and it changed the
         // generation first.

@@ -24,24 +24,24 @@ std::shared_ptr<const Installation> installation(const Locations& locations,
     return std::make_shared<const Installation>(Installation::gather(locations, std::move(apps)));
 }
 
-std::unordered_map<std::string, std::int64_t> bundleSizes(const std::vector<InstalledApp>& apps,
-                                                          const std::stop_token& stop) {
-    std::unordered_map<std::string, std::int64_t> sizes;
+std::unordered_map<std::string, BundleMeasurement>
+bundleSizes(const std::vector<InstalledApp>& apps, const std::stop_token& stop) {
+    std::unordered_map<std::string, BundleMeasurement> sizes;
     for (const InstalledApp& app : apps) {
-        const auto size = AppFootprint::measureBundle(app, {}, {.stop = stop});
-        if (!size)
+        auto measurement = BundleMeasurement::take(app, {.stop = stop});
+        if (!measurement)
             break;
-        sizes.emplace(app.bundleID, size->value_or(0));
+        sizes.emplace(app.bundleID, std::move(*measurement));
     }
     return sizes;
 }
 
-tl::expected<AppFootprint, Stopped> sweptFootprint(const InstalledApp& app,
-                                                   const Installation& installation,
-                                                   const LeftoverScanner& scanner,
-                                                   ListingCache& listings,
-                                                   const std::stop_token& stop) {
-    return AppFootprint::scan(app, installation, scanner, {.stop = stop, .listings = &listings});
+tl::expected<AppFootprint, Stopped>
+sweptFootprint(const InstalledApp& app, const Installation& installation,
+               const LeftoverScanner& scanner, ListingCache& listings,
+               const std::optional<BundleMeasurement>& bundle, const std::stop_token& stop) {
+    return AppFootprint::scan(app, installation, scanner, {.stop = stop, .listings = &listings},
+                              bundle ? &*bundle : nullptr);
 }
 
 AppScan scanApp(const InstalledApp& app, const Installation& installation,

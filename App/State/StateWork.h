@@ -10,6 +10,7 @@
 #include "Platform/Stopped.h"
 #include "Remove/Trasher.h"
 #include "Scan/AppFootprint.h"
+#include "Scan/BundleMeasurement.h"
 #include "Scan/Installation.h"
 #include "Scan/LeftoverScanner.h"
 #include "Scan/ListingCache.h"
@@ -44,18 +45,21 @@ inline constexpr std::int64_t listedOrphanMinimumSize = 1'000'000;
 [[nodiscard]] std::shared_ptr<const Installation> installation(const Locations& locations,
                                                                std::vector<InstalledApp> apps);
 
-// The allocated size of each application's bundle (`AppFootprint::measureBundle`),
-// by bundle identifier; 0 for a bundle that cannot be measured. Stops early
-// when `stop` is requested: the answer is then incomplete.
-[[nodiscard]] std::unordered_map<std::string, std::int64_t>
+// Each application's bundle measured (`BundleMeasurement::take`), by bundle
+// identifier. Stops early when `stop` is requested: the answer is then
+// incomplete.
+[[nodiscard]] std::unordered_map<std::string, BundleMeasurement>
 bundleSizes(const std::vector<InstalledApp>& apps, const std::stop_token& stop);
 
 // The full footprint of `app` for the size sweep, the extended matching's
 // items included: its folders listed through `listings`, which the sweep
-// keeps for all its applications; `Stopped` when `stop` is requested first.
+// keeps for all its applications, its bundle measured again only when
+// `bundle` (its measurement earlier in the sweep, if any) no longer stands;
+// `Stopped` when `stop` is requested first.
 [[nodiscard]] tl::expected<AppFootprint, Stopped>
 sweptFootprint(const InstalledApp& app, const Installation& installation,
-               const LeftoverScanner& scanner, ListingCache& listings, const std::stop_token& stop);
+               const LeftoverScanner& scanner, ListingCache& listings,
+               const std::optional<BundleMeasurement>& bundle, const std::stop_token& stop);
 
 // What the scan of a selected application finds off the UI thread.
 struct AppScan {
