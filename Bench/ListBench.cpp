@@ -68,7 +68,7 @@ std::vector<SelectableItem> orphans(const fs::path& home) {
     return items;
 }
 
-struct Screen {
+struct OrphansBenchScreen {
     test::TemporaryFolder folder;
     ThemeWorkspace workspace;
     std::unique_ptr<AppState> state;
@@ -76,7 +76,7 @@ struct Screen {
     std::vector<SelectableItem> list;
     QStringList paths;
 
-    Screen() {
+    OrphansBenchScreen() {
         AppStateServices services;
         services.helper = std::make_unique<HelperClient>(
             std::make_unique<test::FakeServiceManager>(), folder.path() / "helper.socket", [] {});
@@ -100,7 +100,7 @@ struct Screen {
     }
 };
 
-void loadIntoScreen(benchmark::State& state, Screen& screen) {
+void loadIntoScreen(benchmark::State& state, OrphansBenchScreen& screen) {
     const QVariant none = QVariant::fromValue(std::optional<std::vector<SelectableItem>>());
     const QVariant loaded = QVariant::fromValue(std::optional(screen.list));
     for (auto _ : state) {
@@ -109,7 +109,7 @@ void loadIntoScreen(benchmark::State& state, Screen& screen) {
     }
 }
 
-void keystroke(benchmark::State& state, Screen& screen) {
+void keystroke(benchmark::State& state, OrphansBenchScreen& screen) {
     screen.load(QVariant::fromValue(std::optional(screen.list)));
     QLineEdit* edit = screen.view->findChild<FilterField*>()->lineEdit();
     std::size_t step = 0;
@@ -128,7 +128,7 @@ void keystroke(benchmark::State& state, Screen& screen) {
     QCoreApplication::processEvents();
 }
 
-void plainListModel(benchmark::State& state, Screen& screen) {
+void plainListModel(benchmark::State& state, OrphansBenchScreen& screen) {
     QListView view;
     view.setUniformItemSizes(true);
     view.resize(640, 600);
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
         return 1;
     std::printf("%d orphans; \"%s\" typed and deleted, one keystroke at a time\n", orphanCount,
                 std::string(typed).c_str());
-    Screen screen;
+    OrphansBenchScreen screen;
     for (const auto& [name, run] :
          {std::pair{"loadIntoScreen", &loadIntoScreen}, std::pair{"keystroke", &keystroke},
           std::pair{"plainListModel", &plainListModel}}) {
