@@ -10,6 +10,7 @@
 #include "App/Desktop/Workspace.h"
 #include "App/State/AppState.h"
 #include "App/Views/FilterField.h"
+#include "App/Views/OrphanListModel.h"
 #include "App/Views/OrphansView.h"
 #include "ControlledPools.h"
 #include "FakeServiceManager.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QStandardItemModel>
 #include <QStringListModel>
 #include <array>
 #include <cstdio>
@@ -33,6 +35,8 @@ using namespace dustwick;
 namespace fs = std::filesystem;
 
 constexpr int orphanCount = 5000;
+// The entries of the checklist a tick is measured on.
+constexpr int tickedListSize = 2000;
 // "Caches" typed and deleted again, one keystroke at a time.
 constexpr std::string_view typed = "Caches";
 
@@ -141,6 +145,43 @@ void plainListModel(benchmark::State& state, OrphansBenchScreen& screen) {
     }
 }
 
+// One tick on a checklist of `tickedListSize` entries, through the screen's
+// model as a click gives it, and the row redrawn.
+void tickRow(benchmark::State& state, OrphansBenchScreen& screen) {
+    std::vector<SelectableItem> shorter(screen.list.begin(), screen.list.begin() + tickedListSize);
+    screen.load(QVariant::fromValue(std::optional(shorter)));
+    OrphanListModel& model = screen.view->model();
+    const QModelIndex row = model.index(1, 0); // the first entry, below its section
+    bool ticked = false;
+    for (auto _ : state) {
+        ticked = !ticked;
+        model.setData(row, ticked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The baseline: the same tick on a plain model of as many checkable rows.
+void plainTick(benchmark::State& state, OrphansBenchScreen& screen) {
+    QStandardItemModel model;
+    for (int index = 0; index < tickedListSize; ++index) {
+        auto* item = new QStandardItem(screen.paths[index]);
+        item->setCheckable(true);
+        model.appendRow(item);
+    }
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.resize(640, 600);
+    view.setModel(&model);
+    view.show();
+    const QModelIndex row = model.index(0, 0);
+    bool ticked = false;
+    for (auto _ : state) {
+        ticked = !ticked;
+        model.setData(row, ticked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -156,7 +197,8 @@ int main(int argc, char** argv) {
     OrphansBenchScreen screen;
     for (const auto& [name, run] :
          {std::pair{"loadIntoScreen", &loadIntoScreen}, std::pair{"keystroke", &keystroke},
-          std::pair{"plainListModel", &plainListModel}}) {
+          std::pair{"plainListModel", &plainListModel}, std::pair{"tickRow", &tickRow},
+          std::pair{"plainTick", &plainTick}}) {
         benchmark::RegisterBenchmark(name, run, std::ref(screen))
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
@@ -175,5 +217,11 @@ int main(int argc, char** argv) {
                     "the same strings %.2f ms; ratios %.2f (loading) and %.2f (keystroke)\n",
                     *load * 1e3, *perKeystroke * 1e3, *plain * 1e3, *load / *plain,
                     *perKeystroke / *plain);
+    const auto tick = reporter.seconds("tickRow");
+    const auto plainTickTime = reporter.seconds("plainTick");
+    if (tick && plainTickTime)
+        std::printf("median time: a tick on a checklist of %d entries %.3f ms, on a plain model "
+                    "%.3f ms; ratio %.2f (tick)\n",
+                    tickedListSize, *tick * 1e3, *plainTickTime * 1e3, *tick / *plainTickTime);
     return 0;
 }
