@@ -4,6 +4,7 @@
 #include "App/State/RunningApplicationsSource.h"
 #include "Model/AppIdentity.h"
 #include "Model/DevCacheStatus.h"
+#include "Model/Findings.h"
 #include "Model/InstalledApp.h"
 #include "Model/LeftoverItem.h"
 #include "Platform/Locations.h"
@@ -71,20 +72,27 @@ struct AppScan {
 // `app`'s footprint with the extended matching over `installation` (the
 // scanner of `locations`' user), its Homebrew cask token (by the bundle's
 // file name, in the Caskrooms of `locations`) and the applications running
-// now.
-[[nodiscard]] AppScan scanApp(const InstalledApp& app, const Installation& installation,
-                              const Locations& locations, RunningApplicationsSource& running);
+// now; `Stopped` when `stop` is requested first.
+[[nodiscard]] tl::expected<AppScan, Stopped>
+scanApp(const InstalledApp& app, const Installation& installation, const Locations& locations,
+        RunningApplicationsSource& running, const std::stop_token& stop = {});
 
 // Whether the orphans screen lists `orphan`: its size is unknown or at least
 // `listedOrphanMinimumSize`.
 [[nodiscard]] bool isListed(const LeftoverItem& orphan);
 
 // The orphans of `locations`' user that the screen lists (`isListed`), sizes
-// computed, largest first.
-[[nodiscard]] std::vector<LeftoverItem> listedOrphans(const Locations& locations);
+// computed, largest first, with every location the search for them or for
+// their claimants could not read (sorted, without duplicates); `Stopped`
+// when `stop` is requested first.
+[[nodiscard]] tl::expected<Findings<LeftoverItem>, Stopped>
+listedOrphans(const Locations& locations, const std::stop_token& stop = {});
 
-// The developer caches present in `home`, sizes computed, in catalogue order.
-[[nodiscard]] std::vector<DevCacheStatus> presentCaches(const std::filesystem::path& home);
+// The developer caches present in `home`, sizes computed, in catalogue order,
+// with the locations that could not be read; `Stopped` when `stop` is
+// requested first.
+[[nodiscard]] tl::expected<Findings<DevCacheStatus>, Stopped>
+presentCaches(const std::filesystem::path& home, const std::stop_token& stop = {});
 
 // `caches` stably sorted largest first, an unknown size counting 0.
 [[nodiscard]] std::vector<DevCacheStatus> largestFirst(std::vector<DevCacheStatus> caches);
