@@ -459,7 +459,7 @@ QCoro::Task<> AppState::removeSelected() {
         m_removal->setNeedsAppManagement(true);
     if (outcome.needsHelper)
         m_removal->setNeedsHelper(true);
-    const std::optional<QString> error = text(RemovalFlow::removalError(outcome.failureLines));
+    const std::optional<QString> error = text(RemovalFlow::removalError(outcome.failureLines()));
     if (outcome.isBundleMoved) {
         // The list without the application, and a new sweep.
         co_await loadApps();
