@@ -7,10 +7,10 @@
 #include "App/Views/ChecklistView.h"
 #include "App/Views/CommandChip.h"
 #include "App/Views/DetailChecklistModel.h"
-#include "App/Views/Divider.h"
 #include "App/Views/HelperRegistration.h"
 #include "App/Views/MoveToTrashButton.h"
 #include "App/Views/Notice.h"
+#include "App/Views/ScreenScaffold.h"
 #include "App/Views/SegmentedControl.h"
 #include "App/Views/SelectionSummary.h"
 #include "App/Views/SymbolButton.h"
@@ -61,15 +61,11 @@ DetailView::DetailView(AppState& state, Workspace& workspace, Clock& clock, QWid
     m_checklist->setObjectName(QStringLiteral("checklist"));
     m_checklist->setAccessibleName(tr("Items to move to the Trash"));
     m_checklist->setModel(m_model);
-
+    auto* scaffold = new ScreenScaffold({tr("App details")}, makeHeader(), m_checklist, this);
+    fillFooter(*scaffold);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(makeHeader());
-    layout->addWidget(new Divider(this));
-    layout->addWidget(m_checklist, 1);
-    layout->addWidget(new Divider(this));
-    layout->addWidget(makeFooter());
+    layout->addWidget(scaffold);
 
     connect(&m_state, &AppState::scanChanged, this, &DetailView::showScan);
     connect(&m_state, &AppState::runningBundleIDsChanged, this, &DetailView::showScan);
@@ -146,9 +142,8 @@ QWidget* DetailView::makeHeader() {
     return header;
 }
 
-QWidget* DetailView::makeFooter() {
-    auto* footer = new QWidget(this);
-    footer->setObjectName(QStringLiteral("detailFooter"));
+void DetailView::fillFooter(ScreenScaffold& scaffold) {
+    QWidget* footer = scaffold.footerWidget();
     m_recommended = new QCheckBox(tr("Recommended"), footer);
     m_recommended->setObjectName(QStringLiteral("recommendedCheckBox"));
     m_recommended->setToolTip(
@@ -159,12 +154,10 @@ QWidget* DetailView::makeFooter() {
     m_all->setToolTip(
         tr("Everything, including loosely matched items — review those before removing."));
     connect(m_recommended, &QCheckBox::clicked, this,
-            [this](bool on) { m_state.setScanConfidentSetSelected(on); });
+            [this](bool on) { m_state.selection().setConfidentSetSelected(on); });
     connect(m_all, &QCheckBox::clicked, this,
-            [this](bool on) { m_state.setScanEverythingSelected(on); });
-    m_summary = new QLabel(footer);
-    m_summary->setObjectName(QStringLiteral("selectionSummary"));
-    m_summary->setForegroundRole(QPalette::PlaceholderText);
+            [this](bool on) { m_state.selection().setEverythingSelected(on); });
+    m_summary = SelectionSummary::label(footer);
     m_removing = new BusyIndicator(footer);
     m_removing->setObjectName(QStringLiteral("removingIndicator"));
     m_removing->setAccessibleName(tr("Moving to the Trash"));
@@ -172,18 +165,17 @@ QWidget* DetailView::makeFooter() {
     m_moveToTrash = new MoveToTrashButton(footer);
     connect(m_moveToTrash, &QPushButton::clicked, this, &DetailView::confirm);
 
-    auto* row = new QHBoxLayout(footer);
-    row->addWidget(m_recommended);
-    row->addWidget(m_all);
-    row->addSpacing(8);
-    row->addWidget(m_summary);
-    row->addStretch();
+    QHBoxLayout& row = scaffold.footer();
+    row.addWidget(m_recommended);
+    row.addWidget(m_all);
+    row.addSpacing(8);
+    row.addWidget(m_summary);
+    row.addStretch();
     auto* action = new QHBoxLayout;
     action->setSpacing(4);
     action->addWidget(m_removing);
     action->addWidget(m_moveToTrash);
-    row->addLayout(action);
-    return footer;
+    row.addLayout(action);
 }
 
 bool DetailView::sortsBySize() const {
@@ -261,17 +253,15 @@ void DetailView::showScan() {
 
 void DetailView::confirm() {
     const std::optional<ScanResult>& scan = m_state.scan();
-    if (!scan || m_confirmation)
+    if (!scan)
         return;
-    const QString size =
-        SelectionSummary::sizeText(scan->selectedSize(), scan->footprint().isIncomplete());
-    m_confirmation = new TrashConfirmation(
-        tr("Move %1 items (%2) to the Trash?")
-            .arg(static_cast<qint64>(scan->selectedCount()))
-            .arg(size),
-        tr("Nothing is deleted permanently. You can restore items from the Trash."), window());
-    connect(m_confirmation, &QDialog::accepted, this, [this] { m_state.removeSelected(); });
-    m_confirmation->open();
+    const SelectionSummary::Total ticked{static_cast<std::int64_t>(scan->selectedCount()),
+                                         scan->selectedSize()};
+    TrashConfirmation::ask(
+        m_confirmation, ticked, scan->footprint().isIncomplete(),
+        tr("Move %1 items (%2) to the Trash?"),
+        tr("Nothing is deleted permanently. You can restore items from the Trash."), window(),
+        [this] { m_state.removeSelected(); });
 }
 
 void DetailView::orderTabs() {

@@ -18,6 +18,7 @@ class CommandChip;
 class DetailChecklistModel;
 class MoveToTrashButton;
 class Notice;
+class ScreenScaffold;
 class SegmentedControl;
 class SymbolButton;
 class TrashConfirmation;
@@ -46,7 +47,7 @@ public:
 
 private:
     QWidget* makeHeader();
-    QWidget* makeFooter();
+    void fillFooter(ScreenScaffold& scaffold);
     // Everything that reads the state, shown.
     void showScan();
     // The choices of the view back at their start, for a new scan.

@@ -7,14 +7,13 @@
 #include <QWidget>
 
 class QLabel;
-class QStackedWidget;
 
 namespace dustwick {
 
 class AppState;
-class ChecklistView;
 class DevCacheListModel;
 class MoveToTrashButton;
+class ScreenScaffold;
 class Workspace;
 
 // The "Developer caches" screen: the caches of developer tools present on
@@ -34,16 +33,12 @@ public:
     TrashConfirmation* confirmation() const { return m_confirmation; }
 
 private:
-    QWidget* makeContent(Workspace& workspace);
     void showCaches();
     void confirm();
 
     AppState& m_state;
     DevCacheListModel* m_model;
-    QStackedWidget* m_pages;
-    QWidget* m_progress;
-    QWidget* m_content = nullptr;
-    ChecklistView* m_list = nullptr;
+    ScreenScaffold* m_scaffold = nullptr;
     QLabel* m_summary = nullptr;
     MoveToTrashButton* m_move = nullptr;
     QPointer<TrashConfirmation> m_confirmation;

@@ -18,6 +18,7 @@ class EmptyState;
 class FilterField;
 class MoveToTrashButton;
 class OrphanListModel;
+class ScreenScaffold;
 class Workspace;
 
 // The "Orphaned leftovers" screen: files keyed by bundle identifiers that no
@@ -41,7 +42,8 @@ public:
     TrashConfirmation* confirmation() const { return m_confirmation; }
 
 private:
-    QWidget* makeContent(Workspace& workspace);
+    QWidget* makeHeader();
+    void fillFooter();
     void showList();
     void showSelection();
     void filterEdited(const QString& text);
@@ -51,9 +53,7 @@ private:
 
     AppState& m_state;
     OrphanListModel* m_model;
-    QStackedWidget* m_pages;
-    QWidget* m_progress;
-    QWidget* m_content = nullptr;
+    ScreenScaffold* m_scaffold = nullptr;
     FilterField* m_filter = nullptr;
     QStackedWidget* m_body = nullptr;
     EmptyState* m_nothingFound = nullptr;

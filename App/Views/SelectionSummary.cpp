@@ -3,6 +3,8 @@
 
 #include "Scan/FileSize.h"
 
+#include <QLabel>
+
 namespace dustwick::SelectionSummary {
 
 QString sizeText(std::int64_t bytes, bool isMinimum) {
@@ -12,6 +14,13 @@ QString sizeText(std::int64_t bytes, bool isMinimum) {
 
 QString text(std::int64_t count, std::int64_t bytes, bool isMinimum) {
     return QString::number(count) + QStringLiteral(" selected · ") + sizeText(bytes, isMinimum);
+}
+
+QLabel* label(QWidget* parent) {
+    auto* summary = new QLabel(parent);
+    summary->setObjectName(QStringLiteral("selectionSummary"));
+    summary->setForegroundRole(QPalette::PlaceholderText);
+    return summary;
 }
 
 } // namespace dustwick::SelectionSummary

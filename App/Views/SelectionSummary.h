@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <optional>
 
+class QLabel;
+class QWidget;
+
 // The texts that count what a screen's checklist has ticked: the footer's
 // summary and the size in its confirmation.
 namespace dustwick::SelectionSummary {
@@ -39,5 +42,8 @@ QString sizeText(std::int64_t bytes, bool isMinimum = false);
 // "3 selected · 12.4 MB": the count in plain decimal digits, then the size
 // text.
 QString text(std::int64_t count, std::int64_t bytes, bool isMinimum = false);
+
+// The footer's label for `text`, empty until set, in the secondary colour.
+QLabel* label(QWidget* parent);
 
 } // namespace dustwick::SelectionSummary

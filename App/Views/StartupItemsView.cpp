@@ -3,11 +3,11 @@
 
 #include "App/Desktop/Theme.h"
 #include "App/State/AppState.h"
-#include "App/Views/Divider.h"
 #include "App/Views/EmptyState.h"
 #include "App/Views/HelperRegistration.h"
 #include "App/Views/ProgressState.h"
 #include "App/Views/ScreenHeader.h"
+#include "App/Views/ScreenScaffold.h"
 #include "App/Views/StartupItemDelegate.h"
 #include "App/Views/StartupItemListModel.h"
 #include "App/Views/SymbolLabel.h"
@@ -57,13 +57,14 @@ StartupItemsView::StartupItemsView(AppState& state, QWidget* parent)
       m_reading(new ProgressState(tr("Reading startup items…"), m_pages)),
       m_nothingLeftBehind(
           new EmptyState(Symbol::checkmarkCircle, tr("Nothing left behind"), QString(), m_pages)) {
-    m_items = makeListPage();
+    m_items = makeList();
     m_needsHelper->setObjectName(QStringLiteral("needsHelperState"));
     m_unreadable->setObjectName(QStringLiteral("unreadableState"));
     m_reading->setObjectName(QStringLiteral("readingState"));
     m_nothingLeftBehind->setObjectName(QStringLiteral("nothingLeftBehindState"));
-    for (QWidget* page : {static_cast<QWidget*>(m_needsHelper), static_cast<QWidget*>(m_unreadable),
-                          m_reading, static_cast<QWidget*>(m_nothingLeftBehind), m_items})
+    for (QWidget* page :
+         {static_cast<QWidget*>(m_needsHelper), static_cast<QWidget*>(m_unreadable), m_reading,
+          static_cast<QWidget*>(m_nothingLeftBehind), static_cast<QWidget*>(m_items)})
         m_pages->addWidget(page);
 
     connect(m_enable, &QPushButton::clicked, this,
@@ -72,67 +73,65 @@ StartupItemsView::StartupItemsView(AppState& state, QWidget* parent)
         m_unreadable->addButton(tr("Try Again"), QStringLiteral("tryAgainButton"));
     connect(tryAgain, &QPushButton::clicked, this, &StartupItemsView::read);
 
+    const QString title = tr("Startup items");
+    m_scaffold = new ScreenScaffold({title},
+                                    new ScreenHeader(title,
+                                                     tr("Login items and background services "
+                                                        "registered by apps that are no longer "
+                                                        "installed."),
+                                                     this),
+                                    m_pages, this);
+    fillFooter();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new ScreenHeader(tr("Startup items"),
-                                       tr("Login items and background services registered by "
-                                          "apps that are no longer installed."),
-                                       this));
-    layout->addWidget(new Divider(this));
-    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_scaffold);
 
+    // After the model's own connection, made when it was built: the list
+    // shown has its new rows.
+    StartupScreen& startup = m_state.startupScreen();
+    connect(&startup, &ChecklistScreen::rowsReplaced, this, &StartupItemsView::showContent);
     for (const auto changed :
-         {&AppState::staleBackgroundItemsChanged, &AppState::backgroundItemsTotalChanged,
-          &AppState::backgroundItemsUnreadableChanged})
-        connect(&m_state, changed, this, &StartupItemsView::showContent);
+         {&StartupScreen::totalChanged, &StartupScreen::databaseUnreadableChanged})
+        connect(&startup, changed, this, &StartupItemsView::showContent);
     connect(m_state.helper(), &HelperClient::statusChanged, this,
             &StartupItemsView::helperStatusChanged);
     showContent();
 }
 
-QWidget* StartupItemsView::makeListPage() {
-    auto* page = new QWidget(m_pages);
-    page->setObjectName(QStringLiteral("itemsState"));
-    m_list = new QListView(page);
-    m_list->setObjectName(QStringLiteral("startupItemList"));
-    m_list->setAccessibleName(tr("Startup items"));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setUniformItemSizes(true);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setMouseTracking(true);
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(new StartupItemDelegate(m_list));
+QListView* StartupItemsView::makeList() {
+    auto* list = new QListView(m_pages);
+    list->setObjectName(QStringLiteral("startupItemList"));
+    list->setAccessibleName(tr("Startup items"));
+    list->setFrameShape(QFrame::NoFrame);
+    list->setUniformItemSizes(true);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setMouseTracking(true);
+    list->setModel(m_model);
+    list->setItemDelegate(new StartupItemDelegate(list));
+    return list;
+}
 
-    auto* symbol = new SymbolLabel(Symbol::infoCircle, Theme::Role::secondaryText, 16, page);
-    m_footerText = new QLabel(page);
+void StartupItemsView::fillFooter() {
+    QWidget* footerWidget = m_scaffold->footerWidget();
+    auto* symbol =
+        new SymbolLabel(Symbol::infoCircle, Theme::Role::secondaryText, 16, footerWidget);
+    m_footerText = new QLabel(footerWidget);
     m_footerText->setObjectName(QStringLiteral("startupFooterText"));
     m_footerText->setFont(Theme::font(Theme::TextStyle::caption, font()));
     m_footerText->setForegroundRole(QPalette::PlaceholderText);
     m_footerText->setTextFormat(Qt::PlainText);
     m_footerText->setWordWrap(true);
-    auto* settings = new QPushButton(tr("Open System Settings"), page);
+    auto* settings = new QPushButton(tr("Open System Settings"), footerWidget);
     settings->setObjectName(QStringLiteral("openSystemSettingsButton"));
     connect(settings, &QPushButton::clicked, this,
             [this] { m_state.helper()->openLoginItemsSettings(); });
-
-    // The footer takes the style's margins, as the other screens' do.
-    auto* footerWidget = new QWidget(page);
-    auto* footer = new QHBoxLayout(footerWidget);
-    footer->setSpacing(8);
-    footer->addWidget(symbol, 0, Qt::AlignVCenter);
-    footer->addWidget(m_footerText, 1);
-    footer->addWidget(settings, 0, Qt::AlignVCenter);
-
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_list, 1);
-    layout->addWidget(new Divider(page));
-    layout->addWidget(footerWidget);
-    return page;
+    QHBoxLayout& footer = m_scaffold->footer();
+    footer.setSpacing(8);
+    footer.addWidget(symbol, 0, Qt::AlignVCenter);
+    footer.addWidget(m_footerText, 1);
+    footer.addWidget(settings, 0, Qt::AlignVCenter);
 }
 
 void StartupItemsView::showContent() {
@@ -176,6 +175,8 @@ void StartupItemsView::showContent() {
         m_pages->setCurrentWidget(m_items);
         break;
     }
+    // Only the list has something to say below it.
+    m_scaffold->setFooterShown(m_content == Content::items);
 }
 
 void StartupItemsView::helperStatusChanged() {

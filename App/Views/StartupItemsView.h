@@ -12,6 +12,7 @@ namespace dustwick {
 
 class AppState;
 class EmptyState;
+class ScreenScaffold;
 class StartupItemListModel;
 
 // The "Startup items" screen: login items and background services left by
@@ -50,7 +51,8 @@ private:
     void helperStatusChanged();
     // Starts a read of the list unless one is running.
     void read();
-    QWidget* makeListPage();
+    QListView* makeList();
+    void fillFooter();
 
     AppState& m_state;
     StartupItemListModel* m_model;
@@ -60,8 +62,8 @@ private:
     EmptyState* m_unreadable;
     QWidget* m_reading;
     EmptyState* m_nothingLeftBehind;
-    QWidget* m_items = nullptr;
-    QListView* m_list = nullptr;
+    ScreenScaffold* m_scaffold = nullptr;
+    QListView* m_items = nullptr;
     QLabel* m_footerText = nullptr;
     Content m_content = Content::needsHelper;
 };

@@ -22,4 +22,16 @@ TrashConfirmation::TrashConfirmation(const QString& title, const QString& messag
     m_cancel->setFocus();
 }
 
+void TrashConfirmation::ask(QPointer<TrashConfirmation>& asked, SelectionSummary::Total ticked,
+                            bool isMinimum, const QString& title, const QString& message,
+                            QWidget* parent, std::function<void()> move) {
+    if (ticked.count == 0 || asked)
+        return;
+    asked = new TrashConfirmation(
+        title.arg(ticked.count).arg(SelectionSummary::sizeText(ticked.bytes, isMinimum)), message,
+        parent);
+    connect(asked, &QDialog::accepted, parent, std::move(move));
+    asked->open();
+}
+
 } // namespace dustwick

@@ -2,6 +2,10 @@
 #pragma once
 
 #include "App/Views/Alert.h"
+#include "App/Views/SelectionSummary.h"
+
+#include <QPointer>
+#include <functional>
 
 class QPushButton;
 
@@ -19,6 +23,15 @@ class TrashConfirmation : public Alert {
 
 public:
     TrashConfirmation(const QString& title, const QString& message, QWidget* parent);
+
+    // Asks over `parent` whether to move `ticked` (what a screen has ticked)
+    // to the Trash, and holds the question in `asked`; nothing when nothing
+    // is ticked or `asked` holds a question still open. `title` takes the
+    // count for %1 and the size for %2 (after "≥ " when `isMinimum`); `move`
+    // runs once the question is accepted.
+    static void ask(QPointer<TrashConfirmation>& asked, SelectionSummary::Total ticked,
+                    bool isMinimum, const QString& title, const QString& message, QWidget* parent,
+                    std::function<void()> move);
 
     QPushButton* moveButton() const { return m_move; }
     QPushButton* cancelButton() const { return m_cancel; }
