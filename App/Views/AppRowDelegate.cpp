@@ -6,39 +6,39 @@
 #include "App/Views/SidebarRow.h"
 #include "App/Views/TabularDigits.h"
 
-#include <QAbstractItemView>
-#include <QHelpEvent>
 #include <QPainter>
-#include <QToolTip>
 
 namespace dustwick {
 
 namespace {
 
-constexpr int iconSize = 28;
-constexpr int leadingInset = 10;
-constexpr int spacing = 8;     // between icon, text and size
-constexpr int lineSpacing = 2; // between name and identifier
-constexpr int dotSpacing = 6;  // between name and running dot
+constexpr int spacing = 8;    // between icon, text and size
+constexpr int dotSpacing = 6; // between name and running dot
 constexpr qreal dotSize = 5;
-constexpr int verticalPadding = 6;
 
-QFont captionFont(const QStyleOptionViewItem& option) {
-    return Theme::font(Theme::TextStyle::caption, option.font);
+// The running dot is small: a little room around it counts.
+QRectF dotArea(const QRectF& dot) {
+    return dot.adjusted(-3, -3, 3, 3);
 }
 
-} // namespace
+// Where the parts of the row drawn with `option` lie.
+struct Layout {
+    QRect icon;
+    QRect name;
+    QRectF runningDot; // empty when the application is not running
+    QRect identifier;
+    QRectF size; // empty without a size
+};
 
-AppRowDelegate::Layout AppRowDelegate::layout(const QStyleOptionViewItem& option,
-                                              const QModelIndex& index) const {
+Layout layout(const AppRowDelegate& delegate, const QStyleOptionViewItem& option,
+              const QModelIndex& index) {
     const QRect row = option.rect;
     const QFontMetrics nameMetrics(option.font);
-    const QFontMetricsF captionMetrics(captionFont(option));
+    const QFontMetricsF captionMetrics(TwoLineRowDelegate::captionFont(option));
     Layout l;
-    l.icon = QRect(row.left() + leadingInset, row.top() + (row.height() - iconSize) / 2, iconSize,
-                   iconSize);
+    l.icon = delegate.glyph(row);
 
-    qreal right = row.right() - trailingInset + 1;
+    qreal right = row.right() - AppRowDelegate::trailingInset + 1;
     const QString size = index.data(AppListModel::sizeTextRole).toString();
     if (!size.isEmpty()) {
         const qreal width = TabularDigits::width(captionMetrics, size);
@@ -46,10 +46,7 @@ AppRowDelegate::Layout AppRowDelegate::layout(const QStyleOptionViewItem& option
         right = l.size.left() - spacing;
     }
 
-    const int textLeft = l.icon.right() + 1 + spacing;
-    const int textHeight =
-        nameMetrics.height() + lineSpacing + static_cast<int>(std::ceil(captionMetrics.height()));
-    const int textTop = row.top() + (row.height() - textHeight) / 2;
+    const auto [textLeft, textTop] = delegate.textOrigin(option);
     const bool isRunning = index.data(AppListModel::isRunningRole).toBool();
     const int textWidth = std::max(0, static_cast<int>(right) - textLeft);
     const int nameRoom =
@@ -61,10 +58,16 @@ AppRowDelegate::Layout AppRowDelegate::layout(const QStyleOptionViewItem& option
         l.runningDot = QRectF(textLeft + nameWidth + dotSpacing,
                               textTop + (nameMetrics.height() - dotSize) / 2, dotSize, dotSize);
     }
-    l.identifier = QRect(textLeft, l.name.bottom() + 1 + lineSpacing, textWidth,
-                         static_cast<int>(std::ceil(captionMetrics.height())));
+    l.identifier = QRect(textLeft, l.name.bottom() + 1 + delegate.metrics().lineSpacing, textWidth,
+                         TwoLineRowDelegate::captionHeight(option));
     return l;
 }
+
+} // namespace
+
+AppRowDelegate::AppRowDelegate(QObject* parent)
+    : TwoLineRowDelegate({.inset = 10, .glyphSize = 28, .spacing = spacing, .lineSpacing = 2},
+                         parent) {}
 
 void AppRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
@@ -77,7 +80,7 @@ void AppRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->fillRect(option.rect, Theme::color(Theme::Role::rowStripe, palette));
     SidebarRow::paintSelection(*painter, option);
 
-    const Layout l = layout(option, index);
+    const Layout l = layout(*this, option, index);
     const QIcon icon = qvariant_cast<QIcon>(index.data(Qt::DecorationRole));
     icon.paint(painter, l.icon);
 
@@ -114,33 +117,14 @@ void AppRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->restore();
 }
 
-QSize AppRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int text = QFontMetrics(option.font).height() + lineSpacing +
-                     static_cast<int>(std::ceil(QFontMetricsF(captionFont(option)).height()));
-    return QSize(leadingInset + iconSize + spacing, std::max(iconSize, text) + 2 * verticalPadding);
-}
-
-bool AppRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
-                               const QStyleOptionViewItem& option, const QModelIndex& index) {
-    if (event->type() != QEvent::ToolTip || !index.isValid())
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const Layout l = layout(option, index);
-    const QPointF at = event->pos();
-    QString text;
-    // The dot is small: a little room around it counts.
-    if (!l.runningDot.isEmpty() && l.runningDot.adjusted(-3, -3, 3, 3).contains(at))
-        text = tr("Running — quit before uninstalling");
-    else if (!l.size.isEmpty() && l.size.adjusted(-2, 0, 2, 0).contains(at))
-        text = index.data(AppListModel::sizeHelpRole).toString();
-    if (text.isEmpty()) {
-        QToolTip::hideText();
-        event->ignore();
-        return false;
-    }
-    QToolTip::showText(event->globalPos(), text, view->viewport(),
-                       l.size.contains(at) ? l.size.toAlignedRect()
-                                           : l.runningDot.adjusted(-3, -3, 3, 3).toAlignedRect());
-    return true;
+AppRowDelegate::Tip AppRowDelegate::tipAt(const QStyleOptionViewItem& option,
+                                          const QModelIndex& index, QPointF at) const {
+    const Layout l = layout(*this, option, index);
+    if (!l.runningDot.isEmpty() && dotArea(l.runningDot).contains(at))
+        return {tr("Running — quit before uninstalling"), dotArea(l.runningDot).toAlignedRect()};
+    if (!l.size.isEmpty() && l.size.adjusted(-2, 0, 2, 0).contains(at))
+        return {index.data(AppListModel::sizeHelpRole).toString(), l.size.toAlignedRect()};
+    return {};
 }
 
 } // namespace dustwick

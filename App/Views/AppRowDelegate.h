@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "App/Views/TwoLineRowDelegate.h"
 
 namespace dustwick {
 
@@ -9,7 +9,7 @@ namespace dustwick {
 // with the running dot, its bundle identifier, and its size on the right in
 // digits of equal width; every second row striped. All rows are one height.
 // Tooltips belong to the running dot and the size.
-class AppRowDelegate : public QStyledItemDelegate {
+class AppRowDelegate : public TwoLineRowDelegate {
     Q_OBJECT
 
 public:
@@ -17,24 +17,13 @@ public:
     // header's sort buttons.
     static constexpr int trailingInset = 16;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit AppRowDelegate(QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
 
-private:
-    struct Layout {
-        QRect icon;
-        QRect name;
-        QRectF runningDot; // empty when the application is not running
-        QRect identifier;
-        QRectF size; // empty without a size
-    };
-
-    Layout layout(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+protected:
+    Tip tipAt(const QStyleOptionViewItem&, const QModelIndex&, QPointF at) const override;
 };
 
 } // namespace dustwick

@@ -8,13 +8,13 @@
 #include "App/Views/ChecklistRoles.h"
 #include "App/Views/TabularDigits.h"
 #include "App/Views/TagCapsule.h"
+#include "App/Views/TwoLineRowDelegate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -277,13 +277,7 @@ bool ChecklistRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         if (!reason.isEmpty())
             text = text.isEmpty() ? reason : reason + QLatin1Char('\n') + text;
     }
-    if (text.isEmpty()) {
-        QToolTip::hideText();
-        event->ignore();
-        return false;
-    }
-    QToolTip::showText(event->globalPos(), text, view->viewport(), area.toAlignedRect());
-    return true;
+    return TwoLineRowDelegate::showTip(event, view, text, area.toAlignedRect());
 }
 
 bool ChecklistRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

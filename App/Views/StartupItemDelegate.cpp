@@ -6,36 +6,29 @@
 #include "App/Views/StartupItemListModel.h"
 #include "App/Views/TagCapsule.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QHelpEvent>
 #include <QPainter>
-#include <QToolTip>
 #include <cmath>
 
 namespace dustwick {
 
 namespace {
 
-constexpr int inset = 12; // left of the symbol, right of the developer
-constexpr int symbolSize = 18;
+constexpr int inset = 12;      // left of the symbol, right of the developer
 constexpr int spacing = 8;     // between symbol, text and developer
-constexpr int lineSpacing = 1; // between the name and the reason
 constexpr int kindSpacing = 6; // between the name and its capsule
-constexpr int verticalPadding = 6;
 
-QFont captionFont(const QStyleOptionViewItem& option) {
-    return Theme::font(Theme::TextStyle::caption, option.font);
-}
+// Where the parts of the row drawn with `option` lie.
+struct Layout {
+    QRect symbol;
+    QRect name;
+    QRectF kind; // the capsule
+    QRect reason;
+    QRect developer; // empty without a developer
+};
 
-int captionHeight(const QStyleOptionViewItem& option) {
-    return static_cast<int>(std::ceil(QFontMetricsF(captionFont(option)).height()));
-}
-
-} // namespace
-
-StartupItemDelegate::Layout StartupItemDelegate::layout(const QStyleOptionViewItem& option,
-                                                        const QModelIndex& index) const {
+Layout layout(const StartupItemDelegate& delegate, const QStyleOptionViewItem& option,
+              const QModelIndex& index) {
     const QRect row = option.rect;
     const QFontMetrics nameMetrics(option.font);
     // Whole pixels rounded up: a width rounded down would shorten the text
@@ -44,21 +37,19 @@ StartupItemDelegate::Layout StartupItemDelegate::layout(const QStyleOptionViewIt
         return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
     };
     Layout l;
-    l.symbol = QRect(row.left() + inset, row.top() + (row.height() - symbolSize) / 2, symbolSize,
-                     symbolSize);
+    l.symbol = delegate.glyph(row);
 
     int right = row.right() + 1 - inset;
     const QString developer = index.data(StartupItemListModel::developerRole).toString();
     if (!developer.isEmpty()) {
         // The developer gives way to the name when the row is narrow.
-        const int width = std::min(advance(captionFont(option), developer), row.width() / 3);
+        const int width =
+            std::min(advance(TwoLineRowDelegate::captionFont(option), developer), row.width() / 3);
         l.developer = QRect(right - width, row.top(), width, row.height());
         right = l.developer.left() - spacing;
     }
 
-    const int textLeft = l.symbol.right() + 1 + spacing;
-    const int textHeight = nameMetrics.height() + lineSpacing + captionHeight(option);
-    const int textTop = row.top() + (row.height() - textHeight) / 2;
+    const auto [textLeft, textTop] = delegate.textOrigin(option);
     const QSizeF kind =
         TagCapsule::size(option.font, index.data(StartupItemListModel::kindRole).toString());
     const int room = std::max(0, right - textLeft);
@@ -70,9 +61,16 @@ StartupItemDelegate::Layout StartupItemDelegate::layout(const QStyleOptionViewIt
     l.kind = QRectF(QPointF(textLeft + nameWidth + kindSpacing,
                             textTop + (nameMetrics.height() - kind.height()) / 2),
                     kind);
-    l.reason = QRect(textLeft, l.name.bottom() + 1 + lineSpacing, room, captionHeight(option));
+    l.reason = QRect(textLeft, l.name.bottom() + 1 + delegate.metrics().lineSpacing, room,
+                     TwoLineRowDelegate::captionHeight(option));
     return l;
 }
+
+} // namespace
+
+StartupItemDelegate::StartupItemDelegate(QObject* parent)
+    : TwoLineRowDelegate({.inset = inset, .glyphSize = 18, .spacing = spacing, .lineSpacing = 1},
+                         parent) {}
 
 void StartupItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
@@ -86,7 +84,7 @@ void StartupItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
 
-    const Layout l = layout(option, index);
+    const Layout l = layout(*this, option, index);
     const QPalette& palette = option.palette;
     const QColor secondary = Theme::color(Theme::Role::secondaryText, palette);
     painter->save();
@@ -123,28 +121,15 @@ void StartupItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->restore();
 }
 
-QSize StartupItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int text = QFontMetrics(option.font).height() + lineSpacing + captionHeight(option);
-    return QSize(inset + symbolSize + spacing, std::max(symbolSize, text) + 2 * verticalPadding);
-}
-
-bool StartupItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
-                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
-    if (event->type() != QEvent::ToolTip || !index.isValid())
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const Layout l = layout(option, index);
+StartupItemDelegate::Tip StartupItemDelegate::tipAt(const QStyleOptionViewItem& option,
+                                                    const QModelIndex& index, QPointF at) const {
     // The symbol is small: a little room around it counts.
-    const QRect symbol = l.symbol.adjusted(-3, -3, 3, 3);
-    if (!symbol.contains(event->pos())) {
-        QToolTip::hideText();
-        event->ignore();
-        return false;
-    }
-    QToolTip::showText(
-        event->globalPos(),
+    const QRect symbol = layout(*this, option, index).symbol.adjusted(-3, -3, 3, 3);
+    if (!symbol.contains(at.toPoint()))
+        return {};
+    return {
         StartupItemListModel::switchText(index.data(StartupItemListModel::isEnabledRole).toBool()),
-        view->viewport(), symbol);
-    return true;
+        symbol};
 }
 
 } // namespace dustwick

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "App/Views/TwoLineRowDelegate.h"
 
 namespace dustwick {
 
@@ -10,28 +10,17 @@ namespace dustwick {
 // secondary colour once it is off; its name with its kind on a capsule; the
 // reason below; the developer on the right. All rows are one height. The
 // power symbol's tooltip says whether the item is switched on.
-class StartupItemDelegate : public QStyledItemDelegate {
+class StartupItemDelegate : public TwoLineRowDelegate {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit StartupItemDelegate(QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
 
-private:
-    struct Layout {
-        QRect symbol;
-        QRect name;
-        QRectF kind; // the capsule
-        QRect reason;
-        QRect developer; // empty without a developer
-    };
-
-    Layout layout(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+protected:
+    Tip tipAt(const QStyleOptionViewItem&, const QModelIndex&, QPointF at) const override;
 };
 
 } // namespace dustwick
