@@ -24,7 +24,7 @@ void AppListState::setApps(std::vector<InstalledApp> apps) {
         return;
     m_apps = std::move(apps);
     Q_EMIT appsChanged();
-    Q_EMIT filteredAppsChanged();
+    filteredAppsAre(false);
 }
 
 void AppListState::setQuery(const QString& query) {
@@ -32,7 +32,7 @@ void AppListState::setQuery(const QString& query) {
         return;
     m_query = query;
     Q_EMIT queryChanged();
-    Q_EMIT filteredAppsChanged();
+    filteredAppsAre(false);
 }
 
 void AppListState::setSortBySize(bool bySize) {
@@ -40,7 +40,7 @@ void AppListState::setSortBySize(bool bySize) {
         return;
     m_sortBySize = bySize;
     Q_EMIT sortBySizeChanged();
-    Q_EMIT filteredAppsChanged();
+    filteredAppsAre(true);
 }
 
 void AppListState::setSortAscending(bool ascending) {
@@ -48,14 +48,28 @@ void AppListState::setSortAscending(bool ascending) {
         return;
     m_sortAscending = ascending;
     Q_EMIT sortAscendingChanged();
-    Q_EMIT filteredAppsChanged();
+    filteredAppsAre(true);
 }
 
 void AppListState::setRunningBundleIDs(std::unordered_set<std::string> bundleIDs) {
     if (bundleIDs == m_running)
         return;
+    std::vector<std::string> changed;
+    // Those in one set and not the other.
+    for (const auto& [from, to] :
+         {std::pair{&m_running, &bundleIDs}, std::pair{&bundleIDs, &m_running}})
+        std::copy_if(from->begin(), from->end(), std::back_inserter(changed),
+                     [to](const std::string& id) { return !to->contains(id); });
     m_running = std::move(bundleIDs);
-    Q_EMIT runningBundleIDsChanged();
+    Q_EMIT runningBundleIDsChanged(changed);
+}
+
+void AppListState::filteredAppsAre(bool reordered) {
+    if (reordered)
+        Q_EMIT filteredAppsReordered();
+    else
+        Q_EMIT filteredAppsReplaced();
+    Q_EMIT filteredAppsChanged();
 }
 
 std::vector<InstalledApp> AppListState::filteredApps() const {
@@ -64,19 +78,26 @@ std::vector<InstalledApp> AppListState::filteredApps() const {
 }
 
 bool AppListState::publish(AppFootprint footprint, const AppFootprintCache::Request& request) {
-    if (!m_footprints.publish(std::move(footprint), request))
+    if (!store(std::move(footprint), request))
         return false;
     announceFootprints();
+    return true;
+}
+
+bool AppListState::store(AppFootprint footprint, const AppFootprintCache::Request& request) {
+    if (!m_footprints.publish(std::move(footprint), request))
+        return false;
+    m_unannounced.push_back(request.bundleID);
     return true;
 }
 
 void AppListState::announceFootprints() {
     m_batch.stop();
     m_sinceAnnounced.start();
-    Q_EMIT footprintsChanged();
+    Q_EMIT footprintsChanged(std::exchange(m_unannounced, {}));
     // Sorted by name, the sidebar's list does not depend on sizes.
     if (m_sortBySize)
-        Q_EMIT filteredAppsChanged();
+        filteredAppsAre(true);
 }
 
 void AppListState::announceInBatch() {
@@ -120,6 +141,8 @@ QCoro::Task<> AppListState::loadApps() {
     m_sweepStop.request_stop();
     m_sweepStop = std::stop_source();
     m_footprints.reset();
+    for (const InstalledApp& app : m_apps)
+        m_unannounced.push_back(app.bundleID);
     announceFootprints();
     Requests requests;
     for (const InstalledApp& app : m_apps)
@@ -167,8 +190,8 @@ QCoro::Task<> AppListState::sizeSweep(std::vector<InstalledApp> apps, qint64 gen
         const auto request = requests.find(app.bundleID);
         const auto size = bundleSizes.find(app.bundleID);
         if (request != requests.end() && size != bundleSizes.end())
-            published |= m_footprints.publish(
-                AppFootprint(size->second.size.value_or(0), {}, {}, true), request->second);
+            published |=
+                store(AppFootprint(size->second.size.value_or(0), {}, {}, true), request->second);
     }
     if (published)
         announceFootprints();
@@ -205,7 +228,7 @@ QCoro::Task<> AppListState::sizeSweep(std::vector<InstalledApp> apps, qint64 gen
         // generation first.
         if (m_sweepGeneration != generation || !footprint)
             co_return;
-        if (m_footprints.publish(std::move(*footprint), ticket))
+        if (store(std::move(*footprint), ticket))
             announceInBatch();
     }
     // The last batch is not held back for the interval.

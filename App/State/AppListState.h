@@ -35,6 +35,13 @@ class AwaitedValue;
 // `footprintBatchMilliseconds` (the first at once, the others when the interval
 // ends, the last when the sweep ends). A footprint published outside the
 // sweep (a scan, a removal) is announced at once.
+//
+// The signals say what changed, so that the sidebar redraws only that:
+// `footprintsChanged` and `runningBundleIDsChanged` name the applications
+// whose size or running mark changed; `filteredAppsReplaced` tells another
+// list (new applications, another query), `filteredAppsReordered` the same
+// applications in another order (another sort, sizes while sorted by
+// size); `filteredAppsChanged` follows either.
 class AppListState : public QObject {
     Q_OBJECT
 
@@ -101,8 +108,12 @@ Q_SIGNALS:
     void queryChanged();
     void sortBySizeChanged();
     void sortAscendingChanged();
-    void runningBundleIDsChanged();
-    void footprintsChanged();
+    // `bundleIDs`: the applications that started or stopped running.
+    void runningBundleIDsChanged(const std::vector<std::string>& bundleIDs);
+    // `bundleIDs`: the applications whose footprint changed.
+    void footprintsChanged(const std::vector<std::string>& bundleIDs);
+    void filteredAppsReplaced();
+    void filteredAppsReordered();
     void filteredAppsChanged();
 
 private:
@@ -116,6 +127,10 @@ private:
     QCoro::Task<> gather(std::vector<InstalledApp> apps, std::shared_ptr<InstallationLoad> load);
     // Signals a change of `footprints`, and of the list sorted by them.
     void announceFootprints();
+    // Stores `footprint` under `request`, to be announced; whether it was.
+    bool store(AppFootprint footprint, const AppFootprintCache::Request& request);
+    // The list shown is another one, or the same one in another order.
+    void filteredAppsAre(bool reordered);
     // Announces now when the last announcement is an interval old, otherwise
     // when the interval ends.
     void announceInBatch();
@@ -134,6 +149,8 @@ private:
     // Generation of the size sweep, and the stop of its computations.
     qint64 m_sweepGeneration = 0;
     std::stop_source m_sweepStop;
+    // The applications whose footprints changed since the last announcement.
+    std::vector<std::string> m_unannounced;
     // Since the last announcement of the footprints; the pending batch's
     // announcement.
     QElapsedTimer m_sinceAnnounced;

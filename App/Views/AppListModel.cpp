@@ -4,45 +4,22 @@
 #include "App/Desktop/Workspace.h"
 #include "App/State/AppState.h"
 
-#include <unordered_map>
-
 namespace dustwick {
 
-namespace {
-
-bool sameRows(const std::vector<InstalledApp>& a, const std::vector<InstalledApp>& b) {
-    return std::equal(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [](const InstalledApp& x, const InstalledApp& y) { return x.bundleID == y.bundleID; });
-}
-
-// Whether `b` holds the rows of `a`, in any order (bundle identifiers are
-// unique in the list).
-bool sameRowSet(const std::vector<InstalledApp>& a, const std::vector<InstalledApp>& b) {
-    if (a.size() != b.size())
-        return false;
-    std::unordered_map<std::string_view, int> counts;
-    for (const InstalledApp& app : a)
-        ++counts[app.bundleID];
-    for (const InstalledApp& app : b) {
-        if (--counts[app.bundleID] < 0)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 AppListModel::AppListModel(AppState& state, Workspace& workspace, QObject* parent)
-    : QAbstractListModel(parent), m_state(state), m_workspace(workspace),
-      m_apps(state.filteredApps()) {
-    connect(&state, &AppState::filteredAppsChanged, this, &AppListModel::refresh);
-    connect(&state, &AppState::runningBundleIDsChanged, this, [this] {
-        redrawAll({isRunningRole, Qt::AccessibleTextRole});
-    });
-    connect(&state, &AppState::footprintsChanged, this, [this] {
-        redrawAll({sizeTextRole, sizeHelpRole, Qt::AccessibleTextRole});
-    });
+    : QAbstractListModel(parent), m_state(state), m_workspace(workspace) {
+    takeList();
+    AppListState& apps = state.appList();
+    connect(&apps, &AppListState::filteredAppsReplaced, this, &AppListModel::replace);
+    connect(&apps, &AppListState::filteredAppsReordered, this, &AppListModel::reorder);
+    connect(&apps, &AppListState::runningBundleIDsChanged, this,
+            [this](const std::vector<std::string>& bundleIDs) {
+                redraw(bundleIDs, {isRunningRole, Qt::AccessibleTextRole});
+            });
+    connect(&apps, &AppListState::footprintsChanged, this,
+            [this](const std::vector<std::string>& bundleIDs) {
+                redraw(bundleIDs, {sizeTextRole, sizeHelpRole, Qt::AccessibleTextRole});
+            });
 }
 
 int AppListModel::rowCount(const QModelIndex& parent) const {
@@ -89,43 +66,45 @@ QVariant AppListModel::data(const QModelIndex& index, int role) const {
 }
 
 int AppListModel::rowOf(const std::string& bundleID) const {
-    const auto found = std::find_if(m_apps.begin(), m_apps.end(), [&](const InstalledApp& app) {
-        return app.bundleID == bundleID;
-    });
-    return found == m_apps.end() ? -1 : static_cast<int>(found - m_apps.begin());
+    const auto found = m_rows.find(bundleID);
+    return found == m_rows.end() ? -1 : found->second;
 }
 
-void AppListModel::refresh() {
-    std::vector<InstalledApp> apps = m_state.filteredApps();
-    if (sameRows(apps, m_apps)) {
-        m_apps = std::move(apps);
-        redrawAll({});
-        return;
-    }
-    if (!sameRowSet(apps, m_apps)) {
-        beginResetModel();
-        m_apps = std::move(apps);
-        endResetModel();
-        return;
-    }
+void AppListModel::takeList() {
+    m_apps = m_state.filteredApps();
+    m_rows.clear();
+    for (std::size_t row = 0; row < m_apps.size(); ++row)
+        m_rows.emplace(m_apps[row].bundleID, static_cast<int>(row));
+}
+
+void AppListModel::replace() {
+    beginResetModel();
+    takeList();
+    endResetModel();
+}
+
+void AppListModel::reorder() {
     // The same rows in a new order: each persistent index follows its row.
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::unordered_map<std::string_view, int> newRows;
-    for (std::size_t row = 0; row < apps.size(); ++row)
-        newRows.emplace(apps[row].bundleID, static_cast<int>(row));
     const QModelIndexList before = persistentIndexList();
+    std::vector<std::string> moved;
+    moved.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex& old : before)
+        moved.push_back(m_apps[static_cast<std::size_t>(old.row())].bundleID);
+    takeList();
     QModelIndexList after;
     after.reserve(before.size());
-    for (const QModelIndex& old : before)
-        after.append(index(newRows.at(m_apps[static_cast<std::size_t>(old.row())].bundleID), 0));
-    m_apps = std::move(apps);
+    for (const std::string& bundleID : moved)
+        after.append(index(rowOf(bundleID), 0));
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void AppListModel::redrawAll(const QList<int>& roles) {
-    if (!m_apps.empty())
-        Q_EMIT dataChanged(index(0), index(static_cast<int>(m_apps.size()) - 1), roles);
+void AppListModel::redraw(const std::vector<std::string>& bundleIDs, const QList<int>& roles) {
+    for (const std::string& bundleID : bundleIDs) {
+        if (const int row = rowOf(bundleID); row >= 0)
+            Q_EMIT dataChanged(index(row), index(row), roles);
+    }
 }
 
 } // namespace dustwick

@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace dustwick {
@@ -14,11 +15,12 @@ class Workspace;
 
 // The sidebar's applications: one row per entry of the state's
 // `filteredApps`, in its order. A thin adapter: it keeps the list it shows
-// and asks the state for running marks and sizes when a row is drawn. When
-// the list changes it tells its views in the smallest way that holds: the
-// same rows in the same order are only redrawn, the same rows in another
-// order are moved (views keep their selection and scroll position), other
-// rows reset the model. UI thread only.
+// and asks the state for running marks and sizes when a row is drawn. It
+// follows the state's signals as they come (AppListState), each in the
+// smallest way that holds: another list resets the model; the same list in
+// another order moves the rows (views keep their selection and scroll
+// position); a size or a running mark redraws the application's row. UI
+// thread only.
 class AppListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -40,12 +42,17 @@ public:
     int rowOf(const std::string& bundleID) const;
 
 private:
-    void refresh();
-    void redrawAll(const QList<int>& roles);
+    void replace();
+    void reorder();
+    // Redraws the `roles` of the rows showing `bundleIDs`.
+    void redraw(const std::vector<std::string>& bundleIDs, const QList<int>& roles);
+    void takeList();
 
     AppState& m_state;
     Workspace& m_workspace;
     std::vector<InstalledApp> m_apps;
+    // Each application's row.
+    std::unordered_map<std::string, int> m_rows;
 };
 
 } // namespace dustwick

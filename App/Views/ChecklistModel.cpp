@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "App/Views/ChecklistModel.h"
 
+#include "App/State/ChecklistScreen.h"
 #include "App/Views/ChecklistRoles.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ QVariant ChecklistModel::data(const QModelIndex& index, int role) const {
         return {};
     const Row& row = m_rows[static_cast<std::size_t>(index.row())];
     if (!row.isSection)
-        return itemData(index, row.item, role);
+        return itemRowData(index, row.item, role);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -32,6 +33,19 @@ QVariant ChecklistModel::data(const QModelIndex& index, int role) const {
         return true;
     default:
         return {};
+    }
+}
+
+QVariant ChecklistModel::itemRowData(const QModelIndex& index, std::size_t item, int role) const {
+    switch (role) {
+    case Qt::CheckStateRole:
+        return isMarked(item) ? Qt::Checked : Qt::Unchecked;
+    case Qt::AccessibleTextRole:
+        return ChecklistRoles::accessibleText(index);
+    case ChecklistRoles::isSectionRole:
+        return false;
+    default:
+        return itemData(item, role);
     }
 }
 
@@ -66,6 +80,13 @@ void ChecklistModel::replaceRows() {
         m_rowOfItem[item] = static_cast<int>(row);
     }
     endResetModel();
+}
+
+void ChecklistModel::follow(const ChecklistScreen& screen) {
+    connect(&screen, &ChecklistScreen::rowsReplaced, this, &ChecklistModel::listReplaced);
+    connect(&screen, &ChecklistScreen::marksChanged, this, [this](int first, int last) {
+        itemsMarked(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
+    });
 }
 
 void ChecklistModel::itemsMarked(std::size_t first, std::size_t last) {

@@ -8,6 +8,8 @@
 
 namespace dustwick {
 
+class ChecklistScreen;
+
 // The base of the screens' checklists (ChecklistRoles): rows that are either
 // a section title or an item of the derived model's list, by its position
 // there. The base answers the sections, the flags and the ticks; a derived
@@ -45,18 +47,29 @@ protected:
 
     // The rows to show, from the derived model's current list.
     virtual std::vector<Row> rows() const = 0;
-    virtual QVariant itemData(const QModelIndex& index, std::size_t item, int role) const = 0;
+    // What the item shows in `role`; the base answers the tick, the
+    // accessible text and the section flag of every item itself.
+    virtual QVariant itemData(std::size_t item, int role) const = 0;
+    // Whether the item at `item` is ticked.
+    virtual bool isMarked(std::size_t item) const = 0;
     // Ticks or unticks the item at `item` in the state; the state's change
     // comes back as `itemsMarked`.
     virtual void markItem(std::size_t item, bool selected) = 0;
 
     void replaceRows();
+    // Follows the list of `screen` (which must outlive the model): a new list
+    // calls `listReplaced`, a mark `itemsMarked`.
+    void follow(const ChecklistScreen& screen);
+    // A new list of the screen followed; replaces the rows.
+    virtual void listReplaced() { replaceRows(); }
     // The items `first` to `last` of the list changed their marks.
     void itemsMarked(std::size_t first, std::size_t last);
     void everyMarkChanged();
     const std::vector<Row>& shownRows() const { return m_rows; }
 
 private:
+    QVariant itemRowData(const QModelIndex& index, std::size_t item, int role) const;
+
     std::vector<Row> m_rows;
     // For each item of the list, its row; -1 when hidden.
     std::vector<int> m_rowOfItem;

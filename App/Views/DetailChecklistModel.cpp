@@ -123,8 +123,14 @@ std::vector<ChecklistModel::Row> DetailChecklistModel::rows() const {
     return rows;
 }
 
-QVariant DetailChecklistModel::itemData(const QModelIndex& index, std::size_t item,
-                                        int role) const {
+bool DetailChecklistModel::isMarked(std::size_t item) const {
+    const std::optional<ScanResult>& scan = m_state.scan();
+    if (!scan || item > scan->items.size())
+        return false;
+    return item == 0 ? scan->appBundleSelected : scan->isSelected(urlOf(*scan, item));
+}
+
+QVariant DetailChecklistModel::itemData(std::size_t item, int role) const {
     const std::optional<ScanResult>& scan = m_state.scan();
     if (!scan || item > scan->items.size())
         return {};
@@ -134,14 +140,8 @@ QVariant DetailChecklistModel::itemData(const QModelIndex& index, std::size_t it
     switch (role) {
     case Qt::DisplayRole:
         return QString::fromStdString(FilePath::lastPathComponent(url));
-    case Qt::CheckStateRole: {
-        const bool isSelected = isBundle ? scan->appBundleSelected : scan->isSelected(url);
-        return isSelected ? Qt::Checked : Qt::Unchecked;
-    }
     case Qt::DecorationRole:
         return m_workspace.icon(url);
-    case Qt::AccessibleTextRole:
-        return accessibleText(index);
     case detailRole:
         return ParentFolder::abbreviated(url, m_state.locations().home);
     case sizeTextRole: {
@@ -183,9 +183,9 @@ void DetailChecklistModel::markItem(std::size_t item, bool selected) {
     if (!scan)
         return;
     if (item == 0)
-        m_state.setScanBundleSelected(selected);
+        m_state.selection().setBundleSelected(selected);
     else
-        m_state.setScanItemSelected(urlOf(*scan, item), selected);
+        m_state.selection().setItemSelected(urlOf(*scan, item), selected);
 }
 
 } // namespace dustwick

@@ -39,7 +39,8 @@ public:
 
 protected:
     std::vector<Row> rows() const override;
-    QVariant itemData(const QModelIndex& index, std::size_t item, int role) const override;
+    QVariant itemData(std::size_t item, int role) const override;
+    bool isMarked(std::size_t item) const override;
     void markItem(std::size_t item, bool selected) override;
 
 private:

@@ -17,11 +17,7 @@ const std::vector<SelectableCache> noCaches;
 
 DevCacheListModel::DevCacheListModel(AppState& state, QObject* parent)
     : ChecklistModel(parent), m_state(state) {
-    CachesScreen& screen = state.cachesScreen();
-    connect(&screen, &ChecklistScreen::rowsReplaced, this, &DevCacheListModel::replaceRows);
-    connect(&screen, &ChecklistScreen::marksChanged, this, [this](int first, int last) {
-        itemsMarked(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
-    });
+    follow(state.cachesScreen());
     replaceRows();
 }
 
@@ -37,18 +33,12 @@ std::vector<ChecklistModel::Row> DevCacheListModel::rows() const {
     return shown;
 }
 
-QVariant DevCacheListModel::itemData(const QModelIndex& index, std::size_t item, int role) const {
+QVariant DevCacheListModel::itemData(std::size_t item, int role) const {
     const SelectableCache& cache = caches()[item];
     const DevCacheLocation& location = cache.status.location;
     switch (role) {
     case Qt::DisplayRole:
         return QString::fromStdString(location.name);
-    case Qt::CheckStateRole:
-        return cache.isSelected ? Qt::Checked : Qt::Unchecked;
-    case Qt::AccessibleTextRole:
-        return ChecklistRoles::accessibleText(index);
-    case ChecklistRoles::isSectionRole:
-        return false;
     case ChecklistRoles::symbolRole:
         return static_cast<int>(Symbol::folder);
     case ChecklistRoles::detailRole:
@@ -64,8 +54,12 @@ QVariant DevCacheListModel::itemData(const QModelIndex& index, std::size_t item,
     }
 }
 
+bool DevCacheListModel::isMarked(std::size_t item) const {
+    return caches()[item].isSelected;
+}
+
 void DevCacheListModel::markItem(std::size_t item, bool selected) {
-    m_state.setCacheSelected(caches()[item].id(), selected);
+    m_state.cachesScreen().setMarked(caches()[item].id(), selected);
 }
 
 } // namespace dustwick

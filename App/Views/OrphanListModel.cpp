@@ -22,19 +22,15 @@ const std::vector<SelectableItem> noOrphans;
 
 OrphanListModel::OrphanListModel(AppState& state, Workspace& workspace, QObject* parent)
     : ChecklistModel(parent), m_state(state), m_workspace(workspace) {
-    OrphansScreen& screen = state.orphansScreen();
-    connect(&screen, &ChecklistScreen::rowsReplaced, this, &OrphanListModel::follow);
-    connect(&screen, &ChecklistScreen::marksChanged, this, [this](int first, int last) {
-        itemsMarked(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
-    });
-    follow();
+    follow(state.orphansScreen());
+    listReplaced();
 }
 
 const std::vector<SelectableItem>& OrphanListModel::orphans() const {
     return m_state.orphans() ? *m_state.orphans() : noOrphans;
 }
 
-QVariant OrphanListModel::itemData(const QModelIndex& index, std::size_t item, int role) const {
+QVariant OrphanListModel::itemData(std::size_t item, int role) const {
     const SelectableItem& orphan = orphans()[item];
     const LeftoverItem& leftover = orphan.item;
     switch (role) {
@@ -42,12 +38,6 @@ QVariant OrphanListModel::itemData(const QModelIndex& index, std::size_t item, i
         return QtPath::text(leftover.url.filename());
     case Qt::DecorationRole:
         return m_workspace.icon(leftover.url);
-    case Qt::CheckStateRole:
-        return orphan.isSelected ? Qt::Checked : Qt::Unchecked;
-    case Qt::AccessibleTextRole:
-        return ChecklistRoles::accessibleText(index);
-    case ChecklistRoles::isSectionRole:
-        return false;
     case ChecklistRoles::detailRole:
         return ParentFolder::abbreviated(leftover.url, m_state.locations().home);
     case ChecklistRoles::sizeTextRole:
@@ -65,8 +55,12 @@ QVariant OrphanListModel::itemData(const QModelIndex& index, std::size_t item, i
     }
 }
 
+bool OrphanListModel::isMarked(std::size_t item) const {
+    return orphans()[item].isSelected;
+}
+
 void OrphanListModel::markItem(std::size_t item, bool selected) {
-    m_state.setOrphanSelected(orphans()[item].id(), selected);
+    m_state.orphansScreen().setMarked(orphans()[item].id(), selected);
 }
 
 void OrphanListModel::setFilter(const QString& filter) {
@@ -97,7 +91,7 @@ bool OrphanListModel::isEveryShownSelected() const {
     return any;
 }
 
-void OrphanListModel::follow() {
+void OrphanListModel::listReplaced() {
     // The paths and their twins are worked out once per list.
     std::vector<std::string> paths;
     paths.reserve(orphans().size());

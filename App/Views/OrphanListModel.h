@@ -43,11 +43,13 @@ public:
 
 protected:
     std::vector<Row> rows() const override;
-    QVariant itemData(const QModelIndex& index, std::size_t item, int role) const override;
+    QVariant itemData(std::size_t item, int role) const override;
+    bool isMarked(std::size_t item) const override;
     void markItem(std::size_t item, bool selected) override;
+    // Folds the new list's paths for the filter, then replaces the rows.
+    void listReplaced() override;
 
 private:
-    void follow();
     const std::vector<SelectableItem>& orphans() const;
 
     AppState& m_state;

@@ -118,8 +118,9 @@ Sidebar::Sidebar(AppState& state, Workspace& workspace, QWidget* parent)
     connect(m_apps, &QAbstractItemModel::layoutChanged, this, &Sidebar::showSelection);
 
     connect(m_byName, &QAbstractButton::clicked, this,
-            [this] { m_state.selectSidebarSort(false); });
-    connect(m_bySize, &QAbstractButton::clicked, this, [this] { m_state.selectSidebarSort(true); });
+            [this] { m_state.appList().selectSort(false); });
+    connect(m_bySize, &QAbstractButton::clicked, this,
+            [this] { m_state.appList().selectSort(true); });
     connect(&m_state, &AppState::sidebarSortBySizeChanged, this, &Sidebar::showSort);
     connect(&m_state, &AppState::sidebarSortAscendingChanged, this, &Sidebar::showSort);
     m_byName->setObjectName(QStringLiteral("sortByNameButton"));

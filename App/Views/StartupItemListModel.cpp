@@ -7,7 +7,8 @@ namespace dustwick {
 
 StartupItemListModel::StartupItemListModel(AppState& state, QObject* parent)
     : QAbstractListModel(parent), m_state(state) {
-    connect(&state, &AppState::staleBackgroundItemsChanged, this, &StartupItemListModel::refresh);
+    connect(&state.startupScreen(), &ChecklistScreen::rowsReplaced, this,
+            &StartupItemListModel::refresh);
     refresh();
 }
 
@@ -62,7 +63,7 @@ QVariant StartupItemListModel::data(const QModelIndex& index, int role) const {
 
 void StartupItemListModel::refresh() {
     beginResetModel();
-    m_items = m_state.staleBackgroundItems().value_or(std::vector<StaleBackgroundItem>{});
+    m_items = m_state.startupScreen().rows().value_or(std::vector<StaleBackgroundItem>{});
     endResetModel();
 }
 

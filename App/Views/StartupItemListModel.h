@@ -10,9 +10,10 @@ namespace dustwick {
 
 class AppState;
 
-// The startup screen's rows: one per entry of the state's
-// `staleBackgroundItems`, in its order; none while the list is none. Read
-// only: the entries have no check marks. UI thread only.
+// The startup screen's rows: one per entry of the state's startup screen
+// (StartupScreen), in its order; none while the list is none. Read only:
+// the entries have no check marks, so the one change it follows is a new
+// list, which resets the model once. UI thread only.
 class StartupItemListModel : public QAbstractListModel {
     Q_OBJECT
 

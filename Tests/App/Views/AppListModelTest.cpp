@@ -77,5 +77,53 @@ TEST_F(AppListModelTest, ShowsTheBundlesIconAndNoSizeUntilOneIsKnown) {
               QStringLiteral("App bundle only; scanning associated files…"));
 }
 
+// A size or a running mark redraws the one row of its application; the
+// list sorted by name neither moves nor resets.
+TEST_F(AppListModelTest, ASizeOrARunningMarkRedrawsItsRowOnly) {
+    mac.pools->hold(Priority::utility);
+    mac.pools->hold(Priority::background);
+    mac.loadApps();
+    AppListModel model(*mac.state, workspace);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy moves(&model, &QAbstractItemModel::layoutChanged);
+    const int birch = model.rowOf("org.birch");
+    const auto onlyBirch = [&](const QList<int>& roles) {
+        ASSERT_EQ(changes.size(), 1);
+        EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), birch);
+        EXPECT_EQ(changes[0][1].value<QModelIndex>().row(), birch);
+        EXPECT_EQ(changes[0][2].value<QList<int>>(), roles);
+        changes.clear();
+    };
+
+    AppListState& apps = mac.state->appList();
+    apps.publish(AppFootprint(4096, {}, {}, false), apps.beginScan("org.birch"));
+    onlyBirch({AppListModel::sizeTextRole, AppListModel::sizeHelpRole, Qt::AccessibleTextRole});
+    EXPECT_TRUE(model.index(birch).data(AppListModel::sizeTextRole).isValid());
+
+    mac.running->setRunning({"org.birch"});
+    QCoro::waitFor(mac.state->refreshRunningApps());
+    onlyBirch({AppListModel::isRunningRole, Qt::AccessibleTextRole});
+    EXPECT_TRUE(model.index(birch).data(AppListModel::isRunningRole).toBool());
+    // The same applications running again change nothing.
+    QCoro::waitFor(mac.state->refreshRunningApps());
+    EXPECT_EQ(changes.size(), 0);
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(moves.size(), 0);
+}
+
+// Another query is another list: one reset, and each row still answers for
+// its own application.
+TEST_F(AppListModelTest, AnotherQueryResetsTheModelOnce) {
+    mac.loadApps();
+    AppListModel model(*mac.state, workspace);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    mac.state->appList().setQuery(QStringLiteral("cob"));
+    EXPECT_EQ(resets.size(), 1);
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.rowOf("io.cobalt"), 0);
+    EXPECT_EQ(model.rowOf("com.acme"), -1);
+}
+
 } // namespace
 } // namespace dustwick
