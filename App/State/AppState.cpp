@@ -353,9 +353,11 @@ QCoro::Task<> AppState::loadBackgroundItems(std::optional<qint64> generation) {
         m_startup->setDatabaseUnreadable(false);
         co_return;
     }
-    const std::optional<std::string> dump = co_await m_helper->readBackgroundItems();
-    if (!self)
-        co_return;
+    // The daemon is read as the removal calls it: synchronously, on a pool.
+    auto reading = onPool(*m_pools, Priority::standard, this, [services = removalServices()] {
+        return services.readBackgroundItems();
+    });
+    const std::optional<std::string> dump = co_await reading;
     // An enabled daemon that gives no dump is a failure to read, which the
     // screen names; an empty list would claim that nothing is left behind.
     if (!dump) {
@@ -416,6 +418,11 @@ QCoro::Task<> AppState::cleanSelectedCaches() {
 
 // MARK: - Removal
 
+RemovalServices AppState::removalServices() const {
+    return RemovalServices(m_locations, m_helper->status() == HelperStatus::enabled,
+                           m_helper->endpoint());
+}
+
 QCoro::Task<> AppState::removeSelected() {
     // A second press would move, or fail on, what the first one is moving.
     if (isRemoving() || !scan())
@@ -448,8 +455,7 @@ QCoro::Task<> AppState::removeSelected() {
     m_removal->setIsRemoving(true);
     // The daemon's status is read here, on this thread; the work calls the
     // daemon (synchronously, on the pool's thread) only when it was enabled.
-    const RemovalServices services(m_locations, m_helper->status() == HelperStatus::enabled,
-                                   m_helper->endpoint());
+    const RemovalServices services = removalServices();
     // One piece of work, so that the moves keep their order.
     auto moving = onPool(*m_pools, Priority::standard, this, [working, services] {
         return RemovalFlow::moveSelected(working, services);

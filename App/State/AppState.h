@@ -14,6 +14,7 @@
 #include "Model/SelectableItem.h"
 #include "Model/StaleBackgroundItem.h"
 #include "Platform/Locations.h"
+#include "Remove/RemovalServices.h"
 #include "Scan/AppFootprintCache.h"
 #include "Scan/ScanResult.h"
 
@@ -284,6 +285,9 @@ private:
     // Empties the lists of the screens other than `kept`.
     void clearScreensBut(std::optional<Screen> kept);
     QCoro::Task<> scanApp(InstalledApp app, qint64 generation);
+    // The one way to the daemon and the Trash, for work on the pools: the
+    // daemon is called only while its status read enabled.
+    RemovalServices removalServices() const;
 
     // The property system's writers, for the tests.
     void setApps(std::vector<InstalledApp> apps) { m_appList->setApps(std::move(apps)); }

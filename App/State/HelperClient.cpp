@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "App/State/HelperClient.h"
 
-#include "Remove/HelperCalls.h"
-
-#include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace dustwick {
 
@@ -56,25 +52,6 @@ QCoro::Task<HelperStatus> HelperClient::readStatus() {
         Q_EMIT statusChanged(status);
     }
     co_return status;
-}
-
-// The futures are named: g++ 12 mishandles temporaries that live across a
-// co_await in the same full-expression.
-QCoro::Task<HelperReply::Dictionary>
-HelperClient::trashSystemItems(std::vector<std::filesystem::path> urls) {
-    QFuture<HelperReply::Dictionary> call =
-        QtConcurrent::run(&m_callPool, [urls = std::move(urls), socket = m_endpoint.socket] {
-            return HelperCalls::trashSystemItems(urls, socket);
-        });
-    co_return co_await call;
-}
-
-QCoro::Task<std::optional<std::string>> HelperClient::readBackgroundItems() {
-    QFuture<std::optional<std::string>> call =
-        QtConcurrent::run(&m_callPool, [socket = m_endpoint.socket] {
-            return HelperCalls::readBackgroundItems(socket);
-        });
-    co_return co_await call;
 }
 
 } // namespace dustwick

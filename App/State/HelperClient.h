@@ -3,32 +3,25 @@
 
 #include "App/State/HelperStatus.h"
 #include "App/State/ServiceManager.h"
-#include "Protocol/HelperReply.h"
 #include "Remove/HelperEndpoint.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
-#include <vector>
 
 namespace dustwick {
 
 // The application's side of the helper daemon, on the UI thread: it registers
 // the daemon with the service manager and keeps the last registration status
-// read, for the views to observe, and it makes the two calls the application
-// needs. Each call runs the library's synchronous call, with its fallback, on
-// a thread pool of the client's own, so the UI thread never waits; a call
-// opens one connection and takes one result (the daemon's reply, or the
-// fallback when the connection fails first). The client must be used and
+// read, for the views to observe, and it knows where the daemon listens
+// (`endpoint`). It makes no call to the daemon itself: the state's work does,
+// on its pools, through RemovalServices. The client must be used and
 // destroyed on the thread it was created on; a coroutine still running when
-// it is destroyed finishes without touching it. Destruction waits for calls
-// already running on the pool.
+// it is destroyed finishes without touching it.
 class HelperClient : public QObject {
     Q_OBJECT
     Q_PROPERTY(dustwick::HelperStatus status READ status NOTIFY statusChanged)
@@ -73,16 +66,6 @@ public:
     // only the last one started may change it.
     QCoro::Task<> refreshStatus();
 
-    // Asks the daemon to move `urls` (each sent as its path text, as is) to
-    // the calling user's Trash. The daemon's reply: path to message for each
-    // item not moved cleanly; on any connection failure, every path maps to
-    // "helper connection failed".
-    QCoro::Task<HelperReply::Dictionary> trashSystemItems(std::vector<std::filesystem::path> urls);
-
-    // The daemon's dump of the background-task database; nothing when it had
-    // none to give or the connection failed.
-    QCoro::Task<std::optional<std::string>> readBackgroundItems();
-
 Q_SIGNALS:
     // Emitted only when the status really changes.
     void statusChanged(dustwick::HelperStatus status);
@@ -97,11 +80,6 @@ private:
     // Counts status reads started, so that an older read that ends late is
     // dropped.
     quint64 m_statusReads = 0;
-    // The calls wait on a socket, not on the processor, and a trash call
-    // waits as long as the daemon takes: their own pool keeps them from
-    // holding threads that scans need. Declared last, so destroyed first:
-    // it waits for the calls still running.
-    QThreadPool m_callPool;
 };
 
 } // namespace dustwick

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// HelperClient's calls end to end over a real socket: against the daemon's
-// test variant, which serves this test program, and against a stand-in that
-// fails after replying.
-#include "App/State/HelperClient.h"
-#include "FakeServiceManager.h"
+// The window's one way to the daemon, end to end over a real socket: the
+// calls of RemovalServices as the state makes them on its pools, against the
+// daemon's test variant, which serves this test program, and against a
+// stand-in that fails after replying.
 #include "Protocol/HelperFrame.h"
 #include "Protocol/HelperProtocol.h"
+#include "Protocol/HelperReply.h"
+#include "Remove/RemovalServices.h"
 #include "Support/ChildProcess.h"
 #include "Support/HelperDaemonProcess.h"
 #include "Support/TemporaryFolder.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoroTask>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -35,8 +35,9 @@ using namespace std::chrono_literals;
 
 const std::string connectionFailed(HelperProtocol::connectionFailedMessage);
 
-HelperClient clientFor(const fs::path& socket) {
-    return HelperClient(std::make_unique<test::FakeServiceManager>(), socket, [] {});
+// The services of a window whose daemon is enabled and listens at `socket`.
+RemovalServices servicesFor(const fs::path& socket) {
+    return RemovalServices(Locations(), true, HelperEndpoint::at(socket, "/"));
 }
 
 std::string text(const HelperReply::Dictionary& reply) {
@@ -50,20 +51,20 @@ std::string text(const std::optional<std::string>& dump) {
     return dump.value_or("nothing");
 }
 
-TEST(HelperClientWithoutDaemonTest, EveryPathCarriesTheConnectionFailureAndTheReadHasNothing) {
+TEST(DaemonCallsWithoutDaemonTest, EveryPathCarriesTheConnectionFailureAndTheReadHasNothing) {
     test::TemporaryFolder folder;
     const fs::path socket = folder.path() / "helper.socket";
-    HelperClient client = clientFor(socket);
-    EXPECT_EQ(QCoro::waitFor(client.trashSystemItems({"/Library/Caches/a", "/Applications/B.app"})),
+    const RemovalServices services = servicesFor(socket);
+    EXPECT_EQ(services.trashSystemItems({"/Library/Caches/a", "/Applications/B.app"}),
               (HelperReply::Dictionary{{"/Applications/B.app", connectionFailed},
                                        {"/Library/Caches/a", connectionFailed}}));
-    EXPECT_EQ(QCoro::waitFor(client.readBackgroundItems()), std::nullopt);
+    EXPECT_EQ(services.readBackgroundItems(), std::nullopt);
 }
 
 // The daemon's test variant serves this test program; it refuses root
 // clients, so the client runs in a child as the unprivileged user, which the
 // daemon counts as administrator or not as the test asks.
-class HelperClientCallsTest : public testing::Test {
+class DaemonCallsTest : public testing::Test {
 protected:
     void SetUp() override {
         if (::geteuid() != 0)
@@ -93,21 +94,19 @@ protected:
 
     // What `call` makes of a client of the test's socket, in a child that
     // runs as the unprivileged user.
-    std::string asUnprivilegedClient(const std::function<std::string(HelperClient&)>& call) const {
-        return test::runAsUnprivilegedUser([&] {
-            HelperClient client = clientFor(m_socket);
-            return call(client);
-        });
+    std::string
+    asUnprivilegedClient(const std::function<std::string(const RemovalServices&)>& call) const {
+        return test::runAsUnprivilegedUser([&] { return call(servicesFor(m_socket)); });
     }
 
     test::TemporaryFolder m_folder;
     fs::path m_socket = m_folder.path() / "helper.socket";
 };
 
-TEST_F(HelperClientCallsTest, EmptyTrashCallMakesTheRoundTripAndAnswersNothingToReport) {
+TEST_F(DaemonCallsTest, EmptyTrashCallMakesTheRoundTripAndAnswersNothingToReport) {
     const auto daemon = startDaemon(true);
-    EXPECT_EQ(asUnprivilegedClient([](HelperClient& client) {
-                  return "answered: " + text(QCoro::waitFor(client.trashSystemItems({})));
+    EXPECT_EQ(asUnprivilegedClient([](const RemovalServices& services) {
+                  return "answered: " + text(services.trashSystemItems({}));
               }),
               "answered: ");
     // The daemon ends about a second after it has answered a trash request:
@@ -115,9 +114,9 @@ TEST_F(HelperClientCallsTest, EmptyTrashCallMakesTheRoundTripAndAnswersNothingTo
     EXPECT_EQ(daemon->exitStatusWithin(10s), 0);
 }
 
-TEST_F(HelperClientCallsTest, ReadAnsweredNilIsNothingAsForAFailedConnection) {
-    const auto read = [](HelperClient& client) {
-        return text(QCoro::waitFor(client.readBackgroundItems()));
+TEST_F(DaemonCallsTest, ReadAnsweredNilIsNothingAsForAFailedConnection) {
+    const auto read = [](const RemovalServices& services) {
+        return text(services.readBackgroundItems());
     };
     // Nothing listens yet.
     EXPECT_EQ(asUnprivilegedClient(read), "nothing");
@@ -164,20 +163,20 @@ private:
     std::optional<test::ChildProcess> m_child;
 };
 
-TEST(HelperClientReplyTest, ReplyThatArrivedStandsWhenTheConnectionThenFails) {
+TEST(DaemonCallsReplyTest, ReplyThatArrivedStandsWhenTheConnectionThenFails) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the client trusts only a daemon running as root: needs root";
     test::TemporaryFolder folder;
     const fs::path socket = folder.path() / "helper.socket";
-    HelperClient client = clientFor(socket);
+    const RemovalServices services = servicesFor(socket);
     {
         const DaemonThatDiesAfterReplying daemon(socket, R"({"reply":{"/a":"first"}})");
-        EXPECT_EQ(QCoro::waitFor(client.trashSystemItems({"/a", "/b"})),
+        EXPECT_EQ(services.trashSystemItems({"/a", "/b"}),
                   (HelperReply::Dictionary{{"/a", "first"}}));
     }
     fs::remove(socket);
     const DaemonThatDiesAfterReplying daemon(socket, R"({"reply":"the dump"})");
-    EXPECT_EQ(QCoro::waitFor(client.readBackgroundItems()), "the dump");
+    EXPECT_EQ(services.readBackgroundItems(), "the dump");
 }
 
 } // namespace
