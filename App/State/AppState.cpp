@@ -8,7 +8,6 @@
 #include "App/State/SystemRunningApplications.h"
 #include "App/State/ThreadWorkPools.h"
 #include "Inventory/AppInventory.h"
-#include "Platform/FilePath.h"
 #include "Remove/RemovalFlow.h"
 #include "Remove/RemovalServices.h"
 #include "Remove/Trasher.h"
@@ -16,7 +15,6 @@
 #include "Scan/Installation.h"
 
 #include <QPointer>
-#include <QStringList>
 #include <QUrl>
 #include <algorithm>
 #include <set>
@@ -38,13 +36,6 @@ const InstalledApp* findApp(const std::vector<InstalledApp>& apps, const std::st
     return found == apps.end() ? nullptr : &*found;
 }
 
-// The lines of a clean's failures as `removalError` holds them.
-std::optional<QString> joinedLines(const QStringList& lines) {
-    if (lines.isEmpty())
-        return std::nullopt;
-    return lines.join(QLatin1Char('\n'));
-}
-
 QString text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
@@ -53,6 +44,27 @@ std::optional<QString> text(const std::optional<std::string>& utf8) {
     if (!utf8)
         return std::nullopt;
     return text(*utf8);
+}
+
+// Moves the ticked rows of a screen's list to the Trash through `services`,
+// one after another on this thread (each is a rename); the failures as
+// `removalError` holds them, the same lines a removal gives
+// (RemovalFailure). `item` gives a row's URL, and its name where that is not
+// the URL's last component.
+template <class Row, class Item>
+std::optional<QString> trashMarked(const std::vector<Row>& rows, const RemovalServices& services,
+                                   Item item) {
+    std::vector<RemovalFailure> failures;
+    for (const Row& row : rows) {
+        if (!row.isSelected)
+            continue;
+        RemovalFailure failure = item(row);
+        if (const auto moved = services.trash(failure.url); !moved) {
+            failure.detail = Trasher::localizedDescription(moved.error());
+            failures.push_back(std::move(failure));
+        }
+    }
+    return text(RemovalFlow::removalError(RemovalFailure::lines(failures)));
 }
 
 // The rows of a freshly loaded list: every mark off.
@@ -389,30 +401,20 @@ QCoro::Task<> AppState::cleanSelectedOrphans() {
     if (!orphans())
         co_return;
     // The list is not edited: the reload replaces it.
-    QStringList failures;
-    for (const SelectableItem& row : *orphans()) {
-        if (!row.isSelected)
-            continue;
-        if (const auto moved = Trasher::trash(row.item.url, m_locations); !moved)
-            failures.append(
-                text(StateWork::failureLine(FilePath::childName(row.item.url), moved.error())));
-    }
-    m_removal->setError(joinedLines(failures));
+    m_removal->setError(trashMarked(*orphans(), removalServices(), [](const SelectableItem& row) {
+        return RemovalFailure{.url = row.item.url};
+    }));
     co_await loadOrphans();
 }
 
 QCoro::Task<> AppState::cleanSelectedCaches() {
     if (!devCaches())
         co_return;
-    QStringList failures;
-    for (const SelectableCache& row : *devCaches()) {
-        if (!row.isSelected)
-            continue;
-        const DevCacheLocation& location = row.status.location;
-        if (const auto moved = Trasher::trash(location.url, m_locations); !moved)
-            failures.append(text(StateWork::failureLine(location.name, moved.error())));
-    }
-    m_removal->setError(joinedLines(failures));
+    m_removal->setError(
+        trashMarked(*devCaches(), removalServices(), [](const SelectableCache& row) {
+            const DevCacheLocation& location = row.status.location;
+            return RemovalFailure{.url = location.url, .name = location.name};
+        }));
     co_await loadDevCaches();
 }
 

@@ -97,8 +97,4 @@ std::vector<DevCacheStatus> largestFirst(std::vector<DevCacheStatus> caches) {
     return caches;
 }
 
-std::string failureLine(std::string_view name, const TrashFailure& failure) {
-    return std::string(name) + ": " + Trasher::localizedDescription(failure);
-}
-
 } // namespace dustwick::StateWork

@@ -9,7 +9,6 @@
 #include "Model/LeftoverItem.h"
 #include "Platform/Locations.h"
 #include "Platform/Stopped.h"
-#include "Remove/Trasher.h"
 #include "Scan/AppFootprint.h"
 #include "Scan/BundleMeasurement.h"
 #include "Scan/Installation.h"
@@ -23,7 +22,6 @@
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -96,9 +94,5 @@ presentCaches(const std::filesystem::path& home, const std::stop_token& stop = {
 
 // `caches` stably sorted largest first, an unknown size counting 0.
 [[nodiscard]] std::vector<DevCacheStatus> largestFirst(std::vector<DevCacheStatus> caches);
-
-// The line that reports a failed move of the item called `name`: the name,
-// ": " and the failure's description.
-[[nodiscard]] std::string failureLine(std::string_view name, const TrashFailure& failure);
 
 } // namespace dustwick::StateWork

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Remove/RemovalFailure.h"
 
+#include "Remove/Trasher.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -85,6 +87,24 @@ TEST(RemovalFailureTest, SkippedSystemItemsShareALineThatCountsThem) {
                 ElementsAre("1 system items skipped \u2014 enable the Dustwick helper first.",
                             "1 system items skipped \u2014 " + notServed + ".",
                             "1 system items skipped \u2014 enable the Dustwick helper first."));
+}
+
+// A failed move of a screen's item (the window's cleans): named by its name
+// where it has one (a developer cache's title), by its last component
+// otherwise, followed by the Trash's description of the failure.
+TEST(RemovalFailureTest, AFailedMoveNamesTheItemByItsNameOrItsLastComponent) {
+    const std::string protectedFolder =
+        Trasher::localizedDescription(TrashError::protectedPath("/Users/someone/.npm/_cacache"));
+    EXPECT_EQ((RemovalFailure{.url = "/Users/someone/Library/Caches/org.gone.app",
+                              .detail = "permission denied"}
+                   .line()),
+              "org.gone.app: permission denied");
+    EXPECT_EQ((RemovalFailure{.url = "/Users/someone/.npm/_cacache",
+                              .detail = protectedFolder,
+                              .name = "npm cache"}
+                   .line()),
+              "npm cache: The operation couldn\u2019t be completed: protected folders are never "
+              "moved.");
 }
 
 } // namespace

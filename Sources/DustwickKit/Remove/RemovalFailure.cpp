@@ -19,8 +19,10 @@ bool sameLine(const RemovalFailure& a, const RemovalFailure& b) {
     return sharesLine(a.reason) && a.reason == b.reason && a.detail == b.detail;
 }
 
-std::string itemLine(const std::filesystem::path& url, std::string_view what) {
-    return FilePath::lastPathComponent(url) + ": " + std::string(what);
+std::string itemLine(const RemovalFailure& failure, std::string_view what) {
+    const std::string name =
+        failure.name.empty() ? FilePath::lastPathComponent(failure.url) : failure.name;
+    return name + ": " + std::string(what);
 }
 
 } // namespace
@@ -33,16 +35,16 @@ std::string RemovalFailure::line(std::size_t count) const {
     case Reason::systemItemNotForHelper:
         return std::to_string(count) + " system items skipped \u2014 " + detail + ".";
     case Reason::bundleNotForHelper:
-        return itemLine(url, "not moved \u2014 " + detail + ".");
+        return itemLine(*this, "not moved \u2014 " + detail + ".");
     case Reason::linkedBundle:
-        return itemLine(url, "it is a link to " + detail + "; remove the application there.");
+        return itemLine(*this, "it is a link to " + detail + "; remove the application there.");
     case Reason::notMoved:
     case Reason::helperRefused:
     case Reason::helperUnreachable:
     case Reason::partlyHandedOver:
         break;
     }
-    return itemLine(url, detail);
+    return itemLine(*this, detail);
 }
 
 std::vector<std::string> RemovalFailure::lines(const std::vector<RemovalFailure>& failures) {

@@ -39,13 +39,17 @@ struct RemovalFailure {
 
     std::filesystem::path url;
     Reason reason = Reason::notMoved;
-    std::string detail;
+    std::string detail = {};
+    // What the user calls the item where the URL's last component would not
+    // say it (a developer cache's title); empty for that component.
+    std::string name = {};
 
     // Whether the item is in the Trash all the same.
     [[nodiscard]] bool isMoved() const { return reason == Reason::partlyHandedOver; }
 
     // The lines the user is shown for `failures`, in their order: "FILE: "
-    // and what happened, FILE being the URL's last component, for one item.
+    // and what happened, FILE being `name` or else the URL's last component,
+    // for one item.
     // The system items skipped for one reason share one line, the count
     // first: "N system items skipped — enable the Dustwick helper first." or
     // "N system items skipped — WHY.".

@@ -6,7 +6,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -38,15 +37,6 @@ TEST(StateWorkTest, CachesOfUnknownSizeFollowTheMeasuredOnesInCatalogueOrder) {
               cache("cargo", 0), cache("go", 4096)}))
         ids.push_back(status.id());
     EXPECT_THAT(ids, ElementsAre("go", "pip", "npm", "yarn", "cargo"));
-}
-
-TEST(StateWorkTest, FailureLineNamesTheItemAndGivesTheReason) {
-    const PlatformError refused = PlatformError::writing("/Users/someone/Library/Caches/x", EACCES);
-    EXPECT_EQ(StateWork::failureLine("org.gone.app", refused),
-              "org.gone.app: " + refused.description);
-    EXPECT_EQ(StateWork::failureLine("npm cache", TrashError::protectedPath("/Users/someone")),
-              "npm cache: The operation couldn\u2019t be completed: protected folders are never "
-              "moved.");
 }
 
 } // namespace
