@@ -230,17 +230,12 @@ public:
     // started meanwhile; the rest is written regardless.
     QCoro::Task<> removeSelected();
 
-    // The check marks, as the screens set them; each does nothing while its
-    // list is none. `scan`: one leftover by URL, the bundle, the confident
-    // set, everything (ScanResult's selection rules).
+    // Check marks as a person sets them, for the demo and the window tests;
+    // each does nothing while its list is none. The screens set theirs on
+    // the slices. `scan`: one leftover by URL (ScanResult's selection rules).
     void setScanItemSelected(const std::filesystem::path& url, bool selected) {
         m_selection->setItemSelected(url, selected);
     }
-    void setScanBundleSelected(bool selected) { m_selection->setBundleSelected(selected); }
-    void setScanConfidentSetSelected(bool selected) {
-        m_selection->setConfidentSetSelected(selected);
-    }
-    void setScanEverythingSelected(bool selected) { m_selection->setEverythingSelected(selected); }
     void setOrphanSelected(const std::filesystem::path& url, bool selected) {
         m_orphans->setMarked(url, selected);
     }

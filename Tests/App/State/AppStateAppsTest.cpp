@@ -42,7 +42,7 @@ protected:
     AppState& state() { return *fixture.state; }
 
     const InstalledApp& listed(const std::string& bundleID) {
-        const auto& apps = state().apps();
+        const auto& apps = state().appList().apps();
         return *std::find_if(apps.begin(), apps.end(),
                              [&](const InstalledApp& each) { return each.bundleID == bundleID; });
     }
@@ -50,13 +50,13 @@ protected:
     // The footprint of the listed application `bundleID` as a scan of its
     // own computes it now, with the extended matching.
     AppFootprint scannedNow(const std::string& bundleID) {
-        return *AppFootprint::scan(listed(bundleID),
-                                   Installation::gather(fixture.locations(), state().apps()),
-                                   LeftoverScanner::forCurrentUser(fixture.locations()));
+        return *AppFootprint::scan(
+            listed(bundleID), Installation::gather(fixture.locations(), state().appList().apps()),
+            LeftoverScanner::forCurrentUser(fixture.locations()));
     }
 
     void expectFootprint(const std::string& bundleID, const AppFootprint& expected) {
-        const auto stored = state().footprints()[bundleID];
+        const auto stored = state().appList().footprints()[bundleID];
         ASSERT_TRUE(stored) << bundleID << " has no footprint";
         EXPECT_EQ(stored->bundleSize(), expected.bundleSize()) << bundleID;
         EXPECT_EQ(stored->items(), expected.items()) << bundleID;
@@ -77,11 +77,11 @@ TEST_F(AppStateAppsTest, LoadListsTheApplicationsAndTheSweepPublishesEveryFullFo
     fixture.loadApps();
 
     EXPECT_THAT(fixture.shownBundleIDs(), ElementsAre(ferngrid, quillmark));
-    EXPECT_EQ(state().runningBundleIDs(),
+    EXPECT_EQ(state().appList().runningBundleIDs(),
               (std::unordered_set<std::string>{quillmark, "org.elsewhere.tool"}));
     expectFootprint(ferngrid, scannedNow(ferngrid));
     expectFootprint(quillmark, scannedNow(quillmark));
-    EXPECT_FALSE(state().footprints()[quillmark]->items().empty());
+    EXPECT_FALSE(state().appList().footprints()[quillmark]->items().empty());
 }
 
 TEST_F(AppStateAppsTest, BundleSizesComeFirstThenTheFullFootprintsOneAtATime) {
@@ -139,7 +139,7 @@ TEST_F(AppStateAppsTest, ApplicationSelectedWhileTheSweepRunsIsNotScannedAgainBy
     ASSERT_EQ(fixture.pools->waiting(Priority::background), 1u); // Ferngrid's, first by name
 
     fixture.select(quillmark); // its scan runs on the standard pool, at once here
-    ASSERT_TRUE(state().scan());
+    ASSERT_TRUE(state().selection().scan());
     expectFootprint(quillmark, scannedNow(quillmark));
 
     fixture.pools->runNext(Priority::background);
@@ -160,7 +160,7 @@ TEST_F(AppStateAppsTest, TheSweepAndTheSelectionsScanCountWhatTheExtendedRulesAd
             .parent_path();
     fixture.loadApps();
 
-    const auto swept = state().footprints()[quillmark];
+    const auto swept = state().appList().footprints()[quillmark];
     ASSERT_TRUE(swept);
     const auto added =
         std::find_if(swept->items().begin(), swept->items().end(),
@@ -170,9 +170,9 @@ TEST_F(AppStateAppsTest, TheSweepAndTheSelectionsScanCountWhatTheExtendedRulesAd
     expectFootprint(quillmark, scannedNow(quillmark));
 
     fixture.select(quillmark);
-    ASSERT_TRUE(state().scan());
-    EXPECT_TRUE(state().scan()->isSelected(container));
-    EXPECT_EQ(state().scan()->footprint().totalSize(), swept->totalSize());
+    ASSERT_TRUE(state().selection().scan());
+    EXPECT_TRUE(state().selection().scan()->isSelected(container));
+    EXPECT_EQ(state().selection().scan()->footprint().totalSize(), swept->totalSize());
 }
 
 // The installation is gathered once per list, beside the inventory's other
@@ -190,13 +190,13 @@ TEST_F(AppStateAppsTest, ASelectionMadeWhileTheInstallationIsGatheredWaitsForIts
     fixture.select(quillmark);
     EXPECT_EQ(fixture.pools->waiting(Priority::standard), 2u);
     EXPECT_TRUE(state().isScanning());
-    EXPECT_FALSE(state().scan());
+    EXPECT_FALSE(state().selection().scan());
 
     fixture.pools->release(Priority::standard);
     QCoro::waitFor(std::move(loading));
 
-    ASSERT_TRUE(state().scan());
-    EXPECT_EQ(state().scan()->app.bundleID, quillmark);
+    ASSERT_TRUE(state().selection().scan());
+    EXPECT_EQ(state().selection().scan()->app.bundleID, quillmark);
     EXPECT_FALSE(state().isScanning());
     // The inventory, the installation, the running applications and
     // Quillmark's scan: Ferngrid's never started, and neither the scan nor
@@ -209,7 +209,7 @@ TEST_F(AppStateAppsTest, ASelectionMadeWhileTheInstallationIsGatheredWaitsForIts
 TEST_F(AppStateAppsTest, SizeHeaderSortsByTheFootprintsAsTheyArrive) {
     fixture.pools->hold(Priority::utility);
     QCoro::waitFor(state().loadApps());
-    state().selectSidebarSort(true);
+    state().appList().selectSort(true);
     // Nothing measured yet: the name order.
     EXPECT_THAT(fixture.shownBundleIDs(), ElementsAre(ferngrid, quillmark));
 
@@ -219,12 +219,12 @@ TEST_F(AppStateAppsTest, SizeHeaderSortsByTheFootprintsAsTheyArrive) {
     // Largest first: Quillmark's bundle is the larger one, and stays the
     // larger in full.
     EXPECT_THAT(fixture.shownBundleIDs(), ElementsAre(quillmark, ferngrid));
-    state().selectSidebarSort(true);
+    state().appList().selectSort(true);
     EXPECT_THAT(fixture.shownBundleIDs(), ElementsAre(ferngrid, quillmark));
-    state().selectSidebarSort(false);
-    EXPECT_FALSE(state().sidebarSortBySize());
-    EXPECT_TRUE(state().sidebarSortAscending());
-    state().setQuery(QStringLiteral("QUILL"));
+    state().appList().selectSort(false);
+    EXPECT_FALSE(state().appList().sortBySize());
+    EXPECT_TRUE(state().appList().sortAscending());
+    state().appList().setQuery(QStringLiteral("QUILL"));
     EXPECT_THAT(fixture.shownBundleIDs(), ElementsAre(quillmark));
 }
 
@@ -252,9 +252,9 @@ TEST_F(AppStateAppsTest, DroppedBundleIsSelectedAndAddedOnlyWhenItIsANewApplicat
     EXPECT_THAT(fixture.shownBundleIDs(), ElementsAre(ferngrid, "app.plinth.Plinth", quillmark));
     EXPECT_EQ(state().selectedBundleID(), "app.plinth.Plinth");
     // The scan its selection started measured it.
-    ASSERT_TRUE(state().scan());
-    EXPECT_EQ(state().scan()->app.bundleID, "app.plinth.Plinth");
-    EXPECT_TRUE(state().footprints()["app.plinth.Plinth"]);
+    ASSERT_TRUE(state().selection().scan());
+    EXPECT_EQ(state().selection().scan()->app.bundleID, "app.plinth.Plinth");
+    EXPECT_TRUE(state().appList().footprints()["app.plinth.Plinth"]);
 }
 
 TEST_F(AppStateAppsTest, PermissionPaneIsAskedOfTheOpenerByItsAddress) {
@@ -268,7 +268,7 @@ TEST_F(AppStateAppsTest, ActivationRefreshesTheHelperStatusAndNothingElse) {
     fixture.serviceManager->reportedStatus = HelperStatus::requiresApproval;
     Q_EMIT fixture.activation->applicationBecameActive();
     EXPECT_EQ(state().helper()->status(), HelperStatus::requiresApproval);
-    EXPECT_TRUE(state().apps().empty());
+    EXPECT_TRUE(state().appList().apps().empty());
     EXPECT_EQ(fixture.pools->started(Priority::standard), 0);
 }
 
@@ -295,8 +295,8 @@ TEST(AppStateSweepTest, ASweepOfManyApplicationsResortsTheSidebarInBatches) {
     // The new list, the reset footprints and the bundle pass, then at most
     // one batch per interval begun and the last one.
     EXPECT_LE(resorts.count(), 4 + intervals + 1);
-    EXPECT_EQ(fixture.state->filteredApps().size(), static_cast<std::size_t>(count));
-    for (const InstalledApp& app : fixture.state->filteredApps()) {
+    EXPECT_EQ(fixture.state->appList().filteredApps().size(), static_cast<std::size_t>(count));
+    for (const InstalledApp& app : fixture.state->appList().filteredApps()) {
         const auto footprint = list.footprints()[app.bundleID];
         ASSERT_TRUE(footprint) << app.bundleID;
         EXPECT_FALSE(footprint->isBundleOnly()) << app.bundleID;

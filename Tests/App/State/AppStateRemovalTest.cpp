@@ -52,14 +52,14 @@ protected:
     // The scan's leftovers, each with its mark.
     std::vector<std::pair<fs::path, bool>> marks() const {
         std::vector<std::pair<fs::path, bool>> result;
-        for (const SelectableItem& row : fixture.state->scan()->items)
+        for (const SelectableItem& row : fixture.state->selection().scan()->items)
             result.emplace_back(row.item.url, row.isSelected);
         return result;
     }
 
     std::vector<std::string> appIDs() const {
         std::vector<std::string> ids;
-        for (const InstalledApp& app : fixture.state->apps())
+        for (const InstalledApp& app : fixture.state->appList().apps())
             ids.push_back(app.bundleID);
         return ids;
     }
@@ -80,23 +80,23 @@ protected:
 };
 
 TEST_F(AppStateRemovalTest, MovedBundleLeavesTheNoteAndClearsTheSelectionAndTheList) {
-    ASSERT_TRUE(state().scan());
+    ASSERT_TRUE(state().selection().scan());
     ASSERT_THAT(marks(), ElementsAre(std::pair(caches, true), std::pair(preferences, true),
                                      std::pair(beta, false)));
-    const std::int64_t plannedSize = state().scan()->selectedSize();
+    const std::int64_t plannedSize = state().selection().scan()->selectedSize();
     QSignalSpy removing(&state(), &AppState::isRemovingChanged);
 
     QCoro::waitFor(state().removeSelected());
 
-    EXPECT_EQ(state().lastRemovalNote(), note(3, plannedSize));
-    EXPECT_EQ(state().removalError(), std::nullopt);
+    EXPECT_EQ(state().removal().lastNote(), note(3, plannedSize));
+    EXPECT_EQ(state().removal().error(), std::nullopt);
     EXPECT_EQ(state().selectedBundleID(), std::nullopt);
-    EXPECT_FALSE(state().scan());
+    EXPECT_FALSE(state().selection().scan());
     EXPECT_THAT(appIDs(), ElementsAre(ferngrid));
-    EXPECT_FALSE(state().footprints()[quillmark]);
-    EXPECT_FALSE(state().isRemoving());
+    EXPECT_FALSE(state().appList().footprints()[quillmark]);
+    EXPECT_FALSE(state().removal().isRemoving());
     EXPECT_EQ(removing.count(), 2); // on, then off
-    EXPECT_FALSE(state().needsAppManagement() || state().needsHelper());
+    EXPECT_FALSE(state().removal().needsAppManagement() || state().removal().needsHelper());
     EXPECT_EQ(test::readFile(trash() / "Quillmark.app/Contents/MacOS/Quillmark"), "binary");
     EXPECT_EQ(test::readFile(trash() / "io.quillmark.Quillmark.plist"), "prefs");
     EXPECT_EQ(test::readFile(trash() / "io.quillmark.Quillmark/a.db"), "cache");
@@ -105,27 +105,27 @@ TEST_F(AppStateRemovalTest, MovedBundleLeavesTheNoteAndClearsTheSelectionAndTheL
 }
 
 TEST_F(AppStateRemovalTest, KeptBundleShowsWhatIsLeftAndPublishesItsFootprint) {
-    state().setScanBundleSelected(false);
+    state().selection().setBundleSelected(false);
     fs::remove(preferences); // listed by the scan, gone since: its move fails
-    const auto bundleSize = state().scan()->appBundleSize;
+    const auto bundleSize = state().selection().scan()->appBundleSize;
     ASSERT_TRUE(bundleSize);
     QSignalSpy footprints(&state(), &AppState::footprintsChanged);
 
     QCoro::waitFor(state().removeSelected());
 
-    EXPECT_EQ(state().removalError(),
+    EXPECT_EQ(state().removal().error(),
               QStringLiteral("io.quillmark.Quillmark.plist: The file \u201Cio.quillmark.Quillmark"
                              ".plist\u201D doesn\u2019t exist."));
-    ASSERT_TRUE(state().scan());
+    ASSERT_TRUE(state().selection().scan());
     EXPECT_THAT(marks(), ElementsAre(std::pair(preferences, true), std::pair(beta, false)));
-    EXPECT_FALSE(state().scan()->appBundleSelected);
-    EXPECT_EQ(state().scan()->appBundleSize, bundleSize);
+    EXPECT_FALSE(state().selection().scan()->appBundleSelected);
+    EXPECT_EQ(state().selection().scan()->appBundleSize, bundleSize);
     EXPECT_EQ(state().selectedBundleID(), quillmark);
-    EXPECT_EQ(state().lastRemovalNote(), std::nullopt);
-    EXPECT_FALSE(state().isRemoving());
+    EXPECT_EQ(state().removal().lastNote(), std::nullopt);
+    EXPECT_FALSE(state().removal().isRemoving());
     // The sidebar's size counts what is left.
     EXPECT_EQ(footprints.count(), 1);
-    const auto published = state().footprints()[quillmark];
+    const auto published = state().appList().footprints()[quillmark];
     ASSERT_TRUE(published);
     EXPECT_EQ(published->bundleSize(), bundleSize);
     std::vector<fs::path> left;
@@ -171,11 +171,11 @@ TEST_F(AppStateRemovalTest, RefusedRemovalSetsTheErrorAndMovesNothing) {
 
         QCoro::waitFor(refused.state->removeSelected());
 
-        EXPECT_EQ(refused.state->removalError(), c.error);
+        EXPECT_EQ(refused.state->removal().error(), c.error);
         EXPECT_EQ(removing.count(), 0);
-        ASSERT_TRUE(refused.state->scan());
-        EXPECT_EQ(refused.state->scan()->isAppRunning, c.running);
-        EXPECT_EQ(refused.state->scan()->items, scan.items);
+        ASSERT_TRUE(refused.state->selection().scan());
+        EXPECT_EQ(refused.state->selection().scan()->isAppRunning, c.running);
+        EXPECT_EQ(refused.state->selection().scan()->items, scan.items);
         EXPECT_TRUE(fs::exists(app));
         EXPECT_EQ(test::readFile(leftover), "prefs");
         EXPECT_FALSE(fs::exists(refused.mac.locations().trashFolder()));
@@ -196,14 +196,14 @@ TEST_F(AppStateRemovalTest, ALinkedBundleIsRefusedBeforeAnyLeftoverMoves) {
             linked.mac.file("~/Library/Preferences/com.example.inkwell.plist", "prefs");
         linked.loadApps();
         linked.select("com.example.inkwell");
-        ASSERT_TRUE(linked.state->scan());
-        ASSERT_TRUE(linked.state->scan()->isSelected(leftover));
-        linked.state->setScanBundleSelected(bundleSelected);
+        ASSERT_TRUE(linked.state->selection().scan());
+        ASSERT_TRUE(linked.state->selection().scan()->isSelected(leftover));
+        linked.state->selection().setBundleSelected(bundleSelected);
         QSignalSpy removing(linked.state.get(), &AppState::isRemovingChanged);
 
         QCoro::waitFor(linked.state->removeSelected());
 
-        EXPECT_EQ(linked.state->removalError(),
+        EXPECT_EQ(linked.state->removal().error(),
                   QString::fromStdString("Inkwell.app: it is a link to " + target.string() +
                                          "; remove the application there."));
         EXPECT_EQ(removing.count(), 0);
@@ -214,13 +214,13 @@ TEST_F(AppStateRemovalTest, ALinkedBundleIsRefusedBeforeAnyLeftoverMoves) {
 }
 
 TEST_F(AppStateRemovalTest, SelectionChangedWhileTheMovesRunIsLeftAlone) {
-    const std::int64_t plannedSize = state().scan()->selectedSize();
+    const std::int64_t plannedSize = state().selection().scan()->selectedSize();
     fixture.pools->hold(Priority::standard);
     auto removal = state().removeSelected();
     fixture.pools->runNext(Priority::standard); // the running applications
     ASSERT_EQ(fixture.pools->waiting(Priority::standard), 1u);
     // The moves wait on their pool, not on this thread.
-    EXPECT_TRUE(state().isRemoving());
+    EXPECT_TRUE(state().removal().isRemoving());
     EXPECT_TRUE(fs::exists(bundle));
 
     // A second press while the first removal runs starts nothing.
@@ -233,41 +233,41 @@ TEST_F(AppStateRemovalTest, SelectionChangedWhileTheMovesRunIsLeftAlone) {
     QCoro::waitFor(std::move(removal));
     QCoro::waitFor(std::move(again));
 
-    EXPECT_EQ(state().lastRemovalNote(), note(3, plannedSize));
+    EXPECT_EQ(state().removal().lastNote(), note(3, plannedSize));
     EXPECT_FALSE(fs::exists(bundle));
     EXPECT_FALSE(fs::exists(preferences));
     EXPECT_THAT(appIDs(), ElementsAre(ferngrid));
-    EXPECT_FALSE(state().isRemoving());
+    EXPECT_FALSE(state().removal().isRemoving());
     EXPECT_EQ(state().selectedBundleID(), ferngrid);
-    ASSERT_TRUE(state().scan());
-    EXPECT_EQ(state().scan()->app.bundleID, ferngrid);
+    ASSERT_TRUE(state().selection().scan());
+    EXPECT_EQ(state().selection().scan()->app.bundleID, ferngrid);
     EXPECT_FALSE(state().isScanning());
 }
 
 // The removal keeps the bundle, and another application's scan ends before
 // the moves do: the removal's scan must not replace it.
 TEST_F(AppStateRemovalTest, ScanOfANewSelectionIsNotReplacedByTheWorkingScan) {
-    state().setScanBundleSelected(false);
+    state().selection().setBundleSelected(false);
     fixture.pools->hold(Priority::standard);
     auto removal = state().removeSelected();
     fixture.select(ferngrid);                   // while the running applications are read
     fixture.pools->runNext(Priority::standard); // the running applications: the moves start
     fixture.pools->runNext(Priority::standard); // Ferngrid's scan
-    ASSERT_TRUE(state().scan());
-    ASSERT_EQ(state().scan()->app.bundleID, ferngrid);
+    ASSERT_TRUE(state().selection().scan());
+    ASSERT_EQ(state().selection().scan()->app.bundleID, ferngrid);
     fixture.pools->release(Priority::standard);
     QCoro::waitFor(std::move(removal));
 
     EXPECT_FALSE(fs::exists(preferences));
     EXPECT_FALSE(fs::exists(caches));
     EXPECT_EQ(state().selectedBundleID(), ferngrid);
-    ASSERT_TRUE(state().scan());
-    EXPECT_EQ(state().scan()->app.bundleID, ferngrid);
+    ASSERT_TRUE(state().selection().scan());
+    EXPECT_EQ(state().selection().scan()->app.bundleID, ferngrid);
     // The removed items leave Quillmark's size all the same.
-    const auto published = state().footprints()[quillmark];
+    const auto published = state().appList().footprints()[quillmark];
     ASSERT_TRUE(published);
     EXPECT_EQ(published->items().size(), 1u);
-    EXPECT_FALSE(state().isRemoving());
+    EXPECT_FALSE(state().removal().isRemoving());
 }
 
 } // namespace

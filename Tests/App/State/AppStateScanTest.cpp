@@ -46,7 +46,7 @@ protected:
     // The marks of the scan's items by file name.
     std::vector<std::pair<std::string, bool>> marks() {
         std::vector<std::pair<std::string, bool>> result;
-        for (const SelectableItem& row : state().scan()->items)
+        for (const SelectableItem& row : state().selection().scan()->items)
             result.emplace_back(row.item.url.filename().string(), row.isSelected);
         return result;
     }
@@ -62,8 +62,8 @@ TEST_F(AppStateScanTest, EverythingButTheLowItemStartsSelected) {
 
     fixture.select(quillmark);
 
-    ASSERT_TRUE(state().scan());
-    const ScanResult& scan = *state().scan();
+    ASSERT_TRUE(state().selection().scan());
+    const ScanResult& scan = *state().selection().scan();
     EXPECT_FALSE(state().isScanning());
     EXPECT_THAT(marks(), ElementsAre(std::pair("io.quillmark.Quillmark.plist", true),
                                      std::pair("io.quillmark.Quillmark.helper", true),
@@ -71,48 +71,48 @@ TEST_F(AppStateScanTest, EverythingButTheLowItemStartsSelected) {
                                      std::pair("io.quillmark.Quillmark.beta", false)));
     EXPECT_EQ(scan.selectedCount(), 4u);
     EXPECT_TRUE(scan.appBundleSelected);
-    EXPECT_EQ(scan.appBundleSize, state().footprints()[quillmark]->bundleSize());
+    EXPECT_EQ(scan.appBundleSize, state().appList().footprints()[quillmark]->bundleSize());
     EXPECT_TRUE(scan.isAppRunning);
     EXPECT_EQ(scan.caskToken, "quillmark");
     EXPECT_FALSE(scan.holdsChatHistory);
     EXPECT_TRUE(scan.unreadableURLs.empty());
     // Step 14's refreshes.
-    EXPECT_EQ(state().runningBundleIDs(), std::unordered_set<std::string>{quillmark});
+    EXPECT_EQ(state().appList().runningBundleIDs(), std::unordered_set<std::string>{quillmark});
     EXPECT_EQ(state().helper()->status(), HelperStatus::enabled);
 
     fixture.running->setRunning({});
     QCoro::waitFor(state().scanSelectedApp()); // the refresh button
-    EXPECT_FALSE(state().scan()->isAppRunning);
-    EXPECT_TRUE(state().runningBundleIDs().empty());
+    EXPECT_FALSE(state().selection().scan()->isAppRunning);
+    EXPECT_TRUE(state().appList().runningBundleIDs().empty());
 }
 
 TEST_F(AppStateScanTest, CheckMarksFollowTheSelectionRulesAndEachChangeIsSignalled) {
     fixture.loadApps();
     fixture.select(quillmark);
-    ASSERT_TRUE(state().scan());
+    ASSERT_TRUE(state().selection().scan());
     QSignalSpy changes(&state(), &AppState::scanChanged);
     const fs::path beta = mac().real("~/Library/Caches/io.quillmark.Quillmark.beta");
     const fs::path plist = mac().real("~/Library/Preferences/io.quillmark.Quillmark.plist");
 
-    state().setScanItemSelected(beta, true);
-    state().setScanConfidentSetSelected(false);
+    state().selection().setItemSelected(beta, true);
+    state().selection().setConfidentSetSelected(false);
     // The low item keeps the mark the user gave it.
     EXPECT_THAT(marks(), ElementsAre(std::pair("io.quillmark.Quillmark.plist", false),
                                      std::pair("io.quillmark.Quillmark.helper", false),
                                      std::pair("Quillmark", false),
                                      std::pair("io.quillmark.Quillmark.beta", true)));
-    EXPECT_FALSE(state().scan()->appBundleSelected);
+    EXPECT_FALSE(state().selection().scan()->appBundleSelected);
 
-    state().setScanItemSelected(plist, true);
-    state().setScanBundleSelected(true);
-    EXPECT_EQ(state().scan()->selectedCount(), 3u);
-    state().setScanEverythingSelected(false);
-    EXPECT_EQ(state().scan()->selectedCount(), 0u);
+    state().selection().setItemSelected(plist, true);
+    state().selection().setBundleSelected(true);
+    EXPECT_EQ(state().selection().scan()->selectedCount(), 3u);
+    state().selection().setEverythingSelected(false);
+    EXPECT_EQ(state().selection().scan()->selectedCount(), 0u);
     EXPECT_EQ(changes.count(), 5);
 
     fixture.select(std::nullopt);
     changes.clear();
-    state().setScanEverythingSelected(true); // no scan: nothing to mark
+    state().selection().setEverythingSelected(true); // no scan: nothing to mark
     EXPECT_EQ(changes.count(), 0);
 }
 
@@ -127,14 +127,14 @@ TEST_F(AppStateScanTest, ChatHistoryStartsUnselectedEvenWhenCertain) {
 
     fixture.select(chat);
 
-    ASSERT_TRUE(state().scan());
-    EXPECT_TRUE(state().scan()->holdsChatHistory);
+    ASSERT_TRUE(state().selection().scan());
+    EXPECT_TRUE(state().selection().scan()->holdsChatHistory);
     EXPECT_THAT(marks(), ElementsAre(std::pair(chat, false), std::pair(chat + ".plist", true)));
 }
 
 TEST_F(AppStateScanTest, ScanOvertakenByAnotherSelectionStillPublishesItsFootprint) {
     fixture.loadApps();
-    const auto sweptQuillmark = state().footprints()[quillmark];
+    const auto sweptQuillmark = state().appList().footprints()[quillmark];
     mac().file("~/Library/Caches/io.quillmark.Quillmark/new.db", 4096);
     fixture.pools->hold(Priority::standard);
 
@@ -144,24 +144,24 @@ TEST_F(AppStateScanTest, ScanOvertakenByAnotherSelectionStillPublishesItsFootpri
     EXPECT_TRUE(state().isScanning());
 
     fixture.pools->runNext(Priority::standard); // Quillmark's scan ends
-    EXPECT_NE(state().footprints()[quillmark], sweptQuillmark);
-    EXPECT_EQ(state().footprints()[quillmark]->items().size(), 5u);
-    EXPECT_FALSE(state().scan());
+    EXPECT_NE(state().appList().footprints()[quillmark], sweptQuillmark);
+    EXPECT_EQ(state().appList().footprints()[quillmark]->items().size(), 5u);
+    EXPECT_FALSE(state().selection().scan());
     EXPECT_TRUE(state().isScanning());
 
     fixture.pools->runNext(Priority::standard);
-    ASSERT_TRUE(state().scan());
-    EXPECT_EQ(state().scan()->app.bundleID, ferngrid);
+    ASSERT_TRUE(state().selection().scan());
+    EXPECT_EQ(state().selection().scan()->app.bundleID, ferngrid);
     EXPECT_FALSE(state().isScanning());
 }
 
 TEST_F(AppStateScanTest, ScanOfAnApplicationNoLongerListedLeavesNoScan) {
     fixture.loadApps();
     fixture.select(quillmark);
-    ASSERT_TRUE(state().scan());
+    ASSERT_TRUE(state().selection().scan());
 
     fixture.select("org.gone.app");
-    EXPECT_FALSE(state().scan());
+    EXPECT_FALSE(state().selection().scan());
     EXPECT_FALSE(state().isScanning());
 }
 
@@ -172,9 +172,9 @@ TEST_F(AppStateScanTest, RemovalNoteSurvivesOnlyTheSelectionOfNothing) {
     ASSERT_TRUE(state().setProperty("lastRemovalNote", QVariant::fromValue(std::optional(note))));
 
     fixture.select(std::nullopt);
-    EXPECT_EQ(state().lastRemovalNote(), note);
+    EXPECT_EQ(state().removal().lastNote(), note);
     fixture.select(ferngrid);
-    EXPECT_EQ(state().lastRemovalNote(), std::nullopt);
+    EXPECT_EQ(state().removal().lastNote(), std::nullopt);
 }
 
 // Which of the three lists a selection clears; the screen's own load is held

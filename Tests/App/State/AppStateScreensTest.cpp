@@ -37,14 +37,14 @@ constexpr std::int64_t justBelowAMegabyte = 244 * 4096; //   999,424
 
 std::vector<std::string> orphanNames(const AppState& state) {
     std::vector<std::string> names;
-    for (const SelectableItem& row : *state.orphans())
+    for (const SelectableItem& row : *state.orphansScreen().rows())
         names.push_back(row.item.url.filename().string() + (row.isSelected ? " (selected)" : ""));
     return names;
 }
 
 std::vector<std::string> cacheIDs(const AppState& state) {
     std::vector<std::string> ids;
-    for (const SelectableCache& row : *state.devCaches())
+    for (const SelectableCache& row : *state.cachesScreen().rows())
         ids.push_back(row.id() + (row.isSelected ? " (selected)" : ""));
     return ids;
 }
@@ -69,21 +69,22 @@ TEST(AppStateScreensTest, OrphansChosenByURLAreMarkedTogetherWithOneChange) {
     for (const char* name : {"org.gone.a", "org.gone.b", "org.gone.c"})
         fixture.mac.file("~/Library/Caches/" + std::string(name) + "/cache.db", justAboveAMegabyte);
     // Without a list nothing happens.
-    fixture.state->setOrphansSelected({fixture.mac.real("~/Library/Caches/org.gone.a")}, true);
-    EXPECT_FALSE(fixture.state->orphans());
+    fixture.state->orphansScreen().setMarked({fixture.mac.real("~/Library/Caches/org.gone.a")},
+                                             true);
+    EXPECT_FALSE(fixture.state->orphansScreen().rows());
     fixture.select(orphansScreen);
     const auto url = [&](const char* name) {
         return fixture.mac.real("~/Library/Caches/" + std::string(name));
     };
     QSignalSpy changes(fixture.state.get(), &AppState::orphansChanged);
 
-    fixture.state->setOrphansSelected({url("org.gone.a"), url("org.gone.c"), url("org.gone.x")},
-                                      true);
+    fixture.state->orphansScreen().setMarked(
+        {url("org.gone.a"), url("org.gone.c"), url("org.gone.x")}, true);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_THAT(orphanNames(*fixture.state),
                 testing::UnorderedElementsAre("org.gone.a (selected)", "org.gone.b",
                                               "org.gone.c (selected)"));
-    fixture.state->setOrphansSelected({url("org.gone.c")}, false);
+    fixture.state->orphansScreen().setMarked({url("org.gone.c")}, false);
     EXPECT_THAT(orphanNames(*fixture.state),
                 testing::UnorderedElementsAre("org.gone.a (selected)", "org.gone.b", "org.gone.c"));
 }
@@ -99,12 +100,12 @@ TEST(AppStateScreensTest, OrphanScanOfAScreenLeftBeforeItEndsIsDropped) {
     fixture.select("com.ferngrid.Ferngrid");
     fixture.pools->runNext(Priority::standard); // the orphans' scan ends
 
-    EXPECT_FALSE(fixture.state->orphans());
+    EXPECT_FALSE(fixture.state->orphansScreen().rows());
     EXPECT_TRUE(fixture.state->isScanning()); // the application's scan runs on
     fixture.pools->runNext(Priority::standard);
     EXPECT_FALSE(fixture.state->isScanning());
-    EXPECT_FALSE(fixture.state->orphans());
-    EXPECT_TRUE(fixture.state->scan());
+    EXPECT_FALSE(fixture.state->orphansScreen().rows());
+    EXPECT_TRUE(fixture.state->selection().scan());
 }
 
 // A permission failure needs a user whom permissions bind: the state works in
@@ -129,13 +130,13 @@ TEST(AppStateScreensTest, OrphanThatCannotMoveGivesOneLineAndStaysListedUnselect
     const std::string outcome = test::runAsUnprivilegedUser([&] {
         AppState& state = *fixture.state;
         state.setSelectedBundleID(orphansScreen);
-        if (!state.orphans() || state.orphans()->size() != 2)
+        if (!state.orphansScreen().rows() || state.orphansScreen().rows()->size() != 2)
             return std::string("the orphans were not listed");
-        state.setOrphanSelected(fixture.mac.real("~/Library/Application Support/org.gone.movable"),
-                                true);
-        state.setOrphanSelected(fixture.mac.real("~/Library/Caches/org.gone.stuck"), true);
+        state.orphansScreen().setMarked(
+            fixture.mac.real("~/Library/Application Support/org.gone.movable"), true);
+        state.orphansScreen().setMarked(fixture.mac.real("~/Library/Caches/org.gone.stuck"), true);
         QCoro::waitFor(state.cleanSelectedOrphans());
-        std::string result = state.removalError().value_or("no error").toStdString() + "\n--\n";
+        std::string result = state.removal().error().value_or("no error").toStdString() + "\n--\n";
         for (const std::string& name : orphanNames(state))
             result += name + "\n";
         return result;
@@ -159,13 +160,13 @@ TEST(AppStateScreensTest, CachesAreListedLargestFirstAndCleanedSelectedOnly) {
     fixture.select(cachesScreen);
     EXPECT_THAT(cacheIDs(*fixture.state), ElementsAre("pnpm", "npm", "pip"));
 
-    fixture.state->setCacheSelected("npm", true);
-    fixture.state->setCacheSelected("pip", true);
-    fixture.state->setCacheSelected("pip", false);
+    fixture.state->cachesScreen().setMarked("npm", true);
+    fixture.state->cachesScreen().setMarked("pip", true);
+    fixture.state->cachesScreen().setMarked("pip", false);
     EXPECT_THAT(cacheIDs(*fixture.state), ElementsAre("pnpm", "npm (selected)", "pip"));
     QCoro::waitFor(fixture.state->cleanSelectedCaches());
 
-    EXPECT_EQ(fixture.state->removalError(), std::nullopt);
+    EXPECT_EQ(fixture.state->removal().error(), std::nullopt);
     EXPECT_THAT(cacheIDs(*fixture.state), ElementsAre("pnpm", "pip"));
     EXPECT_TRUE(fs::exists(fixture.mac.real("~/.Trash/_cacache/index")));
     EXPECT_FALSE(fixture.state->isScanning());
@@ -179,9 +180,9 @@ TEST(AppStateScreensTest, StartupScreenWithoutTheDaemonIsEmptyAtOnce) {
     fixture.select(startupScreen);
 
     EXPECT_FALSE(fixture.state->isScanning());
-    EXPECT_FALSE(fixture.state->staleBackgroundItems());
-    EXPECT_EQ(fixture.state->backgroundItemsTotal(), 0);
-    EXPECT_FALSE(fixture.state->backgroundItemsUnreadable());
+    EXPECT_FALSE(fixture.state->startupScreen().rows());
+    EXPECT_EQ(fixture.state->startupScreen().total(), 0);
+    EXPECT_FALSE(fixture.state->startupScreen().isDatabaseUnreadable());
 }
 
 // The startup screen selected while the daemon is not enabled (its load ends
@@ -197,9 +198,9 @@ TEST(AppStateScreensTest, EnabledDaemonWithoutADumpIsAnUnreadableDatabaseNotAnEm
     openStartupScreenWithTheDaemonEnabled(fixture);
 
     EXPECT_FALSE(fixture.state->isScanning());
-    EXPECT_TRUE(fixture.state->backgroundItemsUnreadable());
-    EXPECT_FALSE(fixture.state->staleBackgroundItems());
-    EXPECT_EQ(fixture.state->backgroundItemsTotal(), 0);
+    EXPECT_TRUE(fixture.state->startupScreen().isDatabaseUnreadable());
+    EXPECT_FALSE(fixture.state->startupScreen().rows());
+    EXPECT_EQ(fixture.state->startupScreen().total(), 0);
 }
 
 // The dump of the database for this process's user: `records` as
@@ -222,7 +223,7 @@ TEST(AppStateScreensTest, StartupItemsOfTheDaemonsDumpReplaceTheUnreadableState)
     test::StateOnMac fixture;
     const fs::path present = fixture.mac.app("/Applications/Ferngrid.app", {});
     openStartupScreenWithTheDaemonEnabled(fixture);
-    ASSERT_TRUE(fixture.state->backgroundItemsUnreadable());
+    ASSERT_TRUE(fixture.state->startupScreen().isDatabaseUnreadable());
 
     const test::DumpDaemon daemon(
         fixture.socket(),
@@ -232,12 +233,12 @@ TEST(AppStateScreensTest, StartupItemsOfTheDaemonsDumpReplaceTheUnreadableState)
     QCoro::waitFor(fixture.state->loadBackgroundItems());
 
     EXPECT_FALSE(fixture.state->isScanning());
-    EXPECT_FALSE(fixture.state->backgroundItemsUnreadable());
-    EXPECT_EQ(fixture.state->backgroundItemsTotal(), 2);
-    ASSERT_TRUE(fixture.state->staleBackgroundItems());
-    ASSERT_EQ(fixture.state->staleBackgroundItems()->size(), 1u);
-    EXPECT_EQ(fixture.state->staleBackgroundItems()->front().item.identifier, "2.org.gone.app");
-    EXPECT_EQ(fixture.state->staleBackgroundItems()->front().reason, StaleReason::appMissing);
+    EXPECT_FALSE(fixture.state->startupScreen().isDatabaseUnreadable());
+    EXPECT_EQ(fixture.state->startupScreen().total(), 2);
+    ASSERT_TRUE(fixture.state->startupScreen().rows());
+    ASSERT_EQ(fixture.state->startupScreen().rows()->size(), 1u);
+    EXPECT_EQ(fixture.state->startupScreen().rows()->front().item.identifier, "2.org.gone.app");
+    EXPECT_EQ(fixture.state->startupScreen().rows()->front().reason, StaleReason::appMissing);
 }
 
 // A folder the search cannot list is not "nothing found": the screen gets
