@@ -38,8 +38,7 @@ std::vector<fs::path> urlsOf(const ScanResult& scan) {
 
 RemovalServices::TrashOperation failingWith(PlatformError error) {
     return [error](const fs::path&) {
-        return tl::expected<std::optional<fs::path>, TrashFailure>(
-            tl::unexpected(TrashFailure(error)));
+        return tl::expected<TrashedItem, TrashFailure>(tl::unexpected(TrashFailure(error)));
     };
 }
 

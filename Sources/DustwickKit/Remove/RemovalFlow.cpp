@@ -3,6 +3,7 @@
 
 #include "Platform/FileManager.h"
 #include "Platform/FilePath.h"
+#include "Platform/ItemIdentity.h"
 #include "Platform/Unicode.h"
 #include "Protocol/HelperProtocol.h"
 #include "Remove/Trasher.h"
@@ -59,7 +60,7 @@ std::vector<LeftoverItem> selectedItems(const ScanResult& scan,
     return result;
 }
 
-void noteMoved(RemovalOutcome& outcome, const fs::path& url) {
+void noteMoved(RemovalOutcome& outcome, const fs::path& url, TrashedItem trashed) {
     auto& items = outcome.scan.items;
     const auto first = std::find_if(items.begin(), items.end(),
                                     [&](const SelectableItem& row) { return row.id() == url; });
@@ -67,13 +68,15 @@ void noteMoved(RemovalOutcome& outcome, const fs::path& url) {
         outcome.movedSize += first->item.sizeBytes.value_or(0);
     std::erase_if(items, [&](const SelectableItem& row) { return row.id() == url; });
     outcome.movedURLs.push_back(url);
+    outcome.trashed.push_back(std::move(trashed));
 }
 
-// The bundle is in the Trash; `listed` when it got there on its own rather
-// than inside a leftover already listed.
-void noteBundleMoved(RemovalOutcome& outcome, bool listed = true) {
-    if (listed) {
+// The bundle is in the Trash, with `trashed` when it got there on its own
+// rather than inside a leftover already listed.
+void noteBundleMoved(RemovalOutcome& outcome, std::optional<TrashedItem> trashed) {
+    if (trashed) {
         outcome.movedURLs.push_back(outcome.scan.app.bundleURL);
+        outcome.trashed.push_back(std::move(*trashed));
         outcome.movedSize += outcome.scan.appBundleSize.value_or(0);
     }
     outcome.scan.appBundleSelected = false;
@@ -93,6 +96,47 @@ bool readHelperAnswer(RemovalOutcome& outcome, const HelperMessages& messages,
     return outcome.failures.back().isMoved();
 }
 
+// An item handed to the daemon, taken before it moves: the daemon names
+// only the items it did not move, not where the others went.
+struct HelperMove {
+    fs::path url;
+    fs::path place; // the real place: the folder's links resolved
+    std::optional<ItemIdentity> identity;
+
+    static HelperMove before(const fs::path& url) {
+        return {url,
+                FilePath::resolvingSymlinks(FilePath::deletingLastPathComponent(url)) /
+                    FilePath::lastPathComponent(url),
+                ItemIdentity::of(url)};
+    }
+
+    // Where the item lies in the user's Trash now. The daemon moves it under
+    // its own name or the first free numbered one, so the entries of those
+    // names are looked at in turn, until one is the item or a name is free;
+    // when none is found the record keeps the plain name, and the identity
+    // tells later that the entry there is not this item.
+    TrashedItem trashed(const Locations& locations) const {
+        const fs::path trash = locations.trashFolder();
+        const std::string name = FilePath::lastPathComponent(place);
+        fs::path found = trash / name;
+        for (std::uint64_t number = 1; identity && number <= maximumNumber; ++number) {
+            const fs::path candidate =
+                trash / (number == 1 ? name : FilePath::numberedName(name, number));
+            const std::optional<ItemIdentity> entry = ItemIdentity::of(candidate);
+            if (!entry)
+                break;
+            if (*entry == *identity) {
+                found = candidate;
+                break;
+            }
+        }
+        return {place, found, identity.value_or(ItemIdentity{}), true, std::nullopt};
+    }
+
+    // A Trash with this many items of one name is not searched further.
+    static constexpr std::uint64_t maximumNumber = 10'000;
+};
+
 void moveSystemItems(RemovalOutcome& outcome, const RemovalServices& services) {
     std::vector<fs::path> urls;
     for (const LeftoverItem& item : selectedItems(outcome.scan, [&](const LeftoverItem& leftover) {
@@ -111,10 +155,13 @@ void moveSystemItems(RemovalOutcome& outcome, const RemovalServices& services) {
             noteFailure(outcome, url, Reason::helperNotEnabled);
         return;
     }
+    std::vector<HelperMove> moves;
+    for (const fs::path& url : urls)
+        moves.push_back(HelperMove::before(url));
     const HelperMessages messages = services.trashSystemItems(urls);
-    for (const fs::path& url : urls) {
-        if (readHelperAnswer(outcome, messages, url))
-            noteMoved(outcome, url);
+    for (const HelperMove& move : moves) {
+        if (readHelperAnswer(outcome, messages, move.url))
+            noteMoved(outcome, move.url, move.trashed(services.locations));
     }
 }
 
@@ -129,17 +176,20 @@ void moveUserItems(RemovalOutcome& outcome, const RemovalServices& services) {
         // application is not ours to stop, though its file goes when chosen.
         // An agent the extended rules added is the application's although
         // its label does not say so: that is why those rules found it.
+        std::optional<std::string> unloadedAgent;
         if (item.launchAgent && item.launchAgent->isLoaded &&
             (item.rule || LaunchAgents::belongsTo(*item.launchAgent, bundleID))) {
             // Answered false also for a job that is not in the user's domain:
             // the file moves all the same.
             [[maybe_unused]] const bool unloaded =
                 LaunchAgents::unload(item.launchAgent->label, services.locations.launchctl);
+            unloadedAgent = item.launchAgent->label;
         }
-        const auto moved = services.trash(item.url);
-        if (moved)
-            noteMoved(outcome, item.url);
-        else
+        auto moved = services.trash(item.url);
+        if (moved) {
+            moved->unloadedAgent = std::move(unloadedAgent);
+            noteMoved(outcome, item.url, std::move(*moved));
+        } else
             noteFailure(outcome, item.url, Reason::notMoved,
                         Trasher::localizedDescription(moved.error()));
     }
@@ -181,13 +231,14 @@ void removeBundle(RemovalOutcome& outcome, const RemovalServices& services) {
         return;
     }
 
-    const auto moved = services.trash(bundle);
+    auto moved = services.trash(bundle);
     const std::optional<std::string> refusal = helperRefusal(services);
     if (moved) {
-        noteBundleMoved(outcome);
+        noteBundleMoved(outcome, std::move(*moved));
     } else if (services.isHelperEnabled && !refusal) {
+        const HelperMove move = HelperMove::before(bundle);
         if (readHelperAnswer(outcome, services.trashSystemItems({bundle}), bundle))
-            noteBundleMoved(outcome);
+            noteBundleMoved(outcome, move.trashed(services.locations));
     } else if (Trasher::isPermissionDenied(moved.error())) {
         // A user who may write both and is still refused meets the system's
         // App Management protection; anybody else lacks the rights that only
@@ -284,7 +335,7 @@ RemovalOutcome moveSelected(ScanResult scan, const RemovalServices& services) {
     // once, reported and counted once.
     if (container && std::find(outcome.movedURLs.begin(), outcome.movedURLs.end(), *container) !=
                          outcome.movedURLs.end())
-        noteBundleMoved(outcome, false);
+        noteBundleMoved(outcome, std::nullopt);
     else
         removeBundle(outcome, services);
     return outcome;

@@ -4,6 +4,7 @@
 #include "Platform/Locations.h"
 #include "Platform/PlatformError.h"
 #include "Remove/TrashError.h"
+#include "Remove/TrashedItem.h"
 
 #include <tl/expected.hpp>
 
@@ -48,6 +49,12 @@ namespace dustwick::Trasher {
 //   Cocoa 4, a refusal 513 over EACCES or EPERM).
 [[nodiscard]] tl::expected<std::optional<std::filesystem::path>, TrashFailure>
 trash(const std::filesystem::path& url, const Locations& locations);
+
+// The same move, answering what a removal records of it: the item's real
+// place (its folder's path with the links resolved, and its name), its path
+// in the Trash and its own identity, read from the entry that moved.
+[[nodiscard]] tl::expected<TrashedItem, TrashFailure> moveToTrash(const std::filesystem::path& url,
+                                                                  const Locations& locations);
 
 // Whether `url` names one of the folders that are never moved: the system
 // root's "/", "/Applications", "/Library", "/System" and "/Users", the home
