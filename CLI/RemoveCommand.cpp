@@ -5,9 +5,11 @@
 #include "CLI/Diagnostics.h"
 #include "CLI/DisplayText.h"
 #include "CLI/ExitStatus.h"
+#include "CLI/JournalEntry.h"
 #include "CLI/JsonShapes.h"
 #include "CLI/MatchingRules.h"
 #include "CLI/ProgressIndicator.h"
+#include "CLI/Question.h"
 #include "CLI/RemovalSelection.h"
 #include "CLI/TargetScan.h"
 #include "Platform/FilePath.h"
@@ -16,9 +18,7 @@
 #include "Remove/RemovalFlow.h"
 #include "Scan/FileSize.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <set>
 #include <string>
 
@@ -60,18 +60,6 @@ std::string plannedText(const ScanResult& scan) {
     const std::string minimum = scan.footprint().isIncomplete() ? "≥ " : "";
     return itemCount(scan.selectedCount()) + " (" + minimum +
            FileSize::format(scan.selectedSize()) + ")";
-}
-
-// Whether a line typed in answer says yes: "y" or "yes" in any letter case,
-// blanks around it ignored. Anything else, an empty line included, is no.
-bool saysYes(const std::string& answer) {
-    const auto first = answer.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return false;
-    std::string word = answer.substr(first, answer.find_last_not_of(" \t\r") + 1 - first);
-    std::transform(word.begin(), word.end(), word.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return word == "y" || word == "yes";
 }
 
 // The line that says which permission the bundle's move needs; nothing when
@@ -210,8 +198,8 @@ public:
                     << '\n';
             return ExitStatus::success;
         }
-        if (!confirmed && !ask("Move " + plannedText(*plan) + " to the Trash? [y/N] ",
-                               invocation.input, out, err))
+        if (!confirmed && !Question::ask("Move " + plannedText(*plan) + " to the Trash? [y/N] ",
+                                         invocation.input, out, err))
             return Diagnostics::refusal(err, name(), "not confirmed: nothing moved");
 
         // A plan that could not be shown is not moved: nobody saw what would
@@ -233,6 +221,8 @@ public:
             services.isHelperEnabled = !RemovalFlow::helperRefusal(services) &&
                                        HelperCalls::version(invocation.helper.socket).has_value();
             outcome = RemovalFlow::moveSelected(*plan, services);
+            JournalEntry::record(invocation.locations, outcome.scan.app.name,
+                                 outcome.scan.app.bundleID, outcome.trashed, err, name());
             if (outcome.isBundleMoved)
                 note = RemovalFlow::summary(
                     outcome, RemovalFlow::startupLeftoverNote(outcome.scan.app.bundleID, services));
@@ -259,23 +249,6 @@ public:
                 << '\n';
         }
         return status;
-    }
-
-private:
-    // Asks `question` on `err` and reads one line of answer from `input`;
-    // true for yes. The plan on `out` goes first.
-    static bool ask(const std::string& question, std::istream* input, std::ostream& out,
-                    std::ostream& err) {
-        out.flush();
-        err << question;
-        err.flush();
-        std::string answer;
-        if (!input || !std::getline(*input, answer)) {
-            // End of input (Ctrl-D) leaves the cursor after the question.
-            err << '\n';
-            return false;
-        }
-        return saysYes(answer);
     }
 };
 

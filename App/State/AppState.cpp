@@ -10,6 +10,7 @@
 #include "Inventory/AppInventory.h"
 #include "Platform/FilePath.h"
 #include "Remove/RemovalFlow.h"
+#include "Remove/RemovalJournal.h"
 #include "Remove/RemovalServices.h"
 #include "Remove/Trasher.h"
 #include "Scan/BackgroundItems.h"
@@ -63,6 +64,18 @@ std::vector<Row> unmarked(std::vector<Found> found) {
     for (Found& entry : found)
         rows.push_back({std::move(entry), false});
     return rows;
+}
+
+// Keeps a removal in the journal, so that it can be put back; answers why
+// it could not be kept, a line for the removal's error.
+std::optional<std::string> recordedRemoval(const Locations& locations, std::string what,
+                                           std::optional<std::string> bundleID,
+                                           std::vector<TrashedItem> items) {
+    auto recorded =
+        RemovalJournal(locations).add(std::move(what), std::move(bundleID), std::move(items));
+    if (recorded)
+        return std::nullopt;
+    return std::move(recorded.error());
 }
 
 } // namespace
@@ -388,13 +401,19 @@ QCoro::Task<> AppState::cleanSelectedOrphans() {
         co_return;
     // The list is not edited: the reload replaces it.
     QStringList failures;
+    std::vector<TrashedItem> trashed;
     for (const SelectableItem& row : *orphans()) {
         if (!row.isSelected)
             continue;
-        if (const auto moved = Trasher::trash(row.item.url, m_locations); !moved)
+        if (auto moved = Trasher::moveToTrash(row.item.url, m_locations); moved)
+            trashed.push_back(std::move(*moved));
+        else
             failures.append(
                 text(StateWork::failureLine(FilePath::childName(row.item.url), moved.error())));
     }
+    if (auto unrecorded = recordedRemoval(m_locations, std::string(RemovalRecord::orphansWhat),
+                                          std::nullopt, std::move(trashed)))
+        failures.append(text(*unrecorded));
     m_removal->setError(joinedLines(failures));
     co_await loadOrphans();
 }
@@ -403,13 +422,19 @@ QCoro::Task<> AppState::cleanSelectedCaches() {
     if (!devCaches())
         co_return;
     QStringList failures;
+    std::vector<TrashedItem> trashed;
     for (const SelectableCache& row : *devCaches()) {
         if (!row.isSelected)
             continue;
         const DevCacheLocation& location = row.status.location;
-        if (const auto moved = Trasher::trash(location.url, m_locations); !moved)
+        if (auto moved = Trasher::moveToTrash(location.url, m_locations); moved)
+            trashed.push_back(std::move(*moved));
+        else
             failures.append(text(StateWork::failureLine(location.name, moved.error())));
     }
+    if (auto unrecorded = recordedRemoval(m_locations, std::string(RemovalRecord::cachesWhat),
+                                          std::nullopt, std::move(trashed)))
+        failures.append(text(*unrecorded));
     m_removal->setError(joinedLines(failures));
     co_await loadDevCaches();
 }
@@ -455,11 +480,14 @@ QCoro::Task<> AppState::removeSelected() {
         return RemovalFlow::moveSelected(working, services);
     });
     RemovalOutcome outcome = co_await moving;
+    std::vector<std::string> failureLines = outcome.failureLines();
+    if (auto unrecorded = recordedRemoval(m_locations, app.name, app.bundleID, outcome.trashed))
+        failureLines.push_back(std::move(*unrecorded));
     if (outcome.needsAppManagement)
         m_removal->setNeedsAppManagement(true);
     if (outcome.needsHelper)
         m_removal->setNeedsHelper(true);
-    const std::optional<QString> error = text(RemovalFlow::removalError(outcome.failureLines()));
+    const std::optional<QString> error = text(RemovalFlow::removalError(failureLines));
     if (outcome.isBundleMoved) {
         // The list without the application, and a new sweep.
         co_await loadApps();
