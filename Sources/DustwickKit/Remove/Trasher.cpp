@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <utility>
 
 namespace dustwick::Trasher {
 namespace {
@@ -85,13 +84,6 @@ bool isProtected(const fs::path& url, const Locations& locations) {
             resolved == FilePath::resolvingSymlinks(written).native())
             return true;
         return identity && identity == ItemIdentity::of(written);
-    });
-}
-
-tl::expected<std::optional<fs::path>, TrashFailure> trash(const fs::path& url,
-                                                          const Locations& locations) {
-    return moveToTrash(url, locations).map([](TrashedItem moved) {
-        return std::optional<fs::path>(std::move(moved.trashedPath));
     });
 }
 
