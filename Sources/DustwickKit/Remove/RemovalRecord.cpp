@@ -6,7 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace dustwick {
@@ -14,12 +17,6 @@ namespace {
 
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
-
-// Why a document cannot be read; thrown inside `fromJson` only, which turns
-// it into its error value.
-struct Unreadable {
-    std::string reason;
-};
 
 constexpr char hexDigits[] = "0123456789abcdef";
 
@@ -36,85 +33,124 @@ Json pathValue(const fs::path& path) {
     return Json{{"hex", hex}};
 }
 
-int hexValue(char digit) {
-    for (int value = 0; value < 16; ++value) {
-        if (hexDigits[value] == digit)
-            return value;
+std::string quotedKey(const char* key) {
+    return std::string("\u201C") + key + "\u201D";
+}
+
+// Reads the members of a record's document, noting the first thing that
+// is wrong; every read after that answers an empty value, and the record
+// is then not used.
+class DocumentReader {
+public:
+    const std::optional<std::string>& problem() const { return m_problem; }
+
+    std::string text(const Json& object, const char* key) {
+        const Json& value = member(object, key);
+        if (value.is_string())
+            return value.get<std::string>();
+        fail(quotedKey(key) + " is not a string");
+        return {};
     }
-    throw Unreadable{"a path's hexadecimal bytes hold something else"};
-}
 
-const Json& member(const Json& object, const char* key) {
-    if (!object.is_object() || !object.contains(key))
-        throw Unreadable{std::string("\u201C") + key + "\u201D is missing"};
-    return object.at(key);
-}
+    std::optional<std::string> optionalText(const Json& object, const char* key) {
+        if (member(object, key).is_null())
+            return std::nullopt;
+        return text(object, key);
+    }
 
-std::string text(const Json& object, const char* key) {
-    const Json& value = member(object, key);
-    if (!value.is_string())
-        throw Unreadable{std::string("\u201C") + key + "\u201D is not a string"};
-    return value.get<std::string>();
-}
+    bool flag(const Json& object, const char* key) {
+        const Json& value = member(object, key);
+        if (value.is_boolean())
+            return value.get<bool>();
+        fail(quotedKey(key) + " is not true or false");
+        return false;
+    }
 
-std::optional<std::string> optionalText(const Json& object, const char* key) {
-    if (member(object, key).is_null())
-        return std::nullopt;
-    return text(object, key);
-}
+    template <typename Number>
+    Number number(const Json& object, const char* key) {
+        const Json& value = member(object, key);
+        const bool fits =
+            std::is_signed_v<Number> ? value.is_number_integer() : value.is_number_unsigned();
+        if (fits)
+            return value.get<Number>();
+        fail(quotedKey(key) + " is not a whole number");
+        return 0;
+    }
 
-std::uint64_t number(const Json& object, const char* key) {
-    const Json& value = member(object, key);
-    if (!value.is_number_unsigned())
-        throw Unreadable{std::string("\u201C") + key + "\u201D is not a whole number"};
-    return value.get<std::uint64_t>();
-}
+    fs::path path(const Json& object, const char* key) {
+        const Json& value = member(object, key);
+        if (value.is_string())
+            return value.get<std::string>();
+        const Json& hex = value.is_object() && value.contains("hex") ? value.at("hex") : null();
+        if (!hex.is_string() || hex.get_ref<const std::string&>().size() % 2 != 0) {
+            fail(quotedKey(key) + " is not a path");
+            return {};
+        }
+        return fromHex(hex.get_ref<const std::string&>(), key);
+    }
 
-fs::path path(const Json& object, const char* key) {
-    const Json& value = member(object, key);
-    if (value.is_string())
-        return value.get<std::string>();
-    const Json& hexValueOf = member(value, "hex");
-    if (!hexValueOf.is_string() || hexValueOf.get_ref<const std::string&>().size() % 2 != 0)
-        throw Unreadable{std::string("\u201C") + key + "\u201D is not a path"};
-    const std::string& hex = hexValueOf.get_ref<const std::string&>();
-    std::string bytes;
-    for (std::size_t at = 0; at < hex.size(); at += 2)
-        bytes += static_cast<char>(hexValue(hex[at]) * 16 + hexValue(hex[at + 1]));
-    return bytes;
-}
+    std::chrono::sys_seconds time(const Json& object, const char* key) {
+        const std::string iso = text(object, key);
+        std::tm parts{};
+        char zone = 0;
+        char rest = 0;
+        if (std::sscanf(iso.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%c", &parts.tm_year, &parts.tm_mon,
+                        &parts.tm_mday, &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &zone,
+                        &rest) != 7 ||
+            zone != 'Z') {
+            fail(quotedKey(key) + " is not a UTC time");
+            return {};
+        }
+        parts.tm_year -= 1900;
+        parts.tm_mon -= 1;
+        return std::chrono::sys_seconds(std::chrono::seconds(timegm(&parts)));
+    }
 
-std::chrono::sys_seconds parsedTime(const std::string& iso) {
-    std::tm parts{};
-    char zone = 0;
-    char rest = 0;
-    if (std::sscanf(iso.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%c", &parts.tm_year, &parts.tm_mon,
-                    &parts.tm_mday, &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &zone,
-                    &rest) != 7 ||
-        zone != 'Z')
-        throw Unreadable{"\u201Ctime\u201D is not a UTC time"};
-    parts.tm_year -= 1900;
-    parts.tm_mon -= 1;
-    return std::chrono::sys_seconds(std::chrono::seconds(timegm(&parts)));
-}
+    TrashedItem item(const Json& object) {
+        const bool throughHelper = flag(object, "throughHelper");
+        return {path(object, "path"),
+                path(object, "trashedPath"),
+                {number<std::uint64_t>(object, "device"), number<std::uint64_t>(object, "inode")},
+                throughHelper,
+                optionalText(object, "launchAgent"),
+                number<std::int64_t>(object, "changeTime")};
+    }
 
-std::int64_t changeTime(const Json& object) {
-    const Json& value = member(object, "changeTime");
-    if (!value.is_number_integer())
-        throw Unreadable{"\u201CchangeTime\u201D is not a whole number"};
-    return value.get<std::int64_t>();
-}
+    const Json& member(const Json& object, const char* key) {
+        if (object.is_object() && object.contains(key))
+            return object.at(key);
+        fail(quotedKey(key) + " is missing");
+        return null();
+    }
 
-TrashedItem item(const Json& object) {
-    if (!member(object, "throughHelper").is_boolean())
-        throw Unreadable{"\u201CthroughHelper\u201D is not true or false"};
-    return {path(object, "path"),
-            path(object, "trashedPath"),
-            {number(object, "device"), number(object, "inode")},
-            object.at("throughHelper").get<bool>(),
-            optionalText(object, "launchAgent"),
-            changeTime(object)};
-}
+private:
+    static const Json& null() {
+        static const Json value;
+        return value;
+    }
+
+    fs::path fromHex(const std::string& hex, const char* key) {
+        std::string bytes;
+        for (std::size_t at = 0; at < hex.size(); at += 2) {
+            const auto high = std::string_view(hexDigits).find(hex[at]);
+            const auto low = std::string_view(hexDigits).find(hex[at + 1]);
+            if (high == std::string_view::npos || low == std::string_view::npos) {
+                fail(quotedKey(key) + " is not a path");
+                return {};
+            }
+            bytes += static_cast<char>(high * 16 + low);
+        }
+        return bytes;
+    }
+
+    // Only the first problem is told: the later ones follow from it.
+    void fail(std::string reason) {
+        if (!m_problem)
+            m_problem = std::move(reason);
+    }
+
+    std::optional<std::string> m_problem;
+};
 
 } // namespace
 
@@ -154,25 +190,29 @@ tl::expected<RemovalRecord, std::string> RemovalRecord::fromJson(std::string id,
     const Json document = Json::parse(text, nullptr, false);
     if (document.is_discarded())
         return tl::unexpected(std::string("it is not JSON"));
-    try {
-        const Json& version = member(document, "format");
-        if (!version.is_number_integer() || version.get<int>() != format)
-            return tl::unexpected("it has format " + version.dump() + ", not " +
-                                  std::to_string(format));
-        RemovalRecord record{std::move(id),
-                             parsedTime(dustwick::text(document, "time")),
-                             dustwick::text(document, "what"),
-                             optionalText(document, "bundleID"),
-                             {}};
-        const Json& list = member(document, "items");
-        if (!list.is_array())
-            return tl::unexpected(std::string("\u201Citems\u201D is not a list"));
-        for (const Json& entry : list)
-            record.items.push_back(item(entry));
-        return record;
-    } catch (const Unreadable& unreadable) {
-        return tl::unexpected(unreadable.reason);
+    DocumentReader reader;
+    const Json& version = reader.member(document, "format");
+    if (reader.problem())
+        return tl::unexpected(*reader.problem());
+    if (!version.is_number_integer() || version.get<int>() != format)
+        return tl::unexpected("it has format " + version.dump() + ", not " +
+                              std::to_string(format));
+    RemovalRecord record{std::move(id),
+                         reader.time(document, "time"),
+                         reader.text(document, "what"),
+                         reader.optionalText(document, "bundleID"),
+                         {}};
+    const Json& items = reader.member(document, "items");
+    if (!reader.problem() && !items.is_array())
+        return tl::unexpected(std::string("\u201Citems\u201D is not a list"));
+    for (const Json& entry : items) {
+        if (reader.problem())
+            break;
+        record.items.push_back(reader.item(entry));
     }
+    if (reader.problem())
+        return tl::unexpected(*reader.problem());
+    return record;
 }
 
 } // namespace dustwick
