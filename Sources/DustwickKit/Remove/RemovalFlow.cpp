@@ -88,6 +88,8 @@ bool readHelperAnswer(RemovalOutcome& outcome, const HelperMessages& messages,
     const auto found = messages.find(url.native());
     if (found == messages.end())
         return true;
+    if (found->second == HelperProtocol::noAuthenticationAgentMessage)
+        outcome.needsAuthenticationAgent = true;
     outcome.failureLines.push_back(failureLine(url, found->second));
     return saysMoved(found->second);
 }
