@@ -55,6 +55,15 @@ std::optional<QString> text(const std::optional<std::string>& utf8) {
     return text(*utf8);
 }
 
+// What to do when the helper found nobody to ask for the password.
+QString authenticationAgentNeeded() {
+    return QObject::tr(
+        "An authentication agent is needed. The Dustwick helper asks for an administrator's "
+        "password through your desktop's authentication agent, and none is running in this "
+        "session. Log in to a desktop that runs one, or remove the application with "
+        "dustwick-cli in a terminal, which asks for the password there.");
+}
+
 } // namespace
 
 AppState::AppState(AppStateServices services, QObject* parent)
@@ -617,7 +626,9 @@ QCoro::Task<> AppState::removeSelected() {
         setNeedsAppManagement(true);
     if (outcome.needsHelper)
         setNeedsHelper(true);
-    const std::optional<QString> error = text(RemovalFlow::removalError(outcome.failureLines));
+    std::optional<QString> error = text(RemovalFlow::removalError(outcome.failureLines));
+    if (outcome.needsAuthenticationAgent)
+        error = error.value_or(QString()) + QStringLiteral("\n\n") + authenticationAgentNeeded();
     if (outcome.isBundleMoved) {
         // 9.1 The list without the application, and a new sweep.
         co_await loadApps();
