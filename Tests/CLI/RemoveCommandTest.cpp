@@ -926,8 +926,12 @@ TEST_F(RemoveCommandTest, withoutAnAuthenticationAgentTheHelperMovesNothingAndTh
 
     const auto result = runCliAsUnprivilegedUser({"remove", target, "--yes"});
     EXPECT_EQ(result.exitStatus, 1) << result.err;
-    EXPECT_THAT(result.err,
-                HasSubstr("Tern: " + std::string(HelperProtocol::noAuthenticationAgentMessage)));
+    // Said once for all the items the daemon was sent, not once per item.
+    const std::string refusal = " items not moved \u2014 " +
+                                std::string(HelperProtocol::noAuthenticationAgentMessage) + ".";
+    EXPECT_THAT(result.err, HasSubstr(refusal));
+    EXPECT_EQ(result.err.find(HelperProtocol::noAuthenticationAgentMessage),
+              result.err.rfind(HelperProtocol::noAuthenticationAgentMessage));
     EXPECT_THAT(result.err,
                 HasSubstr("dustwick-cli: remove: an authentication agent is needed: the Dustwick "
                           "helper asks for an administrator's password, and nothing could ask "

@@ -71,10 +71,12 @@ inline constexpr std::string_view partlyHandedOverPrefix = "moved to the Trash; 
 inline constexpr std::string_view partlyHandedOverSuffix = " items still owned by root";
 inline constexpr std::string_view notAdministratorMessage =
     "the calling user is not an administrator";
-// The system's authority (polkit) did not authorize the move: the rules said
-// no or the password was wrong; the password dialog was dismissed; no
-// authentication agent was there to ask for a password; the authority did
-// not answer, or not in time.
+// The system's authority (polkit) did not authorize the move, answered for
+// every path of the request alike, each message beginning with
+// `notAuthorizedPrefix`: the rules said no or the password was wrong; the
+// password dialog was dismissed; no authentication agent was there to ask
+// for a password; the authority did not answer, or not in time.
+inline constexpr std::string_view notAuthorizedPrefix = "not authorized: ";
 inline constexpr std::string_view notAuthorizedMessage =
     "not authorized: no administrator's password was accepted";
 inline constexpr std::string_view authenticationDismissedMessage =

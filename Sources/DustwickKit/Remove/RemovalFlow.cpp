@@ -22,6 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using HelperMessages = std::map<std::string, std::string>;
+// The authority's refusals of the daemon's requests: each message with the
+// number of items it kept from moving. The daemon gives one of them for
+// every path of a request alike, so it is said once, not once per item.
+using Refusals = std::map<std::string, std::size_t>;
 
 std::string failureLine(const fs::path& url, std::string_view message) {
     return FilePath::lastPathComponent(url) + ": " + std::string(message);
@@ -80,21 +84,30 @@ void noteBundleMoved(RemovalOutcome& outcome, bool listed = true) {
     outcome.isBundleMoved = true;
 }
 
-// Reads the daemon's answer for `url` into the failure lines; true when the
-// item is in the Trash. The daemon names only the paths it did not move
-// cleanly, exactly as they were sent.
-bool readHelperAnswer(RemovalOutcome& outcome, const HelperMessages& messages,
+void noteRefused(RemovalOutcome& outcome, Refusals& refusals, const std::string& message) {
+    if (message == HelperProtocol::noAuthenticationAgentMessage)
+        outcome.needsAuthenticationAgent = true;
+    ++refusals[message];
+}
+
+// Reads the daemon's answer for `url` into the failure lines, or into
+// `refusals` for the authority's; true when the item is in the Trash. The
+// daemon names only the paths it did not move cleanly, exactly as they were
+// sent.
+bool readHelperAnswer(RemovalOutcome& outcome, Refusals& refusals, const HelperMessages& messages,
                       const fs::path& url) {
     const auto found = messages.find(url.native());
     if (found == messages.end())
         return true;
-    if (found->second == HelperProtocol::noAuthenticationAgentMessage)
-        outcome.needsAuthenticationAgent = true;
+    if (found->second.starts_with(HelperProtocol::notAuthorizedPrefix)) {
+        noteRefused(outcome, refusals, found->second);
+        return false;
+    }
     outcome.failureLines.push_back(failureLine(url, found->second));
     return saysMoved(found->second);
 }
 
-void moveSystemItems(RemovalOutcome& outcome, const RemovalServices& services) {
+void moveSystemItems(RemovalOutcome& outcome, Refusals& refusals, const RemovalServices& services) {
     std::vector<fs::path> urls;
     for (const LeftoverItem& item : selectedItems(outcome.scan, [&](const LeftoverItem& leftover) {
              return LeftoverCatalog::isSystemPath(leftover.url, services.locations);
@@ -115,7 +128,7 @@ void moveSystemItems(RemovalOutcome& outcome, const RemovalServices& services) {
     }
     const HelperMessages messages = services.trashSystemItems(urls);
     for (const fs::path& url : urls) {
-        if (readHelperAnswer(outcome, messages, url))
+        if (readHelperAnswer(outcome, refusals, messages, url))
             noteMoved(outcome, url);
     }
 }
@@ -174,7 +187,7 @@ std::string linkedBundleLine(const fs::path& bundle) {
 
 // Moves the working scan's bundle; `isBundleMoved` says whether it is in the
 // Trash.
-void removeBundle(RemovalOutcome& outcome, const RemovalServices& services) {
+void removeBundle(RemovalOutcome& outcome, Refusals& refusals, const RemovalServices& services) {
     const fs::path& bundle = outcome.scan.app.bundleURL;
 
     // Moving the link would leave the application where it lies, and moving
@@ -191,7 +204,11 @@ void removeBundle(RemovalOutcome& outcome, const RemovalServices& services) {
     if (moved) {
         noteBundleMoved(outcome);
     } else if (services.isHelperEnabled && !refusal) {
-        if (readHelperAnswer(outcome, services.trashSystemItems({bundle}), bundle))
+        // Refused once in this removal, the daemon would only have the
+        // password asked for again, and refuse again unless it is typed.
+        if (!refusals.empty())
+            noteRefused(outcome, refusals, refusals.begin()->first);
+        else if (readHelperAnswer(outcome, refusals, services.trashSystemItems({bundle}), bundle))
             noteBundleMoved(outcome);
     } else if (Trasher::isPermissionDenied(moved.error())) {
         // A user who may write both and is still refused meets the system's
@@ -280,17 +297,21 @@ RemovalOutcome moveSelected(ScanResult scan, const RemovalServices& services) {
     // working scan.
     const std::optional<fs::path> container =
         outcome.scan.appBundleSelected ? outcome.scan.bundleContainer() : std::nullopt;
-    moveSystemItems(outcome, services);
+    Refusals refusals;
+    moveSystemItems(outcome, refusals, services);
     moveUserItems(outcome, services);
-    if (!outcome.scan.appBundleSelected)
-        return outcome;
-    // A bundle inside a leftover that moved went with it: one item, moved
-    // once, reported and counted once.
-    if (container && std::find(outcome.movedURLs.begin(), outcome.movedURLs.end(), *container) !=
-                         outcome.movedURLs.end())
-        noteBundleMoved(outcome, false);
-    else
-        removeBundle(outcome, services);
+    if (outcome.scan.appBundleSelected) {
+        // A bundle inside a leftover that moved went with it: one item, moved
+        // once, reported and counted once.
+        if (container && std::find(outcome.movedURLs.begin(), outcome.movedURLs.end(),
+                                   *container) != outcome.movedURLs.end())
+            noteBundleMoved(outcome, false);
+        else
+            removeBundle(outcome, refusals, services);
+    }
+    for (const auto& [message, count] : refusals)
+        outcome.failureLines.push_back(std::to_string(count) +
+                                       std::string(itemsNotAuthorizedInfix) + message + ".");
     return outcome;
 }
 

@@ -34,6 +34,9 @@ inline constexpr std::string_view systemItemsSkippedSuffix =                    
     " system items skipped \u2014 enable the Dustwick helper first.";
 // When the daemon cannot take the items at all: after the count, then why.
 inline constexpr std::string_view systemItemsNotForTheHelperInfix = " system items skipped \u2014 ";
+// When the system's authority did not authorize the daemon's moves: after the
+// count, then the daemon's message.
+inline constexpr std::string_view itemsNotAuthorizedInfix = " items not moved \u2014 ";
 // When it cannot take the bundle: after "FILE: ", then why.
 inline constexpr std::string_view bundleNotForTheHelperInfix = "not moved \u2014 ";
 inline constexpr std::string_view linkedBundleInfix = "it is a link to "; // after "FILE: "
@@ -87,7 +90,10 @@ inline constexpr std::string_view startupEntryNote =
 //      "FILE: message" and stays, except that a message saying the item
 //      moved but was not handed over completely ("moved to the Trash; N
 //      items still owned by root") counts it as moved and still gives its
-//      line. Without the daemon nothing is asked and one line covers them
+//      line. A message of the system's authority refusing the request
+//      (`HelperProtocol::notAuthorizedPrefix`) is the daemon's answer for
+//      every path alike: it gives no line of its own (see below). Without
+//      the daemon nothing is asked and one line covers them
 //      all: N + `systemItemsSkippedSuffix`, N the number of system items.
 //      Nor is anything asked of a daemon that cannot take them, enabled or
 //      not (`helperRefusal`): then the line is N +
@@ -113,12 +119,19 @@ inline constexpr std::string_view startupEntryNote =
 //      nowhere), and neither permission flag is set. Any other bundle goes
 //      to `services.trash`. When that fails and the daemon is enabled and
 //      can take it, the daemon is asked and its message read as for a
-//      system item. Otherwise a refused permission sets `needsAppManagement`
+//      system item; when the authority already refused the system items,
+//      the daemon is not asked again (it would only ask for the password
+//      again) and the bundle counts among the items it refused. Otherwise a
+//      refused permission sets `needsAppManagement`
 //      when the user may write both the bundle and its folder; else, with a
 //      daemon that cannot take it, the line "FILE: " +
 //      `bundleNotForTheHelperInfix` + why + ".", and `needsHelper` without
 //      a line when it only is not enabled. Any other failure gives "FILE: "
 //      and the error's description.
+//
+// Last, one line for each message of the authority's refusals, after all
+// others: N + `itemsNotAuthorizedInfix` + message + ".", N the number of
+// items, the bundle included, that it kept from moving.
 //
 // FILE is the last path component of the item's URL. Each URL is handled
 // once, however many entries carry it, and leaves the scan with all of them
