@@ -172,9 +172,9 @@ int main(int argc, char** argv) {
     const auto oneThreadTime = reporter.seconds("allocatedSizeOneThread");
     const auto duTime = reporter.seconds("duSummary");
     if (ourTime && duTime)
-        std::printf("median time: allocatedSize %.1f ms, du -s %.1f ms, ratio %.2f (target <= 1.0, "
-                    "aim 0.7)\n",
-                    *ourTime * 1e3, *duTime * 1e3, *ourTime / *duTime);
+        std::printf(
+            "median time: allocatedSize %.1f ms, du -s %.1f ms, ratio %.2f (target <= 0.5)\n",
+            *ourTime * 1e3, *duTime * 1e3, *ourTime / *duTime);
     if (oneThreadTime && duTime)
         std::printf("median time on one thread: allocatedSize %.1f ms, ratio to du -s %.2f\n",
                     *oneThreadTime * 1e3, *oneThreadTime / *duTime);

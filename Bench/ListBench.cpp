@@ -10,6 +10,7 @@
 #include "App/Desktop/Workspace.h"
 #include "App/State/AppState.h"
 #include "App/Views/FilterField.h"
+#include "App/Views/OrphanListModel.h"
 #include "App/Views/OrphansView.h"
 #include "ControlledPools.h"
 #include "FakeServiceManager.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QStandardItemModel>
 #include <QStringListModel>
 #include <array>
 #include <cstdio>
@@ -33,6 +35,8 @@ using namespace dustwick;
 namespace fs = std::filesystem;
 
 constexpr int orphanCount = 5000;
+// The entries of the checklist a tick is measured on.
+constexpr int tickedListSize = 2000;
 // "Caches" typed and deleted again, one keystroke at a time.
 constexpr std::string_view typed = "Caches";
 
@@ -68,7 +72,7 @@ std::vector<SelectableItem> orphans(const fs::path& home) {
     return items;
 }
 
-struct Screen {
+struct OrphansBenchScreen {
     test::TemporaryFolder folder;
     ThemeWorkspace workspace;
     std::unique_ptr<AppState> state;
@@ -76,7 +80,7 @@ struct Screen {
     std::vector<SelectableItem> list;
     QStringList paths;
 
-    Screen() {
+    OrphansBenchScreen() {
         AppStateServices services;
         services.helper = std::make_unique<HelperClient>(
             std::make_unique<test::FakeServiceManager>(), folder.path() / "helper.socket", [] {});
@@ -100,7 +104,7 @@ struct Screen {
     }
 };
 
-void loadIntoScreen(benchmark::State& state, Screen& screen) {
+void loadIntoScreen(benchmark::State& state, OrphansBenchScreen& screen) {
     const QVariant none = QVariant::fromValue(std::optional<std::vector<SelectableItem>>());
     const QVariant loaded = QVariant::fromValue(std::optional(screen.list));
     for (auto _ : state) {
@@ -109,7 +113,7 @@ void loadIntoScreen(benchmark::State& state, Screen& screen) {
     }
 }
 
-void keystroke(benchmark::State& state, Screen& screen) {
+void keystroke(benchmark::State& state, OrphansBenchScreen& screen) {
     screen.load(QVariant::fromValue(std::optional(screen.list)));
     QLineEdit* edit = screen.view->findChild<FilterField*>()->lineEdit();
     std::size_t step = 0;
@@ -128,7 +132,7 @@ void keystroke(benchmark::State& state, Screen& screen) {
     QCoreApplication::processEvents();
 }
 
-void plainListModel(benchmark::State& state, Screen& screen) {
+void plainListModel(benchmark::State& state, OrphansBenchScreen& screen) {
     QListView view;
     view.setUniformItemSizes(true);
     view.resize(640, 600);
@@ -138,6 +142,43 @@ void plainListModel(benchmark::State& state, Screen& screen) {
         view.setModel(model.get());
         QCoreApplication::processEvents();
         view.setModel(nullptr);
+    }
+}
+
+// One tick on a checklist of `tickedListSize` entries, through the screen's
+// model as a click gives it, and the row redrawn.
+void tickRow(benchmark::State& state, OrphansBenchScreen& screen) {
+    std::vector<SelectableItem> shorter(screen.list.begin(), screen.list.begin() + tickedListSize);
+    screen.load(QVariant::fromValue(std::optional(shorter)));
+    OrphanListModel& model = screen.view->model();
+    const QModelIndex row = model.index(1, 0); // the first entry, below its section
+    bool ticked = false;
+    for (auto _ : state) {
+        ticked = !ticked;
+        model.setData(row, ticked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The baseline: the same tick on a plain model of as many checkable rows.
+void plainTick(benchmark::State& state, OrphansBenchScreen& screen) {
+    QStandardItemModel model;
+    for (int index = 0; index < tickedListSize; ++index) {
+        auto* item = new QStandardItem(screen.paths[index]);
+        item->setCheckable(true);
+        model.appendRow(item);
+    }
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.resize(640, 600);
+    view.setModel(&model);
+    view.show();
+    const QModelIndex row = model.index(0, 0);
+    bool ticked = false;
+    for (auto _ : state) {
+        ticked = !ticked;
+        model.setData(row, ticked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        QCoreApplication::processEvents();
     }
 }
 
@@ -153,10 +194,11 @@ int main(int argc, char** argv) {
         return 1;
     std::printf("%d orphans; \"%s\" typed and deleted, one keystroke at a time\n", orphanCount,
                 std::string(typed).c_str());
-    Screen screen;
+    OrphansBenchScreen screen;
     for (const auto& [name, run] :
          {std::pair{"loadIntoScreen", &loadIntoScreen}, std::pair{"keystroke", &keystroke},
-          std::pair{"plainListModel", &plainListModel}}) {
+          std::pair{"plainListModel", &plainListModel}, std::pair{"tickRow", &tickRow},
+          std::pair{"plainTick", &plainTick}}) {
         benchmark::RegisterBenchmark(name, run, std::ref(screen))
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
@@ -175,5 +217,11 @@ int main(int argc, char** argv) {
                     "the same strings %.2f ms; ratios %.2f (loading) and %.2f (keystroke)\n",
                     *load * 1e3, *perKeystroke * 1e3, *plain * 1e3, *load / *plain,
                     *perKeystroke / *plain);
+    const auto tick = reporter.seconds("tickRow");
+    const auto plainTickTime = reporter.seconds("plainTick");
+    if (tick && plainTickTime)
+        std::printf("median time: a tick on a checklist of %d entries %.3f ms, on a plain model "
+                    "%.3f ms; ratio %.2f (tick)\n",
+                    tickedListSize, *tick * 1e3, *plainTickTime * 1e3, *tick / *plainTickTime);
     return 0;
 }

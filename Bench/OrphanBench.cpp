@@ -3,16 +3,17 @@
 // entries, half of them keyed by bundle identifiers (claimed exactly,
 // extending a claimant's identifier, of a claimant's vendor, of nobody's).
 // Without sizes the scan should cost little more than listing the roots it
-// reads; the "scan_over_listing" counter is that ratio, both timed in the
-// same iterations.
+// reads: the ratio of their median times is printed, their repetitions
+// interleaved in the same run.
+#include "MedianReporter.h"
 #include "Platform/FileManager.h"
 #include "Scan/OrphanScanner.h"
 #include "Support/MacTree.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -119,42 +120,42 @@ const Fixture& fixture() {
 
 void BM_ListRoots(benchmark::State& state) {
     const Fixture& f = fixture();
+    std::size_t entries = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(f.listRoots());
+        benchmark::DoNotOptimize(entries = f.listRoots());
+    state.counters["entries"] = static_cast<double>(entries);
 }
-BENCHMARK(BM_ListRoots)->Unit(benchmark::kMillisecond);
-
-double seconds(std::chrono::steady_clock::duration duration) {
-    return std::chrono::duration<double>(duration).count();
-}
+BENCHMARK(BM_ListRoots)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 
 void BM_OrphanScanWithoutSizes(benchmark::State& state) {
     const Fixture& f = fixture();
-    using Clock = std::chrono::steady_clock;
-    Clock::duration scanning{};
-    Clock::duration listing{};
     std::size_t orphans = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
         const auto items = f.scanner.scan(f.installed, false).value().items;
-        scanning += Clock::now() - start;
         orphans = items.size();
         benchmark::DoNotOptimize(items.data());
-
-        // The listing alone, under the same conditions, outside the timing.
-        state.PauseTiming();
-        const auto listingStart = Clock::now();
-        benchmark::DoNotOptimize(f.listRoots());
-        listing += Clock::now() - listingStart;
-        state.ResumeTiming();
     }
-    state.counters["entries"] = static_cast<double>(f.listRoots());
     state.counters["orphans"] = static_cast<double>(orphans);
-    state.counters["scan_over_listing"] = seconds(scanning) / seconds(listing);
 }
-BENCHMARK(BM_OrphanScanWithoutSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrphanScanWithoutSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 
 } // namespace
 } // namespace dustwick
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (!dustwick::bench::initializeInterleaved(argc, argv))
+        return 1;
+    const auto& f = dustwick::fixture();
+    std::printf("%zu installed identities, %zu entries in the scanned roots\n", f.installed.size(),
+                f.listRoots());
+    dustwick::bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto scanTime = reporter.seconds("BM_OrphanScanWithoutSizes");
+    const auto listTime = reporter.seconds("BM_ListRoots");
+    if (scanTime && listTime)
+        std::printf("\nmedian time: orphan scan %.2f ms, listing %.2f ms, ratio %.2f (target <= "
+                    "1.5)\n",
+                    *scanTime * 1e3, *listTime * 1e3, *scanTime / *listTime);
+    return 0;
+}

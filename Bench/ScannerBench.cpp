@@ -4,7 +4,9 @@
 // run.
 //
 // First, one leftover scan without sizes compared with merely listing those
-// roots with the folder-or-not property of each entry. The entries are
+// roots with the folder-or-not property of each entry; then the leftover
+// scan and the extended pass together, without sizes, each root listed once
+// for both (through a cache of their own), compared with the same listing. The entries are
 // shaped as a Library holds them: about a third keyed by installed
 // identifiers (with every ending, helper and channel word), a tenth named
 // after applications, vendor folders with products inside, group
@@ -28,6 +30,7 @@
 #include "Model/InstalledApp.h"
 #include "Platform/FileManager.h"
 #include "Scan/AppFootprint.h"
+#include "Scan/ExtendedScan.h"
 #include "Scan/Installation.h"
 #include "Scan/LeftoverScanner.h"
 #include "Scan/ListingCache.h"
@@ -550,6 +553,30 @@ void scanWithoutSizes(benchmark::State& state) {
     state.counters["found"] = static_cast<double>(found);
 }
 
+// The leftover scan and the extended pass for the target, without sizes,
+// listing each folder once for both: how many items they find.
+std::size_t bothPassesWithoutSizes(const Library& lib) {
+    const auto target =
+        std::find_if(lib.apps.begin(), lib.apps.end(),
+                     [&](const InstalledApp& app) { return app.bundleID == lib.target.bundleID; });
+    ListingCache listings;
+    const ScanOptions options{.listings = &listings};
+    const auto specified =
+        lib.scanner.scan(lib.target, lib.installation.appIdentities(), false, {}, options).value();
+    const auto added = ExtendedScan::addedItems(*target, lib.installation, lib.scanner, specified,
+                                                false, {}, options)
+                           .value();
+    return specified.size() + added.size();
+}
+
+void bothPassesWithoutSizes(benchmark::State& state) {
+    const Library& lib = library();
+    std::size_t found = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(found = bothPassesWithoutSizes(lib));
+    state.counters["found"] = static_cast<double>(found);
+}
+
 void listRoots(benchmark::State& state) {
     const Library& lib = library();
     std::size_t entries = 0;
@@ -631,6 +658,7 @@ void extendedScan(benchmark::State& state, Subject subject) {
 }
 
 BENCHMARK(scanWithoutSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(15);
+BENCHMARK(bothPassesWithoutSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(15);
 BENCHMARK(listRoots)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(15);
 BENCHMARK_CAPTURE(specifiedScan, nestedBundles, Subject::nestedBundles)
     ->Unit(benchmark::kMillisecond)
@@ -706,8 +734,14 @@ int main(int argc, char** argv) {
     const auto scanTime = reporter.seconds("scanWithoutSizes");
     const auto listTime = reporter.seconds("listRoots");
     if (scanTime && listTime)
-        std::printf("\nmedian time: scan %.2f ms, listing %.2f ms, ratio %.2f (target <= 1.5)\n",
+        std::printf("\nmedian time: scan %.2f ms, listing %.2f ms, ratio %.2f (target <= 1.15)\n",
                     *scanTime * 1e3, *listTime * 1e3, *scanTime / *listTime);
+    const auto bothTime = reporter.seconds("bothPassesWithoutSizes");
+    if (bothTime && listTime)
+        std::printf("median time: scan with the extended pass %.2f ms (%zu items), listing "
+                    "%.2f ms, ratio %.2f (target <= 1.3)\n",
+                    *bothTime * 1e3, bothPassesWithoutSizes(library()), *listTime * 1e3,
+                    *bothTime / *listTime);
     for (const Subject subject : subjects) {
         const std::string suffix = std::string("/") + captureName(subject);
         const auto specified = reporter.seconds("specifiedScan" + suffix);

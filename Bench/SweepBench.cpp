@@ -5,10 +5,11 @@
 // footprint is published, on the application's own pools, against GNU
 // `du -s` over the same Applications and Library folders, warm cache, in
 // the same run. Both answers are printed with the ratio of the times. They
-// measure different things: the sweep counts each application's bundle and
-// the leftovers it finds (the bundle twice over: once alone, quickly, then
-// within the full footprint) and lists the Library roots for every
-// application; du counts everything once, folders' own blocks included.
+// measure different things: the sweep counts each application's bundle (once,
+// alone, quickly; the full footprint takes that measurement over while the
+// bundle is unchanged) and the leftovers it finds, and weighs the Library
+// roots' entries for every application; du counts everything once, folders'
+// own blocks included.
 //
 // The same sweep is also run step by step on the benchmark's thread, once
 // with the leftover scan alone and once with the extended matching: the
@@ -122,8 +123,8 @@ SweepOutcome sweepHere(Matching matching) {
     const auto start = std::chrono::steady_clock::now();
     const Locations locations = machineLocations();
     const std::vector<InstalledApp> apps = StateWork::installedApps(locations);
-    const auto bundleSizes = StateWork::bundleSizes(apps, {});
-    benchmark::DoNotOptimize(bundleSizes);
+    const auto bundles = StateWork::bundleSizes(apps, {});
+    const auto bundleOf = [&](const InstalledApp& app) { return &bundles.at(app.bundleID); };
     const LeftoverScanner scanner = LeftoverScanner::forCurrentUser(locations);
     ListingCache listings;
     SweepOutcome outcome;
@@ -135,13 +136,16 @@ SweepOutcome sweepHere(Matching matching) {
     if (matching == Matching::extended) {
         const Installation installation = Installation::gather(locations, apps);
         for (const InstalledApp& app : apps)
-            add(AppFootprint::scan(app, installation, scanner, {.listings = &listings}).value());
+            add(AppFootprint::scan(app, installation, scanner, {.listings = &listings},
+                                   bundleOf(app))
+                    .value());
     } else {
         std::vector<AppIdentity> installed;
         for (const InstalledApp& app : apps)
             installed.push_back(app.identity());
         for (const InstalledApp& app : apps)
-            add(AppFootprint::scan(app, installed, scanner, {.listings = &listings}).value());
+            add(AppFootprint::scan(app, installed, scanner, {.listings = &listings}, bundleOf(app))
+                    .value());
     }
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -236,7 +240,8 @@ int main(int argc, char** argv) {
     const auto sweepTime = reporter.seconds("sizeSweep");
     const auto duTime = reporter.seconds("duSummary");
     if (sweepTime && duTime)
-        std::printf("median time: sweep %.1f ms, du -s %.1f ms, ratio %.2f (goal <= 2.0)\n",
+        std::printf("median time: sweep %.1f ms, du -s %.1f ms, ratio %.2f (target <= 1.0, goal "
+                    "0.8)\n",
                     *sweepTime * 1e3, *duTime * 1e3, *sweepTime / *duTime);
 
     std::printf("\nsweep on this thread with the extended matching: footprints totalling %lld "

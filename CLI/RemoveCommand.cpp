@@ -107,7 +107,7 @@ JsonShapes::Json document(const RemovalOutcome& outcome, bool dryRun,
                             {"plannedSize", outcome.plannedSize},
                             {"dryRun", dryRun}};
     JsonShapes::setPaths(object, "moved", outcome.movedURLs);
-    object["failures"] = outcome.failureLines;
+    object["failures"] = outcome.failureLines();
     object["bundleMoved"] = outcome.isBundleMoved;
     object["needsAppManagement"] = outcome.needsAppManagement;
     object["needsHelper"] = outcome.needsHelper;
@@ -255,13 +255,13 @@ public:
                     outcome, RemovalFlow::startupLeftoverNote(outcome.scan.app.bundleID, services));
         }
         const auto permission = permissionLine(outcome);
-        const int status = outcome.failureLines.empty() && !permission ? ExitStatus::success
-                                                                       : ExitStatus::itemFailed;
+        const int status =
+            outcome.failures.empty() && !permission ? ExitStatus::success : ExitStatus::itemFailed;
         if (invocation.json) {
             JsonShapes::print(out, document(outcome, false, note));
             return status;
         }
-        for (const auto& line : outcome.failureLines)
+        for (const auto& line : outcome.failureLines())
             Diagnostics::report(err, name(), DisplayText::printable(line));
         if (permission)
             Diagnostics::report(err, name(), DisplayText::printable(*permission));

@@ -176,8 +176,7 @@ std::optional<std::string> HelperService::trashItem(const TrashFolder& trash,
     const std::int64_t failures = chownTree(trash.descriptor(), *moved);
     if (failures == 0)
         return std::nullopt;
-    return std::string(HelperProtocol::partlyHandedOverPrefix) + std::to_string(failures) +
-           std::string(HelperProtocol::partlyHandedOverSuffix);
+    return HelperProtocol::partlyHandedOverMessage(failures);
 }
 
 void HelperService::readBackgroundItems(

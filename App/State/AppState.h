@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "App/State/AppListState.h"
 #include "App/State/AppStateServices.h"
-#include "App/State/AwaitedValue.h"
+#include "App/State/ChecklistRows.h"
 #include "App/State/HelperClient.h"
-#include "App/State/PoolWork.h"
+#include "App/State/RemovalState.h"
 #include "App/State/SelectableCache.h"
+#include "App/State/Selection.h"
+#include "App/State/SelectionState.h"
+#include "App/State/StartupScreen.h"
 #include "Model/InstalledApp.h"
 #include "Model/SelectableItem.h"
 #include "Model/StaleBackgroundItem.h"
@@ -19,44 +23,33 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <string>
-#include <type_traits>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 namespace dustwick {
 
-class Installation;
+// The orphans screen's list and the developer caches screen's.
+using OrphansScreen = ChecklistRows<SelectableItem>;
+using CachesScreen = ChecklistRows<SelectableCache>;
 
-// The one state object of the application, on the UI thread: the installed
-// applications with their sizes, the sidebar's selection, the scan of the
-// selected application, the lists of the three screens and the outcome of a
-// removal. The window creates one and hands it to every view.
+// The one state object of the application, on the UI thread. It owns the
+// services, the generation counter that makes a superseded scan or load
+// stale, and the feature slices a view binds to:
+// - `appList`: the installed applications, their filter, sort and sizes;
+// - `selection`: the sidebar's selection and the selected application's scan;
+// - `orphansScreen`, `cachesScreen`, `startupScreen`: the checklist screens;
+// - `removal`: the outcome of a removal or a clean.
+// The operations that span slices (a scan, a screen's load, a removal) are
+// this object's; each slice keeps its own fields and change signals.
 //
-// What a view may do:
-// - read any property and follow its change signal. A comparable property
-//   signals only when its value really changes; `scan`, `orphans`,
-//   `devCaches` and `footprints` signal on every change;
-// - write `query`, `selectedBundleID`, `removalError`, `needsAppManagement`
-//   and `needsHelper` through their setters, and the check marks of `scan`,
-//   `orphans` and `devCaches` through the `set…Selected` operations;
-// - call the operations: `loadApps`, `refreshRunningApps`,
-//   `selectSidebarSort`, `selectApp`, `openAppManagementSettings`,
-//   `scanSelectedApp`, `loadOrphans`, `loadDevCaches`,
-//   `loadBackgroundItems`, `cleanSelectedOrphans`, `cleanSelectedCaches`,
-//   `removeSelected`.
-// Every other property is the state's own; its setter is private (the
-// property system reaches it, for tests).
+// The properties below are the slices' fields under their former names, for
+// the code that reads the state as one object (the tests, the demo); a view
+// follows the slice it shows, whose signals are finer.
 //
-// The removal's fields (`isRemoving`, `removalError`, `needsAppManagement`,
-// `needsHelper`, `lastRemovalNote`) are written by `removeSelected`, which
-// runs the library's removal flow (RemovalFlow).
-//
-// A change of `selectedBundleID` starts `scanSelectedApp` here, in the
-// setter, not in a view: whoever changes the selection (the sidebar, a
-// dropped file, the removal flow), the scan follows.
+// A change of the selection starts `scanSelectedApp` here, in the setter,
+// not in a view: whoever changes the selection (the sidebar, a dropped file,
+// the removal flow), the scan follows.
 //
 // The asynchronous operations are coroutines that resume on the UI thread.
 // Their background work runs on the pools of the services and never touches
@@ -119,75 +112,67 @@ public:
     // paths in the home folder and mark items in the system's Library.
     const Locations& locations() const { return m_locations; }
 
-    // The installed applications, Apple's own left out, unique by bundle
-    // identifier, in the localised case-insensitive order of their names.
-    const std::vector<InstalledApp>& apps() const { return m_apps; }
-    // The sidebar's filter text, as typed.
-    const QString& query() const { return m_query; }
-    void setQuery(const QString& query);
-    // An application's bundle identifier, one of the `SidebarScreens`, or
-    // none. A change starts `scanSelectedApp`.
-    const std::optional<std::string>& selectedBundleID() const { return m_selectedBundleID; }
-    void setSelectedBundleID(const std::optional<std::string>& bundleID);
-    // The scan of the selected application; none while it runs, and while a
-    // screen or nothing is selected.
-    const std::optional<ScanResult>& scan() const { return m_scan; }
-    // The screens' lists; none until loaded.
-    const std::optional<std::vector<SelectableCache>>& devCaches() const { return m_devCaches; }
-    const std::optional<std::vector<SelectableItem>>& orphans() const { return m_orphans; }
-    const std::optional<std::vector<StaleBackgroundItem>>& staleBackgroundItems() const {
-        return m_staleBackgroundItems;
+    // The slices.
+    AppListState& appList() { return *m_appList; }
+    const AppListState& appList() const { return *m_appList; }
+    SelectionState& selection() { return *m_selection; }
+    const SelectionState& selection() const { return *m_selection; }
+    OrphansScreen& orphansScreen() { return *m_orphans; }
+    const OrphansScreen& orphansScreen() const { return *m_orphans; }
+    CachesScreen& cachesScreen() { return *m_caches; }
+    const CachesScreen& cachesScreen() const { return *m_caches; }
+    StartupScreen& startupScreen() { return *m_startup; }
+    const StartupScreen& startupScreen() const { return *m_startup; }
+    RemovalState& removal() { return *m_removal; }
+    const RemovalState& removal() const { return *m_removal; }
+
+    // Selects `selection`; a change starts `scanSelectedApp`.
+    void select(Selection selection);
+
+    // The slices' fields under their former names (see the class comment).
+    const std::vector<InstalledApp>& apps() const { return m_appList->apps(); }
+    const QString& query() const { return m_appList->query(); }
+    void setQuery(const QString& query) { m_appList->setQuery(query); }
+    // The identifier of the sidebar's row for the selection (SelectionText).
+    std::optional<std::string> selectedBundleID() const;
+    void setSelectedBundleID(const std::optional<std::string>& identifier);
+    const std::optional<ScanResult>& scan() const { return m_selection->scan(); }
+    const std::optional<std::vector<SelectableCache>>& devCaches() const {
+        return m_caches->rows();
     }
-    // How many startup items the last read of the database found in all.
-    qint64 backgroundItemsTotal() const { return m_backgroundItemsTotal; }
-    // The daemon is enabled but could not give the startup-item database:
-    // the startup screen says so. `staleBackgroundItems` is then none (not an
-    // empty list, which would read as "nothing left behind").
-    bool backgroundItemsUnreadable() const { return m_backgroundItemsUnreadable; }
+    const std::optional<std::vector<SelectableItem>>& orphans() const { return m_orphans->rows(); }
+    const std::optional<std::vector<StaleBackgroundItem>>& staleBackgroundItems() const {
+        return m_startup->rows();
+    }
+    qint64 backgroundItemsTotal() const { return m_startup->total(); }
+    bool backgroundItemsUnreadable() const { return m_startup->isDatabaseUnreadable(); }
     // A scan or a screen's load is running.
-    bool isScanning() const { return m_isScanning; }
-    // A removal is running.
-    bool isRemoving() const { return m_isRemoving; }
-    // The one error text shown to the user (lines joined by line feeds).
-    const std::optional<QString>& removalError() const { return m_removalError; }
-    void setRemovalError(const std::optional<QString>& error);
-    // The system refused to move an application bundle: the alert asks for
-    // the App Management permission.
-    bool needsAppManagement() const { return m_needsAppManagement; }
-    void setNeedsAppManagement(bool needs);
-    // A bundle only the daemon could move, and the daemon is not enabled.
-    bool needsHelper() const { return m_needsHelper; }
-    void setNeedsHelper(bool needs);
-    // The summary of the last completed removal; cleared by any selection.
-    const std::optional<QString>& lastRemovalNote() const { return m_lastRemovalNote; }
-    // The bundle identifiers of the running applications.
-    const std::unordered_set<std::string>& runningBundleIDs() const { return m_runningBundleIDs; }
-    // Each application's footprint (bundle size, leftovers) as last
-    // published.
-    const AppFootprintCache& footprints() const { return m_footprints; }
-    bool sidebarSortBySize() const { return m_sidebarSortBySize; }
-    bool sidebarSortAscending() const { return m_sidebarSortAscending; }
-    // The list the sidebar shows: `apps` filtered by `query` and sorted as
-    // chosen (AppList::filtered).
-    std::vector<InstalledApp> filteredApps() const;
+    bool isScanning() const;
+    bool isRemoving() const { return m_removal->isRemoving(); }
+    const std::optional<QString>& removalError() const { return m_removal->error(); }
+    void setRemovalError(const std::optional<QString>& error) { m_removal->setError(error); }
+    bool needsAppManagement() const { return m_removal->needsAppManagement(); }
+    void setNeedsAppManagement(bool needs) { m_removal->setNeedsAppManagement(needs); }
+    bool needsHelper() const { return m_removal->needsHelper(); }
+    void setNeedsHelper(bool needs) { m_removal->setNeedsHelper(needs); }
+    const std::optional<QString>& lastRemovalNote() const { return m_removal->lastNote(); }
+    const std::unordered_set<std::string>& runningBundleIDs() const {
+        return m_appList->runningBundleIDs();
+    }
+    const AppFootprintCache& footprints() const { return m_appList->footprints(); }
+    bool sidebarSortBySize() const { return m_appList->sortBySize(); }
+    bool sidebarSortAscending() const { return m_appList->sortAscending(); }
+    std::vector<InstalledApp> filteredApps() const { return m_appList->filteredApps(); }
 
-    // Reloads `apps` (the inventory, on the standard pool), starts gathering
-    // the installation the extended matching weighs every footprint of the
-    // new list against (once, on the standard pool), refreshes
-    // `runningBundleIDs`, resets `footprints` and starts the size sweep.
-    // Ends when `apps` is set; the gathering and the sweep go on alone. A
-    // newer call stops the computation the older sweep has in progress and
-    // makes it stop at its next check.
-    QCoro::Task<> loadApps();
+    // Whether the move is refused because the application runs: the scan's
+    // bundle is ticked while the application is among the running ones
+    // (RemovalFlow's running refusal, as the window can tell it beforehand).
+    bool refusesRunningBundle() const;
 
-    // Sets `runningBundleIDs` from the running applications (read on the
-    // standard pool).
-    QCoro::Task<> refreshRunningApps();
-
-    // A click on the sidebar's size (`bySize`) or name header: the current
-    // sort's header flips its direction, the other one starts names A to Z
-    // and sizes largest first.
-    void selectSidebarSort(bool bySize);
+    // See AppListState.
+    QCoro::Task<> loadApps() { return m_appList->loadApps(); }
+    QCoro::Task<> refreshRunningApps() { return m_appList->refreshRunningApps(); }
+    void selectSidebarSort(bool bySize) { m_appList->selectSort(bySize); }
 
     // Selects the application whose bundle lies at `at` (a file dropped on
     // the window), adding it to `apps` when it is not listed. False, and
@@ -211,6 +196,8 @@ public:
     // The screens' loads. `generation` is the one `scanSelectedApp` started
     // them with; none stands for the current one. The result is applied
     // only while that generation is current and the screen still selected.
+    // The orphans and caches screens also get the locations their search
+    // could not read.
     QCoro::Task<> loadOrphans(std::optional<qint64> generation = std::nullopt);
     QCoro::Task<> loadDevCaches(std::optional<qint64> generation = std::nullopt);
     // Needs the daemon: without it enabled, the list is none and the total 0
@@ -245,14 +232,24 @@ public:
     // The check marks, as the screens set them; each does nothing while its
     // list is none. `scan`: one leftover by URL, the bundle, the confident
     // set, everything (ScanResult's selection rules).
-    void setScanItemSelected(const std::filesystem::path& url, bool selected);
-    void setScanBundleSelected(bool selected);
-    void setScanConfidentSetSelected(bool selected);
-    void setScanEverythingSelected(bool selected);
-    void setOrphanSelected(const std::filesystem::path& url, bool selected);
+    void setScanItemSelected(const std::filesystem::path& url, bool selected) {
+        m_selection->setItemSelected(url, selected);
+    }
+    void setScanBundleSelected(bool selected) { m_selection->setBundleSelected(selected); }
+    void setScanConfidentSetSelected(bool selected) {
+        m_selection->setConfidentSetSelected(selected);
+    }
+    void setScanEverythingSelected(bool selected) { m_selection->setEverythingSelected(selected); }
+    void setOrphanSelected(const std::filesystem::path& url, bool selected) {
+        m_orphans->setMarked(url, selected);
+    }
     // Every orphan whose URL is one of `urls`, with one change signal.
-    void setOrphansSelected(const std::vector<std::filesystem::path>& urls, bool selected);
-    void setCacheSelected(const std::string& id, bool selected);
+    void setOrphansSelected(const std::vector<std::filesystem::path>& urls, bool selected) {
+        m_orphans->setMarked(urls, selected);
+    }
+    void setCacheSelected(const std::string& id, bool selected) {
+        m_caches->setMarked(id, selected);
+    }
 
 Q_SIGNALS:
     void appsChanged();
@@ -277,96 +274,58 @@ Q_SIGNALS:
     void filteredAppsChanged();
 
 private:
-    using Requests = std::unordered_map<std::string, AppFootprintCache::Request>;
-    // The installation of one application list, shared read-only by every
-    // footprint computed for it, once gathered.
-    using InstallationLoad = AwaitedValue<std::shared_ptr<const Installation>>;
+    // Relays the slices' signals as the former ones.
+    void relaySignals();
+    // Signals `isScanningChanged` when the union of the loads' flags changed.
+    void followScanning();
+    // Whether the result of a load started with `generation` is still wanted
+    // for `selection`.
+    bool isWanted(qint64 generation, const Selection& selection) const;
+    // Empties the lists of the screens other than `kept`.
+    void clearScreensBut(std::optional<Screen> kept);
+    QCoro::Task<> scanApp(InstalledApp app, qint64 generation);
 
-    QCoro::Task<> sizeSweep(std::vector<InstalledApp> apps, qint64 generation, Requests requests,
-                            std::shared_ptr<InstallationLoad> installation, std::stop_token stop);
-    // Starts gathering the installation of `apps` and answers where it will
-    // arrive.
-    std::shared_ptr<InstallationLoad> gatherInstallation(std::vector<InstalledApp> apps);
-    QCoro::Task<> gather(std::vector<InstalledApp> apps, std::shared_ptr<InstallationLoad> load);
-    // The installation of the current list; for a list that was never
-    // loaded (an application dropped on the window first), gathered from
-    // `apps` now, once.
-    std::shared_ptr<InstallationLoad> currentInstallation();
-    // Whether the result of a load started with `generation` for `screen`
-    // is still wanted.
-    bool isWanted(qint64 generation, std::string_view screen) const;
-    // Publishes `footprint` under `request`; whether it was stored.
-    bool publish(AppFootprint footprint, const AppFootprintCache::Request& request);
-    // Signals a change of `footprints`, and of the list sorted by them.
-    void announceFootprints();
-
-    // `work` on the pool of `priority`, resuming on the UI thread. Name the
-    // awaitable before awaiting it: g++ 12 mishandles temporaries that live
-    // across a co_await in the same full-expression (it destroys a lambda's
-    // captures twice).
-    template <class Work>
-    auto onPool(WorkPools::Priority priority, Work work) {
-        using Result = std::invoke_result_t<Work&>;
-        return PoolWork<Result>(*m_pools, priority, this, std::move(work));
+    // The property system's writers, for the tests.
+    void setApps(std::vector<InstalledApp> apps) { m_appList->setApps(std::move(apps)); }
+    void setScan(std::optional<ScanResult> scan) { m_selection->setScan(std::move(scan)); }
+    void setDevCaches(std::optional<std::vector<SelectableCache>> caches) {
+        m_caches->setRows(std::move(caches));
     }
-
-    // Assigns `value` and emits `changed` when it differs from `field`; for
-    // the comparable properties.
-    template <class T>
-    void assign(T& field, T value, void (AppState::*changed)());
-    // Assigns and emits whatever the value; for the others.
-    template <class T>
-    void replace(T& field, T value, void (AppState::*changed)());
-
-    void setApps(std::vector<InstalledApp> apps);
-    void setScan(std::optional<ScanResult> scan);
-    void setDevCaches(std::optional<std::vector<SelectableCache>> caches);
-    void setOrphans(std::optional<std::vector<SelectableItem>> orphans);
+    void setOrphans(std::optional<std::vector<SelectableItem>> orphans) {
+        m_orphans->setRows(std::move(orphans));
+    }
     void setStaleBackgroundItems(std::optional<std::vector<StaleBackgroundItem>> items);
-    void setBackgroundItemsTotal(qint64 total);
-    void setBackgroundItemsUnreadable(bool unreadable);
-    void setIsScanning(bool scanning);
-    void setIsRemoving(bool removing);
-    void setLastRemovalNote(const std::optional<QString>& note);
-    void setRunningBundleIDs(std::unordered_set<std::string> bundleIDs);
-    void setSidebarSortBySize(bool bySize);
-    void setSidebarSortAscending(bool ascending);
+    void setBackgroundItemsTotal(qint64 total) { m_startup->setTotal(total); }
+    void setBackgroundItemsUnreadable(bool unreadable) {
+        m_startup->setDatabaseUnreadable(unreadable);
+    }
+    void setIsScanning(bool scanning) { m_selection->setIsScanning(scanning); }
+    void setIsRemoving(bool removing) { m_removal->setIsRemoving(removing); }
+    void setLastRemovalNote(const std::optional<QString>& note) { m_removal->setLastNote(note); }
+    void setRunningBundleIDs(std::unordered_set<std::string> bundleIDs) {
+        m_appList->setRunningBundleIDs(std::move(bundleIDs));
+    }
+    void setSidebarSortBySize(bool bySize) { m_appList->setSortBySize(bySize); }
+    void setSidebarSortAscending(bool ascending) { m_appList->setSortAscending(ascending); }
 
     std::unique_ptr<HelperClient> m_helper;
-    std::vector<InstalledApp> m_apps;
-    QString m_query;
-    std::optional<std::string> m_selectedBundleID;
-    // Generation of the scan of the selection and the screens' loads.
-    qint64 m_loadGeneration = 0;
-    std::optional<ScanResult> m_scan;
-    std::optional<std::vector<SelectableCache>> m_devCaches;
-    std::optional<std::vector<SelectableItem>> m_orphans;
-    std::optional<std::vector<StaleBackgroundItem>> m_staleBackgroundItems;
-    qint64 m_backgroundItemsTotal = 0;
-    bool m_backgroundItemsUnreadable = false;
-    bool m_isScanning = false;
-    bool m_isRemoving = false;
-    std::optional<QString> m_removalError;
-    bool m_needsAppManagement = false;
-    bool m_needsHelper = false;
-    std::optional<QString> m_lastRemovalNote;
-    std::unordered_set<std::string> m_runningBundleIDs;
-    AppFootprintCache m_footprints;
-    // The installation of the list `loadApps` loaded last; none before.
-    std::shared_ptr<InstallationLoad> m_installation;
-    // Generation of the size sweep, and the stop of its computations.
-    qint64 m_sizeSweepGeneration = 0;
-    std::stop_source m_sweepStop;
-    bool m_sidebarSortBySize = false;
-    bool m_sidebarSortAscending = true;
-
     Locations m_locations;
     std::shared_ptr<RunningApplicationsSource> m_runningApplications;
     std::unique_ptr<UrlOpener> m_urlOpener;
     std::unique_ptr<ActivationNotifier> m_activation;
-    // Declared last, so destroyed first: its destruction waits for the work
-    // still running, which may use what is declared above.
+    // Generation of the scan of the selection and the screens' loads.
+    qint64 m_loadGeneration = 0;
+    // The last value `isScanningChanged` told.
+    bool m_wasScanning = false;
+    // Reset first by the destructor: it waits for the work still running,
+    // which may use what is declared above, and drops its continuations.
     std::unique_ptr<WorkPools> m_pools;
+    std::unique_ptr<AppListState> m_appList;
+    std::unique_ptr<SelectionState> m_selection;
+    std::unique_ptr<OrphansScreen> m_orphans;
+    std::unique_ptr<CachesScreen> m_caches;
+    std::unique_ptr<StartupScreen> m_startup;
+    std::unique_ptr<RemovalState> m_removal;
 };
 
 } // namespace dustwick

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace dustwick {
@@ -64,5 +65,15 @@ private:
     std::function<Result()> m_work;
     std::shared_ptr<Handover> m_handover = std::make_shared<Handover>();
 };
+
+// `work` on the pool of `priority`, resuming on the UI thread while
+// `context` lives. Name the awaitable before awaiting it: g++ 12 mishandles
+// temporaries that live across a co_await in the same full-expression (it
+// destroys a lambda's captures twice).
+template <class Work>
+auto onPool(WorkPools& pools, WorkPools::Priority priority, QObject* context, Work work) {
+    using Result = std::invoke_result_t<Work&>;
+    return PoolWork<Result>(pools, priority, context, std::move(work));
+}
 
 } // namespace dustwick

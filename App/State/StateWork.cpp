@@ -3,6 +3,7 @@
 
 #include "Inventory/AppInventory.h"
 #include "Inventory/Homebrew.h"
+#include "Platform/PathOrder.h"
 #include "Scan/DevCaches.h"
 #include "Scan/OrphanScanner.h"
 
@@ -12,9 +13,12 @@
 namespace dustwick::StateWork {
 
 std::vector<InstalledApp> installedApps(const Locations& locations) {
-    // Not stoppable: without a stop token the search always answers.
-    std::vector<InstalledApp> apps =
-        AppInventory::discoverApps(AppInventory::defaultDirectories(locations))->items;
+    // Asked without a stop token, the search always answers; an answer of
+    // `Stopped` would be a list of nothing.
+    auto found = AppInventory::discoverApps(AppInventory::defaultDirectories(locations));
+    if (!found)
+        return {};
+    std::vector<InstalledApp> apps = std::move(found->items);
     std::erase_if(apps, [](const InstalledApp& app) { return app.isAppleApp(); });
     return apps;
 }
@@ -24,52 +28,65 @@ std::shared_ptr<const Installation> installation(const Locations& locations,
     return std::make_shared<const Installation>(Installation::gather(locations, std::move(apps)));
 }
 
-std::unordered_map<std::string, std::int64_t> bundleSizes(const std::vector<InstalledApp>& apps,
-                                                          const std::stop_token& stop) {
-    std::unordered_map<std::string, std::int64_t> sizes;
+std::unordered_map<std::string, BundleMeasurement>
+bundleSizes(const std::vector<InstalledApp>& apps, const std::stop_token& stop) {
+    std::unordered_map<std::string, BundleMeasurement> sizes;
     for (const InstalledApp& app : apps) {
-        const auto size = AppFootprint::measureBundle(app, {}, {.stop = stop});
-        if (!size)
+        auto measurement = BundleMeasurement::take(app, {.stop = stop});
+        if (!measurement)
             break;
-        sizes.emplace(app.bundleID, size->value_or(0));
+        sizes.emplace(app.bundleID, std::move(*measurement));
     }
     return sizes;
 }
 
-tl::expected<AppFootprint, Stopped> sweptFootprint(const InstalledApp& app,
-                                                   const Installation& installation,
-                                                   const LeftoverScanner& scanner,
-                                                   ListingCache& listings,
-                                                   const std::stop_token& stop) {
-    return AppFootprint::scan(app, installation, scanner, {.stop = stop, .listings = &listings});
+tl::expected<AppFootprint, Stopped>
+sweptFootprint(const InstalledApp& app, const Installation& installation,
+               const LeftoverScanner& scanner, ListingCache& listings,
+               const std::optional<BundleMeasurement>& bundle, const std::stop_token& stop) {
+    return AppFootprint::scan(app, installation, scanner, {.stop = stop, .listings = &listings},
+                              bundle ? &*bundle : nullptr);
 }
 
-AppScan scanApp(const InstalledApp& app, const Installation& installation,
-                const Locations& locations, RunningApplicationsSource& running) {
-    // Not stoppable: without a stop token the scan always answers.
-    AppFootprint footprint =
-        *AppFootprint::scan(app, installation, LeftoverScanner::forCurrentUser(locations));
+tl::expected<AppScan, Stopped> scanApp(const InstalledApp& app, const Installation& installation,
+                                       const Locations& locations,
+                                       RunningApplicationsSource& running,
+                                       const std::stop_token& stop) {
+    auto footprint = AppFootprint::scan(app, installation,
+                                        LeftoverScanner::forCurrentUser(locations), {.stop = stop});
+    if (!footprint)
+        return tl::unexpected(footprint.error());
     std::optional<std::string> caskToken =
         Homebrew::caskToken(app.bundleURL.filename().string(),
                             Homebrew::installedCasks(Homebrew::caskroomRoots(locations)));
-    return {std::move(footprint), std::move(caskToken), running.bundleIdentifiers()};
+    return AppScan{std::move(*footprint), std::move(caskToken), running.bundleIdentifiers()};
 }
 
 bool isListed(const LeftoverItem& orphan) {
     return !orphan.sizeBytes || *orphan.sizeBytes >= listedOrphanMinimumSize;
 }
 
-std::vector<LeftoverItem> listedOrphans(const Locations& locations) {
-    // Neither search is stoppable without a stop token: both always answer.
-    const auto claimants = AppInventory::orphanClaimants(locations);
-    std::vector<LeftoverItem> orphans =
-        OrphanScanner::forCurrentUser(locations).scan(claimants->items, true)->items;
-    std::erase_if(orphans, [](const LeftoverItem& orphan) { return !isListed(orphan); });
-    return orphans;
+tl::expected<Findings<LeftoverItem>, Stopped> listedOrphans(const Locations& locations,
+                                                            const std::stop_token& stop) {
+    auto claimants = AppInventory::orphanClaimants(locations, stop);
+    if (!claimants)
+        return tl::unexpected(claimants.error());
+    auto found =
+        OrphanScanner::forCurrentUser(locations).scan(claimants->items, true, {.stop = stop});
+    if (!found)
+        return tl::unexpected(found.error());
+    std::erase_if(found->items, [](const LeftoverItem& orphan) { return !isListed(orphan); });
+    // The claimants' unreadable folders count too: an application that could
+    // not be read cannot claim its leftovers, so they might be listed wrongly.
+    std::vector<std::filesystem::path> unreadable = std::move(claimants->unreadableURLs);
+    unreadable.insert(unreadable.end(), found->unreadableURLs.begin(), found->unreadableURLs.end());
+    found->unreadableURLs = PathOrder::sortedUnique(std::move(unreadable));
+    return found;
 }
 
-std::vector<DevCacheStatus> presentCaches(const std::filesystem::path& home) {
-    return DevCaches::present(home, true)->items;
+tl::expected<Findings<DevCacheStatus>, Stopped> presentCaches(const std::filesystem::path& home,
+                                                              const std::stop_token& stop) {
+    return DevCaches::present(home, true, {.stop = stop});
 }
 
 std::vector<DevCacheStatus> largestFirst(std::vector<DevCacheStatus> caches) {

@@ -4,12 +4,14 @@
 #include "App/State/RunningApplicationsSource.h"
 #include "Model/AppIdentity.h"
 #include "Model/DevCacheStatus.h"
+#include "Model/Findings.h"
 #include "Model/InstalledApp.h"
 #include "Model/LeftoverItem.h"
 #include "Platform/Locations.h"
 #include "Platform/Stopped.h"
 #include "Remove/Trasher.h"
 #include "Scan/AppFootprint.h"
+#include "Scan/BundleMeasurement.h"
 #include "Scan/Installation.h"
 #include "Scan/LeftoverScanner.h"
 #include "Scan/ListingCache.h"
@@ -44,18 +46,21 @@ inline constexpr std::int64_t listedOrphanMinimumSize = 1'000'000;
 [[nodiscard]] std::shared_ptr<const Installation> installation(const Locations& locations,
                                                                std::vector<InstalledApp> apps);
 
-// The allocated size of each application's bundle (`AppFootprint::measureBundle`),
-// by bundle identifier; 0 for a bundle that cannot be measured. Stops early
-// when `stop` is requested: the answer is then incomplete.
-[[nodiscard]] std::unordered_map<std::string, std::int64_t>
+// Each application's bundle measured (`BundleMeasurement::take`), by bundle
+// identifier. Stops early when `stop` is requested: the answer is then
+// incomplete.
+[[nodiscard]] std::unordered_map<std::string, BundleMeasurement>
 bundleSizes(const std::vector<InstalledApp>& apps, const std::stop_token& stop);
 
 // The full footprint of `app` for the size sweep, the extended matching's
 // items included: its folders listed through `listings`, which the sweep
-// keeps for all its applications; `Stopped` when `stop` is requested first.
+// keeps for all its applications, its bundle measured again only when
+// `bundle` (its measurement earlier in the sweep, if any) no longer stands;
+// `Stopped` when `stop` is requested first.
 [[nodiscard]] tl::expected<AppFootprint, Stopped>
 sweptFootprint(const InstalledApp& app, const Installation& installation,
-               const LeftoverScanner& scanner, ListingCache& listings, const std::stop_token& stop);
+               const LeftoverScanner& scanner, ListingCache& listings,
+               const std::optional<BundleMeasurement>& bundle, const std::stop_token& stop);
 
 // What the scan of a selected application finds off the UI thread.
 struct AppScan {
@@ -67,20 +72,27 @@ struct AppScan {
 // `app`'s footprint with the extended matching over `installation` (the
 // scanner of `locations`' user), its Homebrew cask token (by the bundle's
 // file name, in the Caskrooms of `locations`) and the applications running
-// now.
-[[nodiscard]] AppScan scanApp(const InstalledApp& app, const Installation& installation,
-                              const Locations& locations, RunningApplicationsSource& running);
+// now; `Stopped` when `stop` is requested first.
+[[nodiscard]] tl::expected<AppScan, Stopped>
+scanApp(const InstalledApp& app, const Installation& installation, const Locations& locations,
+        RunningApplicationsSource& running, const std::stop_token& stop = {});
 
 // Whether the orphans screen lists `orphan`: its size is unknown or at least
 // `listedOrphanMinimumSize`.
 [[nodiscard]] bool isListed(const LeftoverItem& orphan);
 
 // The orphans of `locations`' user that the screen lists (`isListed`), sizes
-// computed, largest first.
-[[nodiscard]] std::vector<LeftoverItem> listedOrphans(const Locations& locations);
+// computed, largest first, with every location the search for them or for
+// their claimants could not read (sorted, without duplicates); `Stopped`
+// when `stop` is requested first.
+[[nodiscard]] tl::expected<Findings<LeftoverItem>, Stopped>
+listedOrphans(const Locations& locations, const std::stop_token& stop = {});
 
-// The developer caches present in `home`, sizes computed, in catalogue order.
-[[nodiscard]] std::vector<DevCacheStatus> presentCaches(const std::filesystem::path& home);
+// The developer caches present in `home`, sizes computed, in catalogue order,
+// with the locations that could not be read; `Stopped` when `stop` is
+// requested first.
+[[nodiscard]] tl::expected<Findings<DevCacheStatus>, Stopped>
+presentCaches(const std::filesystem::path& home, const std::stop_token& stop = {});
 
 // `caches` stably sorted largest first, an unknown size counting 0.
 [[nodiscard]] std::vector<DevCacheStatus> largestFirst(std::vector<DevCacheStatus> caches);

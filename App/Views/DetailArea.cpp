@@ -42,14 +42,16 @@ DetailArea::DetailArea(AppState& state, Workspace& workspace, QWidget* parent)
         addWidget(widget);
     }
 
-    for (const auto changed : {&AppState::selectedBundleIDChanged, &AppState::isScanningChanged,
-                               &AppState::scanChanged, &AppState::lastRemovalNoteChanged})
-        connect(&m_state, changed, this, &DetailArea::route);
+    // The marks of the scan change nothing here: only a new scan or none.
+    connect(&m_state.selection(), &SelectionState::selectionChanged, this, &DetailArea::route);
+    connect(&m_state.selection(), &SelectionState::scanChanged, this, &DetailArea::route);
+    connect(&m_state, &AppState::isScanningChanged, this, &DetailArea::route);
+    connect(&m_state.removal(), &RemovalState::lastNoteChanged, this, &DetailArea::route);
     route();
 }
 
 void DetailArea::route() {
-    m_page = DetailRoute::page(m_state.selectedBundleID(), m_state.isScanning(),
+    m_page = DetailRoute::page(m_state.selection().selection(), m_state.isScanning(),
                                m_state.scan().has_value(), m_state.lastRemovalNote().has_value());
     if (m_page == Page::removalNote) {
         // The note is followed directly by the sentence, which brings its

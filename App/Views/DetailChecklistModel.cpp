@@ -10,7 +10,6 @@
 #include "Platform/FilePath.h"
 #include "Platform/Unicode.h"
 #include "Scan/FileSize.h"
-#include "Scan/LeftoverCatalog.h"
 
 #include <algorithm>
 #include <numeric>
@@ -52,29 +51,51 @@ const ConfidenceTexts& textsOf(Confidence confidence) {
 } // namespace
 
 DetailChecklistModel::DetailChecklistModel(AppState& state, Workspace& workspace, QObject* parent)
-    : QAbstractListModel(parent), m_state(state), m_workspace(workspace), m_rows(rows()) {
-    connect(&m_state, &AppState::scanChanged, this, &DetailChecklistModel::refresh);
+    : ChecklistModel(parent), m_state(state), m_workspace(workspace) {
+    SelectionState& selection = state.selection();
+    connect(&selection, &SelectionState::scanChanged, this, &DetailChecklistModel::follow);
+    connect(&selection, &SelectionState::leftoverMarked, this,
+            [this](const std::filesystem::path& url) {
+                if (const auto found = m_itemOfURL.find(url); found != m_itemOfURL.end())
+                    itemsMarked(found->second, found->second);
+            });
+    connect(&selection, &SelectionState::bundleMarked, this, [this] { itemsMarked(0, 0); });
+    connect(&selection, &SelectionState::everyMarkChanged, this,
+            &DetailChecklistModel::everyMarkChanged);
+    follow();
 }
 
 void DetailChecklistModel::setSortBySize(bool bySize) {
     if (bySize == m_sortBySize)
         return;
     m_sortBySize = bySize;
-    refresh();
+    replaceRows();
 }
 
-std::vector<DetailChecklistModel::Row> DetailChecklistModel::rows() const {
+std::filesystem::path DetailChecklistModel::urlOf(const ScanResult& scan, std::size_t item) const {
+    return item == 0 ? scan.app.bundleURL : scan.items[item - 1].item.url;
+}
+
+void DetailChecklistModel::follow() {
+    m_itemOfURL.clear();
+    m_twins.clear();
+    if (const std::optional<ScanResult>& scan = m_state.scan()) {
+        std::vector<std::string> paths;
+        for (std::size_t item = 0; item <= scan->items.size(); ++item) {
+            std::filesystem::path url = urlOf(*scan, item);
+            paths.push_back(url.native());
+            m_itemOfURL.emplace(std::move(url), item);
+        }
+        m_twins = Unicode::normalizationTwins(paths);
+    }
+    replaceRows();
+}
+
+std::vector<ChecklistModel::Row> DetailChecklistModel::rows() const {
     const std::optional<ScanResult>& scan = m_state.scan();
     if (!scan)
         return {};
-    const auto section = [](const QString& title) {
-        return Row{.kind = Row::Kind::section, .title = title};
-    };
-    const auto leftover = [&](std::size_t item) {
-        return Row{.kind = Row::Kind::leftover, .item = item, .url = scan->items[item].item.url};
-    };
-    std::vector<Row> rows{section(tr("Application")),
-                          Row{.kind = Row::Kind::bundle, .url = scan->app.bundleURL}};
+    std::vector<Row> rows{section(tr("Application")), itemRow(0)};
     if (m_sortBySize) {
         std::vector<std::size_t> order(scan->items.size());
         std::iota(order.begin(), order.end(), std::size_t{0});
@@ -83,104 +104,46 @@ std::vector<DetailChecklistModel::Row> DetailChecklistModel::rows() const {
                    scan->items[b].item.sizeBytes.value_or(0);
         });
         rows.push_back(section(tr("Leftovers — largest first")));
-        for (const std::size_t item : order)
-            rows.push_back(leftover(item));
-        markTwins(rows);
+        for (const std::size_t leftover : order)
+            rows.push_back(itemRow(leftover + 1));
         return rows;
     }
     for (const ConfidenceTexts& texts : confidenceTexts) {
         bool hasSection = false;
-        for (std::size_t item = 0; item < scan->items.size(); ++item) {
-            if (scan->items[item].item.confidence != texts.confidence)
+        for (std::size_t leftover = 0; leftover < scan->items.size(); ++leftover) {
+            if (scan->items[leftover].item.confidence != texts.confidence)
                 continue;
             if (!hasSection) {
                 rows.push_back(section(tr(texts.section)));
                 hasSection = true;
             }
-            rows.push_back(leftover(item));
+            rows.push_back(itemRow(leftover + 1));
         }
     }
-    markTwins(rows);
     return rows;
 }
 
-void DetailChecklistModel::markTwins(std::vector<Row>& rows) {
-    std::vector<std::string> paths;
-    std::vector<std::size_t> positions;
-    for (std::size_t position = 0; position < rows.size(); ++position) {
-        if (rows[position].kind == Row::Kind::section)
-            continue;
-        paths.push_back(rows[position].url.native());
-        positions.push_back(position);
-    }
-    const std::vector<bool> twins = Unicode::normalizationTwins(paths);
-    for (std::size_t index = 0; index < positions.size(); ++index)
-        rows[positions[index]].hasTwin = twins[index];
-}
-
-void DetailChecklistModel::refresh() {
-    std::vector<Row> rows = this->rows();
-    if (rows == m_rows) {
-        // The same rows: only ticks, sizes or marks may differ.
-        if (!m_rows.empty())
-            Q_EMIT dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1));
-        return;
-    }
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-}
-
-int DetailChecklistModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-Qt::ItemFlags DetailChecklistModel::flags(const QModelIndex& index) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return Qt::NoItemFlags;
-    if (m_rows[static_cast<std::size_t>(index.row())].kind == Row::Kind::section)
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
-}
-
-QVariant DetailChecklistModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const Row& row = m_rows[static_cast<std::size_t>(index.row())];
-    if (row.kind != Row::Kind::section)
-        return itemData(index, row, role);
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return row.title;
-    case isSectionRole:
-        return true;
-    default:
-        return {};
-    }
-}
-
-QVariant DetailChecklistModel::itemData(const QModelIndex& index, const Row& row, int role) const {
+QVariant DetailChecklistModel::itemData(const QModelIndex& index, std::size_t item,
+                                        int role) const {
     const std::optional<ScanResult>& scan = m_state.scan();
-    if (!scan)
+    if (!scan || item > scan->items.size())
         return {};
-    const bool isBundle = row.kind == Row::Kind::bundle;
-    if (!isBundle && row.item >= scan->items.size())
-        return {};
-    const LeftoverItem* leftover = isBundle ? nullptr : &scan->items[row.item].item;
+    const bool isBundle = item == 0;
+    const LeftoverItem* leftover = isBundle ? nullptr : &scan->items[item - 1].item;
+    const std::filesystem::path& url = isBundle ? scan->app.bundleURL : leftover->url;
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdString(FilePath::lastPathComponent(row.url));
+        return QString::fromStdString(FilePath::lastPathComponent(url));
     case Qt::CheckStateRole: {
-        const bool isSelected = isBundle ? scan->appBundleSelected : scan->isSelected(row.url);
+        const bool isSelected = isBundle ? scan->appBundleSelected : scan->isSelected(url);
         return isSelected ? Qt::Checked : Qt::Unchecked;
     }
     case Qt::DecorationRole:
-        return m_workspace.icon(row.url);
+        return m_workspace.icon(url);
     case Qt::AccessibleTextRole:
         return accessibleText(index);
     case detailRole:
-        return ParentFolder::abbreviated(row.url, m_state.locations().home);
+        return ParentFolder::abbreviated(url, m_state.locations().home);
     case sizeTextRole: {
         const std::optional<std::int64_t> size =
             isBundle ? scan->appBundleSize : leftover->sizeBytes;
@@ -199,34 +162,30 @@ QVariant DetailChecklistModel::itemData(const QModelIndex& index, const Row& row
             return QString::fromStdString(leftover->launchAgent->label);
         return {};
     case isSystemItemRole:
-        return LeftoverCatalog::isSystemPath(row.url, m_state.locations());
+        return m_state.selection().isSystemItem(url);
     case revealPathRole:
-        return QtPath::text(row.url);
+        return QtPath::text(url);
     case reasonRole:
         if (leftover && leftover->rule)
             return RuleReason::text(*leftover->rule);
         return {};
     case pathBytesRole:
-        if (row.hasTwin)
-            return QString::fromStdString(FilePath::escapedBytes(row.url.native()));
+        if (item < m_twins.size() && m_twins[item])
+            return QString::fromStdString(FilePath::escapedBytes(url.native()));
         return {};
     default:
         return {};
     }
 }
 
-bool DetailChecklistModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::CheckStateRole || !(flags(index) & Qt::ItemIsUserCheckable))
-        return false;
-    // A copy: the state tells of the change at once, and the rows are
-    // looked at again then.
-    const Row row = m_rows[static_cast<std::size_t>(index.row())];
-    const bool selected = value.toInt() == Qt::Checked;
-    if (row.kind == Row::Kind::bundle)
+void DetailChecklistModel::markItem(std::size_t item, bool selected) {
+    const std::optional<ScanResult>& scan = m_state.scan();
+    if (!scan)
+        return;
+    if (item == 0)
         m_state.setScanBundleSelected(selected);
     else
-        m_state.setScanItemSelected(row.url, selected);
-    return true;
+        m_state.setScanItemSelected(urlOf(*scan, item), selected);
 }
 
 } // namespace dustwick

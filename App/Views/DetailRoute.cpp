@@ -1,18 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include "App/Views/DetailRoute.h"
 
-#include "App/State/SidebarScreens.h"
-
 namespace dustwick::DetailRoute {
+namespace {
 
-Page page(const std::optional<std::string>& selection, bool isScanning, bool hasScan,
-          bool hasRemovalNote) {
-    if (selection == SidebarScreens::devCaches)
+Page pageOf(Screen screen) {
+    switch (screen) {
+    case Screen::devCaches:
         return Page::devCaches;
-    if (selection == SidebarScreens::orphans)
+    case Screen::orphans:
         return Page::orphans;
-    if (selection == SidebarScreens::startup)
-        return Page::startup;
+    case Screen::startup:
+        break;
+    }
+    return Page::startup;
+}
+
+} // namespace
+
+Page page(const Selection& selection, bool isScanning, bool hasScan, bool hasRemovalNote) {
+    if (const auto* screen = std::get_if<Screen>(&selection))
+        return pageOf(*screen);
     if (isScanning)
         return Page::scanning;
     if (hasScan)

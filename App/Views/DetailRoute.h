@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <optional>
-#include <string>
+#include "App/State/Selection.h"
 
 // Which page the detail area shows for the state of the sidebar's selection.
 namespace dustwick::DetailRoute {
@@ -21,7 +20,6 @@ enum class Page {
 // scanning page while a scan runs (even with an older scan stored); the
 // scan when there is one; the note of the last removal when there is one;
 // otherwise the invitation to select an application.
-Page page(const std::optional<std::string>& selection, bool isScanning, bool hasScan,
-          bool hasRemovalNote);
+Page page(const Selection& selection, bool isScanning, bool hasScan, bool hasRemovalNote);
 
 } // namespace dustwick::DetailRoute

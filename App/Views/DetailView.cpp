@@ -15,7 +15,6 @@
 #include "App/Views/SelectionSummary.h"
 #include "App/Views/SymbolButton.h"
 #include "App/Views/TrashConfirmation.h"
-#include "Scan/LeftoverCatalog.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -238,16 +237,11 @@ void DetailView::showScan() {
     for (const std::filesystem::path& url : scan->unreadableURLs)
         unreadable << QtPath::text(url);
     m_unreadable->setToolTip(unreadable.join(QLatin1Char('\n')));
-    const bool isRunning = m_state.runningBundleIDs().contains(app.bundleID);
-    m_running->setVisible(isRunning);
+    m_running->setVisible(m_state.runningBundleIDs().contains(app.bundleID));
     m_chatHistory->setVisible(scan->holdsChatHistory);
     m_homebrew->setVisible(scan->caskToken.has_value());
 
-    const bool hasSystemItems =
-        std::any_of(scan->items.begin(), scan->items.end(), [&](const SelectableItem& row) {
-            return LeftoverCatalog::isSystemPath(row.item.url, m_state.locations());
-        });
-    m_helper->setVisible(hasSystemItems);
+    m_helper->setVisible(m_state.selection().hasSystemItems());
     const HelperStatus status = m_state.helper()->status();
     m_helper->setText(status == HelperStatus::enabled
                           ? tr("System-level items are removed through the Dustwick helper.")
@@ -262,7 +256,7 @@ void DetailView::showScan() {
     const bool isRemoving = m_state.isRemoving();
     m_removing->setVisible(isRemoving);
     m_rescan->setEnabled(!isRemoving);
-    m_moveToTrash->setEnabled(!isRemoving && count > 0 && !(scan->appBundleSelected && isRunning));
+    m_moveToTrash->setEnabled(!isRemoving && count > 0 && !m_state.refusesRunningBundle());
 }
 
 void DetailView::confirm() {

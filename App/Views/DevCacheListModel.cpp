@@ -7,24 +7,38 @@
 #include "App/Views/ChecklistRoles.h"
 #include "Scan/FileSize.h"
 
-#include <algorithm>
-
 namespace dustwick {
 
+namespace {
+
+const std::vector<SelectableCache> noCaches;
+
+} // namespace
+
 DevCacheListModel::DevCacheListModel(AppState& state, QObject* parent)
-    : QAbstractListModel(parent), m_state(state),
-      m_caches(state.devCaches().value_or(std::vector<SelectableCache>{})) {
-    connect(&state, &AppState::devCachesChanged, this, &DevCacheListModel::follow);
+    : ChecklistModel(parent), m_state(state) {
+    CachesScreen& screen = state.cachesScreen();
+    connect(&screen, &ChecklistScreen::rowsReplaced, this, &DevCacheListModel::replaceRows);
+    connect(&screen, &ChecklistScreen::marksChanged, this, [this](int first, int last) {
+        itemsMarked(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
+    });
+    replaceRows();
 }
 
-int DevCacheListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_caches.size());
+const std::vector<SelectableCache>& DevCacheListModel::caches() const {
+    return m_state.devCaches() ? *m_state.devCaches() : noCaches;
 }
 
-QVariant DevCacheListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const SelectableCache& cache = m_caches[static_cast<std::size_t>(index.row())];
+std::vector<ChecklistModel::Row> DevCacheListModel::rows() const {
+    std::vector<Row> shown;
+    shown.reserve(caches().size());
+    for (std::size_t item = 0; item < caches().size(); ++item)
+        shown.push_back(itemRow(item));
+    return shown;
+}
+
+QVariant DevCacheListModel::itemData(const QModelIndex& index, std::size_t item, int role) const {
+    const SelectableCache& cache = caches()[item];
     const DevCacheLocation& location = cache.status.location;
     switch (role) {
     case Qt::DisplayRole:
@@ -50,38 +64,8 @@ QVariant DevCacheListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-bool DevCacheListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::CheckStateRole ||
-        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return false;
-    // The state's change comes back through follow(), which redraws.
-    m_state.setCacheSelected(m_caches[static_cast<std::size_t>(index.row())].id(),
-                             value.toInt() == Qt::Checked);
-    return true;
-}
-
-Qt::ItemFlags DevCacheListModel::flags(const QModelIndex& index) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsUserCheckable;
-}
-
-void DevCacheListModel::follow() {
-    std::vector<SelectableCache> caches =
-        m_state.devCaches().value_or(std::vector<SelectableCache>{});
-    const bool sameRows = std::equal(
-        caches.begin(), caches.end(), m_caches.begin(), m_caches.end(),
-        [](const SelectableCache& a, const SelectableCache& b) { return a.status == b.status; });
-    if (sameRows) {
-        m_caches = std::move(caches);
-        if (!m_caches.empty())
-            Q_EMIT dataChanged(index(0), index(static_cast<int>(m_caches.size()) - 1),
-                               {Qt::CheckStateRole});
-        return;
-    }
-    beginResetModel();
-    m_caches = std::move(caches);
-    endResetModel();
+void DevCacheListModel::markItem(std::size_t item, bool selected) {
+    m_state.setCacheSelected(caches()[item].id(), selected);
 }
 
 } // namespace dustwick

@@ -2,7 +2,6 @@
 #include "App/Views/DevCachesView.h"
 
 #include "App/State/AppState.h"
-#include "App/State/SidebarScreens.h"
 #include "App/Views/ChecklistView.h"
 #include "App/Views/DevCacheListModel.h"
 #include "App/Views/Divider.h"
@@ -11,6 +10,7 @@
 #include "App/Views/ScreenHeader.h"
 #include "App/Views/SelectionSummary.h"
 #include "App/Views/TrashConfirmation.h"
+#include "App/Views/UnreadableNotice.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,10 +40,13 @@ DevCachesView::DevCachesView(AppState& state, Workspace& workspace, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
 
-    connect(&m_state, &AppState::devCachesChanged, this, &DevCachesView::showCaches);
-    connect(&m_state, &AppState::selectedBundleIDChanged, this, [this] {
+    connect(&m_state.cachesScreen(), &ChecklistScreen::rowsReplaced, this,
+            &DevCachesView::showCaches);
+    connect(&m_state.cachesScreen(), &ChecklistScreen::marksChanged, this,
+            &DevCachesView::showCaches);
+    connect(&m_state.selection(), &SelectionState::selectionChanged, this, [this] {
         // Each visit starts afresh, with no question pending.
-        if (m_state.selectedBundleID() == SidebarScreens::devCaches && m_confirmation)
+        if (isScreen(m_state.selection().selection(), Screen::devCaches) && m_confirmation)
             m_confirmation->reject();
     });
     showCaches();
@@ -56,6 +59,7 @@ QWidget* DevCachesView::makeContent(Workspace& workspace) {
                                     tr("Everything here is re-downloaded or rebuilt on demand. "
                                        "Nothing is selected for you."),
                                     content);
+    header->addNotice(new UnreadableNotice(m_state.cachesScreen(), m_state.locations().home));
     m_list = new ChecklistView(workspace, content);
     m_list->setObjectName(QStringLiteral("cacheList"));
     m_list->setAccessibleName(tr("Developer caches"));

@@ -21,8 +21,12 @@ const std::vector<SelectableItem> noOrphans;
 } // namespace
 
 OrphanListModel::OrphanListModel(AppState& state, Workspace& workspace, QObject* parent)
-    : QAbstractListModel(parent), m_state(state), m_workspace(workspace) {
-    connect(&state, &AppState::orphansChanged, this, &OrphanListModel::follow);
+    : ChecklistModel(parent), m_state(state), m_workspace(workspace) {
+    OrphansScreen& screen = state.orphansScreen();
+    connect(&screen, &ChecklistScreen::rowsReplaced, this, &OrphanListModel::follow);
+    connect(&screen, &ChecklistScreen::marksChanged, this, [this](int first, int last) {
+        itemsMarked(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
+    });
     follow();
 }
 
@@ -30,39 +34,14 @@ const std::vector<SelectableItem>& OrphanListModel::orphans() const {
     return m_state.orphans() ? *m_state.orphans() : noOrphans;
 }
 
-int OrphanListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-const SelectableItem* OrphanListModel::orphanAt(const QModelIndex& index) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return nullptr;
-    const Row& row = m_rows[static_cast<std::size_t>(index.row())];
-    return row.isSection ? nullptr : &orphans()[row.orphan];
-}
-
-QVariant OrphanListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const Row& row = m_rows[static_cast<std::size_t>(index.row())];
-    if (row.isSection) {
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::AccessibleTextRole:
-            return row.title;
-        case ChecklistRoles::isSectionRole:
-            return true;
-        default:
-            return {};
-        }
-    }
-    const SelectableItem& orphan = orphans()[row.orphan];
-    const LeftoverItem& item = orphan.item;
+QVariant OrphanListModel::itemData(const QModelIndex& index, std::size_t item, int role) const {
+    const SelectableItem& orphan = orphans()[item];
+    const LeftoverItem& leftover = orphan.item;
     switch (role) {
     case Qt::DisplayRole:
-        return QtPath::text(item.url.filename());
+        return QtPath::text(leftover.url.filename());
     case Qt::DecorationRole:
-        return m_workspace.icon(item.url);
+        return m_workspace.icon(leftover.url);
     case Qt::CheckStateRole:
         return orphan.isSelected ? Qt::Checked : Qt::Unchecked;
     case Qt::AccessibleTextRole:
@@ -70,109 +49,83 @@ QVariant OrphanListModel::data(const QModelIndex& index, int role) const {
     case ChecklistRoles::isSectionRole:
         return false;
     case ChecklistRoles::detailRole:
-        return ParentFolder::abbreviated(item.url, m_state.locations().home);
+        return ParentFolder::abbreviated(leftover.url, m_state.locations().home);
     case ChecklistRoles::sizeTextRole:
-        if (item.sizeBytes)
-            return QString::fromStdString(FileSize::format(*item.sizeBytes));
+        if (leftover.sizeBytes)
+            return QString::fromStdString(FileSize::format(*leftover.sizeBytes));
         return {};
     case ChecklistRoles::revealPathRole:
-        return QtPath::text(item.url);
+        return QtPath::text(leftover.url);
     case ChecklistRoles::pathBytesRole:
-        if (row.orphan < m_twins.size() && m_twins[row.orphan])
-            return QString::fromStdString(FilePath::escapedBytes(item.url.native()));
+        if (item < m_twins.size() && m_twins[item])
+            return QString::fromStdString(FilePath::escapedBytes(leftover.url.native()));
         return {};
     default:
         return {};
     }
 }
 
-bool OrphanListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    const SelectableItem* orphan = orphanAt(index);
-    if (!orphan || role != Qt::CheckStateRole)
-        return false;
-    // The state's change comes back through follow(), which redraws.
-    m_state.setOrphanSelected(orphan->id(), value.toInt() == Qt::Checked);
-    return true;
-}
-
-Qt::ItemFlags OrphanListModel::flags(const QModelIndex& index) const {
-    if (!orphanAt(index))
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsUserCheckable;
+void OrphanListModel::markItem(std::size_t item, bool selected) {
+    m_state.setOrphanSelected(orphans()[item].id(), selected);
 }
 
 void OrphanListModel::setFilter(const QString& filter) {
     if (filter == m_filter)
         return;
     m_filter = filter;
-    beginResetModel();
-    rebuildRows();
-    endResetModel();
+    replaceRows();
 }
 
 std::vector<std::filesystem::path> OrphanListModel::shownURLs() const {
     std::vector<std::filesystem::path> shown;
-    shown.reserve(m_shown.size());
-    for (const std::size_t position : m_shown)
-        shown.push_back(orphans()[position].id());
+    for (const Row& row : shownRows()) {
+        if (!row.isSection)
+            shown.push_back(orphans()[row.item].id());
+    }
     return shown;
 }
 
 bool OrphanListModel::isEveryShownSelected() const {
-    return !m_shown.empty() &&
-           std::all_of(m_shown.begin(), m_shown.end(),
-                       [&](std::size_t position) { return orphans()[position].isSelected; });
+    bool any = false;
+    for (const Row& row : shownRows()) {
+        if (row.isSection)
+            continue;
+        if (!orphans()[row.item].isSelected)
+            return false;
+        any = true;
+    }
+    return any;
 }
 
 void OrphanListModel::follow() {
-    // The rows are read from the state's list, which has already changed:
-    // what they were made for is told by the keys kept.
-    const std::vector<SelectableItem>& list = orphans();
-    std::vector<Key> keys;
-    keys.reserve(list.size());
-    for (const SelectableItem& orphan : list)
-        keys.push_back({orphan.id().native(), orphan.item.confidence});
-    if (keys == m_keys) {
-        // The same entries in the same places: marks or sizes changed.
-        if (!m_rows.empty())
-            Q_EMIT dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1));
-        return;
-    }
-    beginResetModel();
-    m_keys = std::move(keys);
-    std::vector<std::string> texts;
-    texts.reserve(m_keys.size());
-    for (const Key& key : m_keys)
-        texts.push_back(key.path);
-    m_twins = Unicode::normalizationTwins(texts);
-    std::vector<std::string_view> paths;
-    paths.reserve(m_keys.size());
-    for (const Key& key : m_keys)
-        paths.push_back(key.path);
-    m_paths = PathFilter(paths);
-    rebuildRows();
-    endResetModel();
+    // The paths and their twins are worked out once per list.
+    std::vector<std::string> paths;
+    paths.reserve(orphans().size());
+    for (const SelectableItem& orphan : orphans())
+        paths.push_back(orphan.id().native());
+    m_twins = Unicode::normalizationTwins(paths);
+    m_paths = PathFilter(std::vector<std::string_view>(paths.begin(), paths.end()));
+    replaceRows();
 }
 
-void OrphanListModel::rebuildRows() {
+std::vector<ChecklistModel::Row> OrphanListModel::rows() const {
     const std::vector<std::size_t> matching = m_paths.matching(m_filter.toStdString());
-    m_rows.clear();
-    m_shown.clear();
+    std::vector<Row> shown;
     const auto addSection = [&](Confidence confidence, const QString& title) {
         bool hasTitle = false;
         for (const std::size_t position : matching) {
-            if (m_keys[position].confidence != confidence)
+            if (orphans()[position].item.confidence != confidence)
                 continue;
             if (!hasTitle) {
-                m_rows.push_back({true, 0, title});
+                shown.push_back(section(title));
                 hasTitle = true;
             }
-            m_rows.push_back({false, position, {}});
-            m_shown.push_back(position);
+            shown.push_back(itemRow(position));
         }
     };
     addSection(Confidence::medium, tr("No related app installed"));
     addSection(Confidence::low, tr("Vendor apps still installed — often shared tooling"));
+    return shown;
 }
 
 } // namespace dustwick

@@ -2,7 +2,6 @@
 #include "App/Views/OrphansView.h"
 
 #include "App/State/AppState.h"
-#include "App/State/SidebarScreens.h"
 #include "App/Views/ChecklistView.h"
 #include "App/Views/Divider.h"
 #include "App/Views/EmptyState.h"
@@ -13,6 +12,7 @@
 #include "App/Views/ScreenHeader.h"
 #include "App/Views/SelectionSummary.h"
 #include "App/Views/TrashConfirmation.h"
+#include "App/Views/UnreadableNotice.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -45,11 +45,16 @@ OrphansView::OrphansView(AppState& state, Workspace& workspace, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
 
-    connect(&m_state, &AppState::orphansChanged, this, [this] {
+    // After the model's own connections, made when it was built: the
+    // selection it shows is read from rows already rebuilt.
+    const auto showAll = [this] {
         showList();
         showSelection();
-    });
-    connect(&m_state, &AppState::selectedBundleIDChanged, this, &OrphansView::selectionChanged);
+    };
+    connect(&m_state.orphansScreen(), &ChecklistScreen::rowsReplaced, this, showAll);
+    connect(&m_state.orphansScreen(), &ChecklistScreen::marksChanged, this, showAll);
+    connect(&m_state.selection(), &SelectionState::selectionChanged, this,
+            &OrphansView::selectionChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, &OrphansView::showSelection);
     showList();
     showSelection();
@@ -68,6 +73,7 @@ QWidget* OrphansView::makeContent(Workspace& workspace) {
     m_filter->setObjectName(QStringLiteral("orphanFilter"));
     m_filter->setFixedWidth(filterWidth);
     header->setAccessory(m_filter);
+    header->addNotice(new UnreadableNotice(m_state.orphansScreen(), m_state.locations().home));
     connect(m_filter, &FilterField::textEdited, this, &OrphansView::filterEdited);
 
     m_body = new QStackedWidget(content);
@@ -156,7 +162,7 @@ void OrphansView::confirm() {
 }
 
 void OrphansView::selectionChanged() {
-    if (m_state.selectedBundleID() != SidebarScreens::orphans)
+    if (!isScreen(m_state.selection().selection(), Screen::orphans))
         return;
     // Each visit starts afresh: no filter, no question pending.
     m_filter->setText(QString());

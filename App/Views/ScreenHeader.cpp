@@ -10,7 +10,7 @@
 namespace dustwick {
 
 ScreenHeader::ScreenHeader(const QString& title, const QString& explanation, QWidget* parent)
-    : QWidget(parent), m_titleRow(new QHBoxLayout) {
+    : QWidget(parent), m_titleRow(new QHBoxLayout), m_column(new QVBoxLayout(this)) {
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("screenTitle"));
     titleLabel->setFont(Theme::font(Theme::TextStyle::heading, font()));
@@ -28,15 +28,19 @@ ScreenHeader::ScreenHeader(const QString& title, const QString& explanation, QWi
     m_titleRow->addWidget(titleLabel);
     m_titleRow->addStretch();
 
-    auto* column = new QVBoxLayout(this);
-    column->setSpacing(4);
-    column->addLayout(m_titleRow);
-    column->addWidget(explanationLabel);
+    m_column->setSpacing(4);
+    m_column->addLayout(m_titleRow);
+    m_column->addWidget(explanationLabel);
 }
 
 void ScreenHeader::setAccessory(QWidget* accessory) {
     accessory->setParent(this);
     m_titleRow->addWidget(accessory, 0, Qt::AlignVCenter);
+}
+
+void ScreenHeader::addNotice(QWidget* notice) {
+    notice->setParent(this);
+    m_column->addWidget(notice);
 }
 
 } // namespace dustwick

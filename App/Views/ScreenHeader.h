@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QVBoxLayout;
 
 namespace dustwick {
 
@@ -18,9 +19,12 @@ public:
 
     // Puts `accessory` (taken over) at the right end of the title's row.
     void setAccessory(QWidget* accessory);
+    // Puts `notice` (taken over) below the explanation.
+    void addNotice(QWidget* notice);
 
 private:
     QHBoxLayout* m_titleRow;
+    QVBoxLayout* m_column;
 };
 
 } // namespace dustwick

@@ -4,7 +4,6 @@
 #include "App/Desktop/Symbols.h"
 #include "App/Desktop/Theme.h"
 #include "App/State/AppState.h"
-#include "App/State/SidebarScreens.h"
 #include "App/Views/AppListModel.h"
 #include "App/Views/AppRowDelegate.h"
 #include "App/Views/ScreenRowDelegate.h"
@@ -26,20 +25,18 @@ namespace {
 
 constexpr int screenRole = Qt::UserRole + 1;
 
-struct Screen {
+struct ScreenEntry {
     const char* title;
     Symbol symbol;
-    std::string_view id;
+    Screen screen;
 };
 
 // The three screens, in the sidebar's order.
-constexpr Screen screens[] = {
-    {QT_TRANSLATE_NOOP("dustwick::Sidebar", "Developer caches"), Symbol::hammer,
-     SidebarScreens::devCaches},
+constexpr ScreenEntry screens[] = {
+    {QT_TRANSLATE_NOOP("dustwick::Sidebar", "Developer caches"), Symbol::hammer, Screen::devCaches},
     {QT_TRANSLATE_NOOP("dustwick::Sidebar", "Orphaned leftovers"), Symbol::questionmarkFolder,
-     SidebarScreens::orphans},
-    {QT_TRANSLATE_NOOP("dustwick::Sidebar", "Startup items"), Symbol::power,
-     SidebarScreens::startup},
+     Screen::orphans},
+    {QT_TRANSLATE_NOOP("dustwick::Sidebar", "Startup items"), Symbol::power, Screen::startup},
 };
 
 // A list on the sidebar's background, without a frame.
@@ -88,10 +85,9 @@ Sidebar::Sidebar(AppState& state, Workspace& workspace, QWidget* parent)
     });
     connect(&m_state, &AppState::queryChanged, this, &Sidebar::showQuery);
 
-    for (const Screen& screen : screens) {
-        auto* item = new QStandardItem(Symbols::icon(screen.symbol), tr(screen.title));
-        item->setData(QString::fromUtf8(screen.id.data(), static_cast<qsizetype>(screen.id.size())),
-                      screenRole);
+    for (const ScreenEntry& entry : screens) {
+        auto* item = new QStandardItem(Symbols::icon(entry.symbol), tr(entry.title));
+        item->setData(static_cast<int>(entry.screen), screenRole);
         item->setEditable(false);
         m_screens->appendRow(item);
     }
@@ -187,16 +183,16 @@ void Sidebar::showSort() {
 
 void Sidebar::showSelection() {
     m_isShowingSelection = true;
-    const std::optional<std::string>& selection = m_state.selectedBundleID();
+    const Selection& selection = m_state.selection().selection();
     int screenRow = -1;
     int appRow = -1;
-    if (selection) {
+    if (const auto* screen = std::get_if<Screen>(&selection)) {
         for (int row = 0; row < m_screens->rowCount(); ++row) {
-            if (m_screens->item(row)->data(screenRole).toString().toStdString() == *selection)
+            if (m_screens->item(row)->data(screenRole).toInt() == static_cast<int>(*screen))
                 screenRow = row;
         }
-        if (screenRow < 0)
-            appRow = m_apps->rowOf(*selection);
+    } else if (const std::string* bundleID = selectedBundleID(selection)) {
+        appRow = m_apps->rowOf(*bundleID);
     }
     const auto show = [](QListView* list, int row) {
         if (row < 0) {
@@ -215,9 +211,10 @@ void Sidebar::showSelection() {
 void Sidebar::select(QListView* list, const QModelIndex& row) {
     if (m_isShowingSelection || !row.isValid())
         return;
-    const QString id = list == m_screenList ? row.data(screenRole).toString()
-                                            : row.data(AppListModel::bundleIDRole).toString();
-    m_state.setSelectedBundleID(id.toStdString());
+    if (list == m_screenList)
+        m_state.select(static_cast<Screen>(row.data(screenRole).toInt()));
+    else
+        m_state.select(BundleID{row.data(AppListModel::bundleIDRole).toString().toStdString()});
 }
 
 bool Sidebar::eventFilter(QObject* watched, QEvent* event) {

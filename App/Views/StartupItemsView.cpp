@@ -3,7 +3,6 @@
 
 #include "App/Desktop/Theme.h"
 #include "App/State/AppState.h"
-#include "App/State/SidebarScreens.h"
 #include "App/Views/Divider.h"
 #include "App/Views/EmptyState.h"
 #include "App/Views/HelperRegistration.h"
@@ -182,7 +181,8 @@ void StartupItemsView::showContent() {
 void StartupItemsView::helperStatusChanged() {
     showContent();
     if (m_state.helper()->status() == HelperStatus::enabled &&
-        m_state.selectedBundleID() == SidebarScreens::startup && !m_state.staleBackgroundItems())
+        isScreen(m_state.selection().selection(), Screen::startup) &&
+        !m_state.staleBackgroundItems())
         read();
 }
 

@@ -4,6 +4,7 @@
 
 #include "CliMacTree.h"
 #include "CliProcess.h"
+#include "Platform/RunningApplications.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/Unprivileged.h"
 
@@ -14,6 +15,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dustwick {
 namespace {
@@ -21,6 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::CliMacTree;
 using test::runCli;
+using testing::ElementsAre;
+using testing::IsEmpty;
 namespace DemoMac = test::DemoMac;
 
 class DemoMacTest : public testing::Test {
@@ -163,18 +167,34 @@ TEST_F(DemoMacTest, aCaskWithASystemItemAndAnUnreadableFolder) {
         << document;
 }
 
+// Only the processes whose executable lies in this test's fixture count: a
+// demo left running on the machine runs the same application, with the same
+// identifier, from a bundle of its own.
 TEST_F(DemoMacTest, theStartedApplicationRunsFromItsBundleUntilItIsStopped) {
-    const auto running = [] {
-        std::set<std::string> identifiers;
-        for (const auto& app : runCli({"--json", "apps"}).json())
-            if (app.at("isRunning"))
-                identifiers.insert(app.at("bundleID"));
-        return identifiers;
+    const std::string fixture = fs::canonical(mac.fixtureFolder()).native() + "/";
+    const auto runningHere = [&] {
+        std::vector<RunningApplication> here = RunningApplications().list();
+        std::erase_if(here, [&](const RunningApplication& application) {
+            return !application.bundleURL.native().starts_with(fixture);
+        });
+        return here;
     };
+    ASSERT_THAT(runningHere(), IsEmpty());
+
     auto program = DemoMac::startRunningApplication(mac);
-    EXPECT_EQ(running(), std::set<std::string>{std::string(DemoMac::runningBundleID)});
+    EXPECT_THAT(runningHere(),
+                ElementsAre(RunningApplication{
+                    program->pid(), fs::canonical(mac.real("/Applications/Loomspace.app")),
+                    std::string(DemoMac::runningBundleID)}));
+    // The command line marks it, and none of the demo's other applications.
+    std::set<std::string> marked;
+    for (const auto& app : runCli({"--json", "apps"}).json())
+        if (app.at("isRunning"))
+            marked.insert(app.at("bundleID"));
+    EXPECT_EQ(marked, std::set<std::string>{std::string(DemoMac::runningBundleID)});
+
     program.reset();
-    EXPECT_EQ(running(), std::set<std::string>{});
+    EXPECT_THAT(runningHere(), IsEmpty());
 }
 
 } // namespace

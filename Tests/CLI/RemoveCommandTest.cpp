@@ -332,7 +332,7 @@ TEST_F(RemoveCommandTest, jsonIsTheLibrarysRemovalOfTheSameMac) {
         HelperEndpoint::at(twin.fixtureFolder() / "none.socket", locations.systemRoot));
     const auto outcome = RemovalFlow::moveSelected(scan, services);
     ASSERT_TRUE(outcome.isBundleMoved);
-    ASSERT_EQ(outcome.failureLines.size(), 1u);
+    ASSERT_EQ(outcome.failureLines().size(), 1u);
 
     // The twin's paths, as they are on the command's Mac.
     const auto onThisMac = [&](const fs::path& path) {
@@ -352,7 +352,7 @@ TEST_F(RemoveCommandTest, jsonIsTheLibrarysRemovalOfTheSameMac) {
                                    {"plannedSize", outcome.plannedSize},
                                    {"dryRun", false},
                                    {"moved", moved},
-                                   {"failures", outcome.failureLines},
+                                   {"failures", outcome.failureLines()},
                                    {"bundleMoved", true},
                                    {"needsAppManagement", false},
                                    {"needsHelper", false},

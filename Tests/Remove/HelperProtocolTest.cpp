@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -121,6 +122,57 @@ TEST(HelperProtocolTest, RepliesSurviveTheRoundTrip) {
     }
     EXPECT_EQ(HelperProtocol::encodeReply(HelperReply{}), R"({"reply":null})");
     EXPECT_FALSE(HelperProtocol::encodeReply(HelperReply{"\xed\xa0\x80"})); // a lone surrogate
+}
+
+// The daemon's messages of a trash reply, as the client reads them back:
+// every text the daemon writes, and what only looks like one.
+TEST(HelperProtocolTest, TrashMessagesAreReadBackToWhatTheySay) {
+    using enum TrashMessage;
+    const struct {
+        std::string message;
+        TrashMessage says;
+    } cases[] = {
+        {"outside the allowed system locations", outsideAllowedLocations},
+        {"cannot open /Library/Caches", cannotOpenFolder},
+        {"not a regular file or directory", notRegularFileOrDirectory},
+        {"moved to the Trash; 1 items still owned by root", partlyHandedOver},
+        {"moved to the Trash; 12345678901234567890123 items still owned by root", partlyHandedOver},
+        {"the calling user is not an administrator", notAdministrator},
+        {"helper connection failed", connectionFailed},
+        {"not authorized: no administrator's password was accepted", notAuthorized},
+        {"not authorized: the system's authorization service (polkit) did not answer",
+         notAuthorized},
+        {"not authorized: no authentication agent could ask for an administrator's password",
+         noAuthenticationAgent},
+        // Texts of the Trash's faults and of the system pass as they are.
+        {"Permission denied", other},
+        {"the Trash \u201c/Users/ann/.Trash\u201d is a symbolic link, which is never followed",
+         other},
+        {"", other},
+        // Near misses: none of them says the item is in the Trash.
+        {"moved to the Trash;  items still owned by root", other},
+        {"moved to the Trash; two items still owned by root", other},
+        {"moved to the Trash; -1 items still owned by root", other},
+        {"moved to the Trash; 1 items still owned by root.", other},
+        {"Moved to the Trash; 1 items still owned by root", other},
+        {"moved to the Trash", other},
+        {"cannot open ", other},
+        {"outside the allowed system locations!", other},
+        {"Helper connection failed", other},
+        {"not authorized: ", other},
+        {"Not authorized: no administrator's password was accepted", other},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HelperProtocol::readTrashMessage(c.message), c.says) << c.message;
+}
+
+TEST(HelperProtocolTest, ThePartialHandOverTheDaemonWritesIsReadAsInTheTrash) {
+    for (const std::int64_t count : {1, 2, 40000}) {
+        const std::string message = HelperProtocol::partlyHandedOverMessage(count);
+        EXPECT_EQ(message,
+                  "moved to the Trash; " + std::to_string(count) + " items still owned by root");
+        EXPECT_EQ(HelperProtocol::readTrashMessage(message), TrashMessage::partlyHandedOver);
+    }
 }
 
 TEST(HelperFrameTest, LengthComesFirstInBigEndianOrder) {

@@ -211,8 +211,8 @@ TEST_F(RemovalFlowTest, BundleAndThreeItemsWithOneFailureCountTheThreeThatMoved)
 
     const std::string missing =
         "com.example.tern.plist: The file \u201Ccom.example.tern.plist\u201D doesn\u2019t exist.";
-    EXPECT_THAT(outcome.failureLines, ElementsAre(missing));
-    EXPECT_EQ(RemovalFlow::removalError(outcome.failureLines), missing);
+    EXPECT_THAT(outcome.failureLines(), ElementsAre(missing));
+    EXPECT_EQ(RemovalFlow::removalError(outcome.failureLines()), missing);
     EXPECT_THAT(outcome.movedURLs, ElementsAre(support.parent_path(), caches, bundle));
     EXPECT_TRUE(outcome.isBundleMoved);
     EXPECT_EQ(outcome.plannedCount, 4u);
@@ -237,8 +237,8 @@ TEST_F(RemovalFlowTest, BundleAndThreeItemsWithOneFailureCountTheThreeThatMoved)
 TEST_F(RemovalFlowTest, BundleAloneCountsOneItem) {
     const RemovalOutcome outcome = RemovalFlow::moveSelected(scanWith({}), services());
 
-    EXPECT_THAT(outcome.failureLines, IsEmpty());
-    EXPECT_EQ(RemovalFlow::removalError(outcome.failureLines), std::nullopt);
+    EXPECT_THAT(outcome.failureLines(), IsEmpty());
+    EXPECT_EQ(RemovalFlow::removalError(outcome.failureLines()), std::nullopt);
     EXPECT_TRUE(outcome.isBundleMoved);
     EXPECT_EQ(RemovalFlow::summary(outcome, std::nullopt),
               "Tern moved to the Trash \u2014 1 items, 2 MB.");
@@ -255,7 +255,7 @@ TEST_F(RemovalFlowTest, SystemItemsWithoutTheHelperAreSkippedWithOneLineAndNotCo
         working.appBundleSelected = bundleSelected;
         const RemovalOutcome outcome = RemovalFlow::moveSelected(working, services());
 
-        EXPECT_EQ(RemovalFlow::removalError(outcome.failureLines),
+        EXPECT_EQ(RemovalFlow::removalError(outcome.failureLines()),
                   "2 system items skipped \u2014 enable the Dustwick helper first.");
         EXPECT_EQ(outcome.scan.items, scan.items); // still there, still selected
         EXPECT_EQ(test::readFile(caches), "cache");
@@ -305,7 +305,7 @@ TEST_F(RemovalFlowTest, HelperThatCannotTakeTheItemsIsNeverAskedAndTheLineSaysWh
 
         const RemovalOutcome outcome = RemovalFlow::moveSelected(scan, refused);
 
-        EXPECT_EQ(RemovalFlow::removalError(outcome.failureLines),
+        EXPECT_EQ(RemovalFlow::removalError(outcome.failureLines()),
                   "2 system items skipped \u2014 " + reason + ".\nTern.app: not moved \u2014 " +
                       reason + ".");
         EXPECT_FALSE(outcome.needsHelper || outcome.needsAppManagement);
@@ -332,12 +332,48 @@ TEST_F(RemovalFlowTest, SummaryCountsAndMeasuresWhatMovedNotWhatWasPlanned) {
     const RemovalOutcome outcome =
         RemovalFlow::moveSelected(scanWith({selected(caches), selected(daemon)}), services());
 
-    ASSERT_EQ(outcome.failureLines.size(), 1u);
+    ASSERT_EQ(outcome.failureLines().size(), 1u);
     EXPECT_EQ(outcome.plannedCount, 3u);
     EXPECT_EQ(outcome.plannedSize, bundleSize + 2 * itemSize);
     EXPECT_EQ(outcome.movedSize, bundleSize);
     EXPECT_EQ(RemovalFlow::summary(outcome, std::nullopt),
               "Tern moved to the Trash \u2014 1 items, 2 MB.");
+}
+
+// The failures carry what the daemon's words say, so that no caller reads
+// them: a refusal, a partial hand-over (in the Trash all the same) and the
+// client's own message for a daemon that never answered.
+TEST_F(RemovalFlowTest, TheDaemonsMessagesBecomeFailuresOfTheirReason) {
+    using Reason = RemovalFailure::Reason;
+    const fs::path caches = mac.file("/Library/Caches/com.example.tern/cache.db", "cache");
+    const fs::path daemon = mac.file("/Library/LaunchDaemons/com.example.tern.plist", "job");
+    const fs::path support = mac.file("/Library/Application Support/Tern/data", "data");
+    const fs::path agent = mac.file("/Library/LaunchAgents/com.example.tern.plist", "agent");
+    const std::string partly = "moved to the Trash; 2 items still owned by root";
+    helper.refuse(daemon, "not a regular file or directory");
+    helper.moveAndReport(support.parent_path(), partly);
+    helper.refuse(agent, "helper connection failed");
+    const ScanResult scan = scanWith({selected(caches.parent_path()), selected(daemon),
+                                      selected(support.parent_path()), selected(agent)},
+                                     false);
+
+    const RemovalOutcome outcome = RemovalFlow::moveSelected(scan, services(true));
+
+    EXPECT_THAT(
+        outcome.failures,
+        ElementsAre(
+            RemovalFailure{daemon, Reason::helperRefused, "not a regular file or directory"},
+            RemovalFailure{support.parent_path(), Reason::partlyHandedOver, partly},
+            RemovalFailure{agent, Reason::helperUnreachable, "helper connection failed"}));
+    EXPECT_THAT(outcome.movedURLs, ElementsAre(caches.parent_path(), support.parent_path()));
+
+    // Without the daemon each system item is skipped on its own account,
+    // and all of them share one line.
+    const RemovalOutcome skipped = RemovalFlow::moveSelected(outcome.scan, services(false));
+    EXPECT_THAT(skipped.failures, ElementsAre(RemovalFailure{daemon, Reason::helperNotEnabled, {}},
+                                              RemovalFailure{agent, Reason::helperNotEnabled, {}}));
+    EXPECT_THAT(skipped.failureLines(),
+                ElementsAre("2 system items skipped \u2014 enable the Dustwick helper first."));
 }
 
 TEST_F(RemovalFlowTest, SystemItemsGoToTheHelperInOneCallAndAPartialHandOverCountsAsMoved) {
@@ -355,7 +391,7 @@ TEST_F(RemovalFlowTest, SystemItemsGoToTheHelperInOneCallAndAPartialHandOverCoun
 
     EXPECT_THAT(helper.calls(),
                 ElementsAre(ElementsAre(caches.parent_path(), daemon, support.parent_path())));
-    EXPECT_EQ(RemovalFlow::removalError(outcome.failureLines),
+    EXPECT_EQ(RemovalFlow::removalError(outcome.failureLines()),
               "com.example.tern.plist: not a regular file or directory\n"
               "Tern: " +
                   partly);
@@ -397,7 +433,7 @@ TEST_F(RemovalFlowTest, TheAuthoritysRefusalIsOneLineForAllItemsAndTheBundleIsNo
 
         const RemovalOutcome outcome = RemovalFlow::moveSelected(scan, refused);
 
-        EXPECT_EQ(RemovalFlow::removalError(outcome.failureLines),
+        EXPECT_EQ(RemovalFlow::removalError(outcome.failureLines()),
                   "3 items not moved \u2014 " + std::string(message) + ".");
         EXPECT_THAT(refusing.calls(), ElementsAre(ElementsAre(caches.parent_path(), daemon)));
         EXPECT_EQ(outcome.needsAuthenticationAgent,
@@ -420,7 +456,7 @@ TEST_F(RemovalFlowTest, TheAuthoritysRefusalOfTheBundleAloneIsTheSameLine) {
 
     const RemovalOutcome outcome = RemovalFlow::moveSelected(scanWith({}), refused);
 
-    EXPECT_EQ(RemovalFlow::removalError(outcome.failureLines),
+    EXPECT_EQ(RemovalFlow::removalError(outcome.failureLines()),
               "1 items not moved \u2014 " + std::string(HelperProtocol::notAuthorizedMessage) +
                   ".");
     EXPECT_THAT(helper.calls(), ElementsAre(ElementsAre(bundle)));
@@ -461,7 +497,7 @@ TEST_F(RemovalFlowTest, BundleRefusedByTheSystemAsksForTheMissingPermissionWitho
 
         EXPECT_EQ(outcome.needsAppManagement, c.needsAppManagement);
         EXPECT_EQ(outcome.needsHelper, !c.needsAppManagement);
-        EXPECT_THAT(outcome.failureLines, IsEmpty());
+        EXPECT_THAT(outcome.failureLines(), IsEmpty());
         EXPECT_FALSE(outcome.isBundleMoved);
         EXPECT_TRUE(outcome.scan.appBundleSelected);
         EXPECT_EQ(outcome.scan.appBundleSize, bundleSize);
@@ -489,7 +525,7 @@ TEST_F(RemovalFlowTest, BundleThatFailsForAnotherReasonGetsItsLine) {
 
     const RemovalOutcome outcome = RemovalFlow::moveSelected(scanWith({}), services());
 
-    EXPECT_THAT(outcome.failureLines,
+    EXPECT_THAT(outcome.failureLines(),
                 ElementsAre("Tern.app: The file \u201CTern.app\u201D doesn\u2019t exist."));
     EXPECT_FALSE(outcome.isBundleMoved || outcome.needsAppManagement || outcome.needsHelper);
     EXPECT_TRUE(outcome.scan.appBundleSelected);
@@ -532,7 +568,7 @@ TEST_F(RemovalFlowTest, BundleTheTrasherCannotMoveGoesToAnEnabledHelper) {
         EXPECT_THAT(fake.calls(), ElementsAre(ElementsAre(bundle)));
         EXPECT_EQ(outcome.isBundleMoved, c.moved);
         EXPECT_EQ(outcome.scan.appBundleSelected, !c.moved);
-        EXPECT_EQ(outcome.failureLines, c.lines);
+        EXPECT_EQ(outcome.failureLines(), c.lines);
         EXPECT_EQ(fs::exists(daemonHome / ".Trash/Tern.app"), c.moved);
         EXPECT_EQ(outcome.movedCount(), c.moved ? 1u : 0u);
         EXPECT_FALSE(outcome.needsAppManagement || outcome.needsHelper);
@@ -609,8 +645,9 @@ TEST_F(RemovalFlowTest, LinkedBundleIsNeitherMovedNorFollowed) {
 
         const RemovalOutcome outcome = RemovalFlow::moveSelected(scanWith({}), recording);
 
-        EXPECT_THAT(outcome.failureLines, ElementsAre("Tern.app: it is a link to " + c.shownTarget +
-                                                      "; remove the application there."));
+        EXPECT_THAT(outcome.failureLines(),
+                    ElementsAre("Tern.app: it is a link to " + c.shownTarget +
+                                "; remove the application there."));
         EXPECT_FALSE(outcome.isBundleMoved || outcome.needsAppManagement || outcome.needsHelper);
         EXPECT_TRUE(outcome.scan.appBundleSelected);
         EXPECT_THAT(trashed, IsEmpty());
@@ -647,7 +684,7 @@ TEST_F(BundleInsideALeftoverTest, MovesOnceWithTheLeftoverAndIsReportedAndCounte
     const RemovalOutcome outcome = RemovalFlow::moveSelected(scan, services());
 
     EXPECT_THAT(outcome.movedURLs, ElementsAre(caches, support));
-    EXPECT_THAT(outcome.failureLines, IsEmpty());
+    EXPECT_THAT(outcome.failureLines(), IsEmpty());
     EXPECT_TRUE(outcome.isBundleMoved);
     EXPECT_FALSE(outcome.scan.appBundleSelected);
     EXPECT_EQ(outcome.plannedCount, 2u);
@@ -670,7 +707,7 @@ TEST_F(BundleInsideALeftoverTest, MovesOnItsOwnWhenTheLeftoverDidNot) {
         RemovalFlow::moveSelected(scanWith({selected(caches), selected(support)}), failing);
 
     EXPECT_THAT(outcome.movedURLs, ElementsAre(caches, inner));
-    EXPECT_EQ(outcome.failureLines.size(), 1u);
+    EXPECT_EQ(outcome.failureLines().size(), 1u);
     EXPECT_TRUE(outcome.isBundleMoved);
     EXPECT_EQ(test::readFile(trash() / "Tern.app/Contents/MacOS/Tern"), "inner");
     EXPECT_EQ(test::readFile(support / "data"), "data");
@@ -698,7 +735,7 @@ TEST_F(RemovalFlowTest, AnItemListedTwiceMovesOnceAndLeavesWithBothEntries) {
     const RemovalOutcome outcome = RemovalFlow::moveSelected(scan, services());
 
     EXPECT_THAT(outcome.movedURLs, ElementsAre(caches));
-    EXPECT_THAT(outcome.failureLines, IsEmpty());
+    EXPECT_THAT(outcome.failureLines(), IsEmpty());
     EXPECT_THAT(outcome.scan.items, IsEmpty());
 }
 

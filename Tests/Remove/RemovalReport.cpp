@@ -7,7 +7,7 @@ std::string removalReport(const RemovalOutcome& outcome) {
     std::string text;
     for (const auto& url : outcome.movedURLs)
         text += "moved " + url.string() + "\n";
-    for (const std::string& line : outcome.failureLines)
+    for (const std::string& line : outcome.failureLines())
         text += "line " + line + "\n";
     for (const SelectableItem& row : outcome.scan.items)
         text += (row.isSelected ? "kept selected " : "kept ") + row.id().string() + "\n";

@@ -88,23 +88,23 @@ struct ReferenceScan {
 
     std::vector<LeftoverItem> run(const std::vector<SearchRoot>& roots,
                                   const std::vector<AppIdentity>& installed) {
-        // 1. The rivals.
+        // The rivals.
         for (const AppIdentity& other : installed) {
             if (lower(other.bundleID) != lower(identity.bundleID))
                 rivals.push_back(other);
         }
-        // 2. Every entry of every root.
+        // Every entry of every root.
         for (const SearchRoot& root : roots) {
             for (const fs::path& url : entries(root.url, true)) {
                 const std::string name = FilePath::lastPathComponent(url);
-                // 3. Group containers.
+                // Group containers.
                 if (root.kind == LeftoverKind::groupContainers) {
                     const auto c = Matcher::matchGroupContainer(name, identity);
                     if (c && !claimedByRival(name))
                         add(url, root.kind, *c);
                     continue;
                 }
-                // 4. A match.
+                // A match.
                 if (const auto c = Matcher::match(name, identity)) {
                     const bool ambiguous =
                         Matcher::nameMatches(name, identity) &&
@@ -115,7 +115,7 @@ struct ReferenceScan {
                         add(url, root.kind, *c);
                     continue;
                 }
-                // 5. A vendor folder.
+                // A vendor folder.
                 if (root.kind != LeftoverKind::applicationSupport &&
                     root.kind != LeftoverKind::caches && root.kind != LeftoverKind::logs)
                     continue;
@@ -133,7 +133,7 @@ struct ReferenceScan {
                 }
             }
         }
-        // 7. Highest confidence first, then by path, compared in NFC.
+        // Highest confidence first, then by path, compared in NFC.
         std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
             return a.confidence != b.confidence
                        ? a.confidence > b.confidence

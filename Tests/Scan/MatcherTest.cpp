@@ -228,10 +228,14 @@ TEST(MatcherTest, Normalize) {
         // Dropping the space lets a Hangul syllable compose.
         {"\u1100 \u1161", "\uac00"},
     };
+    // A name prepared in the storage of the one before gives the same forms.
+    PreparedName reused("A Longer Name Than Any Of Theirs.plist");
     for (const auto& [name, expected] : cases) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Matcher::normalize(name), nfc(expected));
         EXPECT_EQ(PreparedName(name).normalized(), nfc(expected));
+        reused.assign(name);
+        EXPECT_EQ(reused, PreparedName(name));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <utility>
 
 #ifndef DUSTWICK_INSTALLED_APP
@@ -50,7 +51,46 @@ bool hasExactly(const json& object, std::initializer_list<std::string_view> memb
     return true;
 }
 
+// Whether `message` is "moved to the Trash; N items still owned by root",
+// N one or more decimal digits.
+bool isPartlyHandedOver(std::string_view message) {
+    const std::string_view prefix = HelperProtocol::partlyHandedOverPrefix;
+    const std::string_view suffix = HelperProtocol::partlyHandedOverSuffix;
+    if (message.size() <= prefix.size() + suffix.size() || !message.starts_with(prefix) ||
+        !message.ends_with(suffix))
+        return false;
+    const std::string_view count =
+        message.substr(prefix.size(), message.size() - prefix.size() - suffix.size());
+    return std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 } // namespace
+
+std::string HelperProtocol::partlyHandedOverMessage(std::int64_t stillOwnedByRoot) {
+    return std::string(partlyHandedOverPrefix) + std::to_string(stillOwnedByRoot) +
+           std::string(partlyHandedOverSuffix);
+}
+
+TrashMessage HelperProtocol::readTrashMessage(std::string_view message) {
+    using enum TrashMessage;
+    if (isPartlyHandedOver(message))
+        return partlyHandedOver;
+    if (message == outsideAllowedLocationsMessage)
+        return outsideAllowedLocations;
+    if (message.starts_with(cannotOpenPrefix) && message.size() > cannotOpenPrefix.size())
+        return cannotOpenFolder;
+    if (message == notRegularFileOrDirectoryMessage)
+        return notRegularFileOrDirectory;
+    if (message == notAdministratorMessage)
+        return notAdministrator;
+    if (message == noAuthenticationAgentMessage)
+        return noAuthenticationAgent;
+    if (message.starts_with(notAuthorizedPrefix) && message.size() > notAuthorizedPrefix.size())
+        return notAuthorized;
+    if (message == connectionFailedMessage)
+        return connectionFailed;
+    return other;
+}
 
 std::optional<std::string> HelperProtocol::encodeRequest(const HelperRequest& request) {
     json arguments = json::array();

@@ -5,8 +5,10 @@
 #include "Platform/SystemTools.h"
 #include "Protocol/HelperReply.h"
 #include "Protocol/HelperRequest.h"
+#include "Protocol/TrashMessage.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,6 +89,16 @@ inline constexpr std::string_view noAuthorityMessage =
     "not authorized: the system's authorization service (polkit) did not answer";
 // The client's own message for every path when no reply arrives.
 inline constexpr std::string_view connectionFailedMessage = "helper connection failed";
+
+// The message for an item moved into the Trash with `stillOwnedByRoot` items
+// inside that could not be handed over to the caller.
+[[nodiscard]] std::string partlyHandedOverMessage(std::int64_t stillOwnedByRoot);
+
+// What a message of a trash reply says; `other` for any text that is none of
+// the above, or only resembles one (a count that is no number, more text
+// around a known one). Only `partlyHandedOver` means the item is in the
+// Trash.
+[[nodiscard]] TrashMessage readTrashMessage(std::string_view message);
 
 // The JSON text of `request`; nothing when a path is not valid UTF-8 (JSON
 // cannot carry it).

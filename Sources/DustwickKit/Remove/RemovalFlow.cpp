@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <system_error>
 
@@ -22,27 +23,31 @@ namespace {
 
 namespace fs = std::filesystem;
 using HelperMessages = std::map<std::string, std::string>;
-// The authority's refusals of the daemon's requests: each message with the
-// number of items it kept from moving. The daemon gives one of them for
-// every path of a request alike, so it is said once, not once per item.
-using Refusals = std::map<std::string, std::size_t>;
+// The authority's refusals of the daemon's requests, put after every other
+// failure. The daemon gives the same refusal for every path of a request, so
+// the items it kept share one line.
+using Refusals = std::vector<RemovalFailure>;
 
-std::string failureLine(const fs::path& url, std::string_view message) {
-    return FilePath::lastPathComponent(url) + ": " + std::string(message);
+using Reason = RemovalFailure::Reason;
+
+void noteFailure(RemovalOutcome& outcome, const fs::path& url, Reason reason,
+                 std::string detail = {}) {
+    outcome.failures.push_back({url, reason, std::move(detail)});
 }
 
-// The daemon's message for an item it renamed into the Trash but could not
-// hand over to the user completely: "moved to the Trash; N items still owned
-// by root". The item is gone from where it was.
-bool saysMoved(std::string_view message) {
-    const std::string_view prefix = HelperProtocol::partlyHandedOverPrefix;
-    const std::string_view suffix = HelperProtocol::partlyHandedOverSuffix;
-    if (message.size() <= prefix.size() + suffix.size() || !message.starts_with(prefix) ||
-        !message.ends_with(suffix))
-        return false;
-    const std::string_view count =
-        message.substr(prefix.size(), message.size() - prefix.size() - suffix.size());
-    return std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
+// The failure the daemon's message for `url` stands for.
+RemovalFailure helperFailure(const fs::path& url, const std::string& message) {
+    switch (HelperProtocol::readTrashMessage(message)) {
+    case TrashMessage::partlyHandedOver:
+        return {url, Reason::partlyHandedOver, message};
+    case TrashMessage::connectionFailed:
+        return {url, Reason::helperUnreachable, message};
+    case TrashMessage::notAuthorized:
+    case TrashMessage::noAuthenticationAgent:
+        return {url, Reason::notAuthorized, message};
+    default:
+        return {url, Reason::helperRefused, message};
+    }
 }
 
 // The selected leftovers that `belongs` admits, one entry per URL, in the
@@ -84,27 +89,27 @@ void noteBundleMoved(RemovalOutcome& outcome, bool listed = true) {
     outcome.isBundleMoved = true;
 }
 
-void noteRefused(RemovalOutcome& outcome, Refusals& refusals, const std::string& message) {
-    if (message == HelperProtocol::noAuthenticationAgentMessage)
+void noteRefused(RemovalOutcome& outcome, Refusals& refusals, RemovalFailure refusal) {
+    if (HelperProtocol::readTrashMessage(refusal.detail) == TrashMessage::noAuthenticationAgent)
         outcome.needsAuthenticationAgent = true;
-    ++refusals[message];
+    refusals.push_back(std::move(refusal));
 }
 
-// Reads the daemon's answer for `url` into the failure lines, or into
-// `refusals` for the authority's; true when the item is in the Trash. The
-// daemon names only the paths it did not move cleanly, exactly as they were
-// sent.
+// Reads the daemon's answer for `url` into the failures, or into `refusals`
+// for the authority's; true when the item is in the Trash. The daemon names
+// only the paths it did not move cleanly, exactly as they were sent.
 bool readHelperAnswer(RemovalOutcome& outcome, Refusals& refusals, const HelperMessages& messages,
                       const fs::path& url) {
     const auto found = messages.find(url.native());
     if (found == messages.end())
         return true;
-    if (found->second.starts_with(HelperProtocol::notAuthorizedPrefix)) {
-        noteRefused(outcome, refusals, found->second);
+    RemovalFailure failure = helperFailure(url, found->second);
+    if (failure.reason == Reason::notAuthorized) {
+        noteRefused(outcome, refusals, std::move(failure));
         return false;
     }
-    outcome.failureLines.push_back(failureLine(url, found->second));
-    return saysMoved(found->second);
+    outcome.failures.push_back(std::move(failure));
+    return outcome.failures.back().isMoved();
 }
 
 void moveSystemItems(RemovalOutcome& outcome, Refusals& refusals, const RemovalServices& services) {
@@ -116,14 +121,13 @@ void moveSystemItems(RemovalOutcome& outcome, Refusals& refusals, const RemovalS
     if (urls.empty())
         return;
     if (const auto refusal = helperRefusal(services)) {
-        outcome.failureLines.push_back(std::to_string(urls.size()) +
-                                       std::string(systemItemsNotForTheHelperInfix) + *refusal +
-                                       ".");
+        for (const fs::path& url : urls)
+            noteFailure(outcome, url, Reason::systemItemNotForHelper, *refusal);
         return;
     }
     if (!services.isHelperEnabled) {
-        outcome.failureLines.push_back(std::to_string(urls.size()) +
-                                       std::string(systemItemsSkippedSuffix));
+        for (const fs::path& url : urls)
+            noteFailure(outcome, url, Reason::helperNotEnabled);
         return;
     }
     const HelperMessages messages = services.trashSystemItems(urls);
@@ -155,8 +159,8 @@ void moveUserItems(RemovalOutcome& outcome, const RemovalServices& services) {
         if (moved)
             noteMoved(outcome, item.url);
         else
-            outcome.failureLines.push_back(
-                failureLine(item.url, Trasher::localizedDescription(moved.error())));
+            noteFailure(outcome, item.url, Reason::notMoved,
+                        Trasher::localizedDescription(moved.error()));
     }
 }
 
@@ -177,12 +181,9 @@ bool isLink(const fs::path& bundle) {
     return properties && properties->isSymbolicLink;
 }
 
-// The line of a bundle that is a link: where it leads, and that the
-// application is to be removed there.
-std::string linkedBundleLine(const fs::path& bundle) {
-    return failureLine(bundle, std::string(linkedBundleInfix) +
-                                   linkTarget(FilePath::withoutTrailingSlashes(bundle)) +
-                                   std::string(linkedBundleSuffix));
+// The failure of a bundle that is a link: it names where the link leads.
+RemovalFailure linkedBundleFailure(const fs::path& bundle) {
+    return {bundle, Reason::linkedBundle, linkTarget(FilePath::withoutTrailingSlashes(bundle))};
 }
 
 // Moves the working scan's bundle; `isBundleMoved` says whether it is in the
@@ -195,7 +196,7 @@ void removeBundle(RemovalOutcome& outcome, Refusals& refusals, const RemovalServ
     // `refusal` stops such a removal before it starts; this holds for a
     // bundle that became a link since.
     if (isLink(bundle)) {
-        outcome.failureLines.push_back(linkedBundleLine(bundle));
+        outcome.failures.push_back(linkedBundleFailure(bundle));
         return;
     }
 
@@ -207,7 +208,8 @@ void removeBundle(RemovalOutcome& outcome, Refusals& refusals, const RemovalServ
         // Refused once in this removal, the daemon would only have the
         // password asked for again, and refuse again unless it is typed.
         if (!refusals.empty())
-            noteRefused(outcome, refusals, refusals.begin()->first);
+            noteRefused(outcome, refusals,
+                        {bundle, Reason::notAuthorized, refusals.front().detail});
         else if (readHelperAnswer(outcome, refusals, services.trashSystemItems({bundle}), bundle))
             noteBundleMoved(outcome);
     } else if (Trasher::isPermissionDenied(moved.error())) {
@@ -219,13 +221,12 @@ void removeBundle(RemovalOutcome& outcome, Refusals& refusals, const RemovalServ
             services.isWritable(FilePath::deletingLastPathComponent(bundle)))
             outcome.needsAppManagement = true;
         else if (refusal)
-            outcome.failureLines.push_back(
-                failureLine(bundle, std::string(bundleNotForTheHelperInfix) + *refusal + "."));
+            noteFailure(outcome, bundle, Reason::bundleNotForHelper, *refusal);
         else
             outcome.needsHelper = true;
     } else {
-        outcome.failureLines.push_back(
-            failureLine(bundle, Trasher::localizedDescription(moved.error())));
+        noteFailure(outcome, bundle, Reason::notMoved,
+                    Trasher::localizedDescription(moved.error()));
     }
 }
 
@@ -253,11 +254,13 @@ std::optional<RemovalRefusal> refusal(const ScanResult& scan,
     // The bundles that never move: refused before any leftover does, so
     // that nothing of the application goes while it stays installed.
     if (isLink(bundle))
-        return RemovalRefusal{linkedBundle, linkedBundleLine(bundle)};
-    if (Trasher::isProtected(bundle, locations))
-        return RemovalRefusal{
-            protectedFolder, failureLine(bundle, Trasher::localizedDescription(TrashFailure(
-                                                     TrashError::protectedPath(bundle.native()))))};
+        return RemovalRefusal{linkedBundle, linkedBundleFailure(bundle).line()};
+    if (Trasher::isProtected(bundle, locations)) {
+        const RemovalFailure refused{bundle, Reason::notMoved,
+                                     Trasher::localizedDescription(
+                                         TrashFailure(TrashError::protectedPath(bundle.native())))};
+        return RemovalRefusal{protectedFolder, refused.line()};
+    }
     if (!scan.appBundleSelected) {
         // The user keeps the application, and the leftover that holds it
         // would take it along: what was not asked for would move.
@@ -309,9 +312,8 @@ RemovalOutcome moveSelected(ScanResult scan, const RemovalServices& services) {
         else
             removeBundle(outcome, refusals, services);
     }
-    for (const auto& [message, count] : refusals)
-        outcome.failureLines.push_back(std::to_string(count) +
-                                       std::string(itemsNotAuthorizedInfix) + message + ".");
+    outcome.failures.insert(outcome.failures.end(), std::make_move_iterator(refusals.begin()),
+                            std::make_move_iterator(refusals.end()));
     return outcome;
 }
 

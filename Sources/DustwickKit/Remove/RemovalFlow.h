@@ -20,7 +20,7 @@
 //   1. `refusal`, before anything moves;
 //   2. `moveSelected`: the system items, the user items, the bundle;
 //   3. when the bundle moved: `startupLeftoverNote`, then `summary`;
-//   4. in every case `removalError` of the failure lines.
+//   4. in every case `removalError` of the failures' lines.
 //
 // Nothing is ever deleted: every removal is a move to the Trash. Stateless
 // and synchronous; each operation may run on any thread and blocks it on
@@ -30,17 +30,6 @@ namespace dustwick::RemovalFlow {
 // The texts of a removal.
 inline constexpr std::string_view appleApplicationMessage = "Apple applications cannot be removed.";
 inline constexpr std::string_view runningSuffix = " is running. Quit it first."; // after the name
-inline constexpr std::string_view systemItemsSkippedSuffix =                     // after the count
-    " system items skipped \u2014 enable the Dustwick helper first.";
-// When the daemon cannot take the items at all: after the count, then why.
-inline constexpr std::string_view systemItemsNotForTheHelperInfix = " system items skipped \u2014 ";
-// When the system's authority did not authorize the daemon's moves: after the
-// count, then the daemon's message.
-inline constexpr std::string_view itemsNotAuthorizedInfix = " items not moved \u2014 ";
-// When it cannot take the bundle: after "FILE: ", then why.
-inline constexpr std::string_view bundleNotForTheHelperInfix = "not moved \u2014 ";
-inline constexpr std::string_view linkedBundleInfix = "it is a link to "; // after "FILE: "
-inline constexpr std::string_view linkedBundleSuffix = "; remove the application there.";
 inline constexpr std::string_view notApplicationBundleSuffix = // after the file's name
     " is not an application bundle.";
 inline constexpr std::string_view bundleInsideInfix = " lies inside "; // after the bundle's name
@@ -59,8 +48,8 @@ inline constexpr std::string_view startupEntryNote =
 //      (`FilePath::pathExtension`), which is no application bundle, with
 //      FILE + `notApplicationBundleSuffix`;
 //   3. a bundle URL that is a symbolic link, which is never moved (see
-//      `moveSelected`), with the line `moveSelected` would give it: "FILE: "
-//      + `linkedBundleInfix` + TARGET + `linkedBundleSuffix`;
+//      `moveSelected`), with the line of the failure `moveSelected` would
+//      note for it (`RemovalFailure::Reason::linkedBundle`);
 //   4. a bundle that is a protected folder (`Trasher::isProtected` for
 //      `locations`), with "FILE: " and the refusal's description;
 //   5. a bundle that is not selected while a selected leftover holds it
@@ -86,25 +75,25 @@ inline constexpr std::string_view startupEntryNote =
 //   1. System items: the selected leftovers inside the system's Library
 //      folder (`LeftoverCatalog::isSystemPath`), in the order of `items`.
 //      With the daemon enabled they go to it in one call; an item it has no
-//      message for moved, an item with a message gets the failure line
-//      "FILE: message" and stays, except that a message saying the item
-//      moved but was not handed over completely ("moved to the Trash; N
-//      items still owned by root") counts it as moved and still gives its
-//      line. A message of the system's authority refusing the request
-//      (`HelperProtocol::notAuthorizedPrefix`) is the daemon's answer for
-//      every path alike: it gives no line of its own (see below). Without
-//      the daemon nothing is asked and one line covers them
-//      all: N + `systemItemsSkippedSuffix`, N the number of system items.
-//      Nor is anything asked of a daemon that cannot take them, enabled or
-//      not (`helperRefusal`): then the line is N +
-//      `systemItemsNotForTheHelperInfix` + why + ".".
+//      message for moved, an item with a message is a failure carrying the
+//      message and stays, except that a message saying the item moved but
+//      was not handed over completely (`TrashMessage::partlyHandedOver`)
+//      counts it as moved and is still a failure. A refusal of the system's
+//      authority (`TrashMessage::notAuthorized`, `noAuthenticationAgent`)
+//      is the daemon's answer for every path alike: each item is a
+//      `notAuthorized` failure, put last (see below), and the want of an
+//      agent sets `needsAuthenticationAgent`. Without the daemon
+//      nothing is asked and each is a `helperNotEnabled` failure. Nor is
+//      anything asked of a daemon that cannot take them, enabled or not
+//      (`helperRefusal`): then each is a `systemItemNotForHelper` failure
+//      with the reason why.
 //   2. User items: every other selected leftover, in order. A launch agent
 //      that was loaded when scanned and belongs to the application (its
 //      label by `LaunchAgents::belongsTo`, or, for an item the extended
 //      rules added, by the `rule` that added it) is unloaded first, whatever
-//      launchctl answers; then the item goes to `services.trash`. A failure gives
-//      "FILE: " and the error's description (`Trasher::localizedDescription`)
-//      and the item stays.
+//      launchctl answers; then the item goes to `services.trash`. A failure
+//      is `notMoved` with the error's description
+//      (`Trasher::localizedDescription`), and the item stays.
 //   3. The bundle, when selected. A bundle inside a selected leftover
 //      (`ScanResult::bundleContainer`) went with it when that leftover
 //      moved: it counts as moved but is not listed again in `movedURLs`,
@@ -113,30 +102,27 @@ inline constexpr std::string_view startupEntryNote =
 //      a symbolic link (an
 //      application linked into an Applications folder from elsewhere, whose
 //      target belongs to whoever put it there) is neither moved nor
-//      followed: the link and its target stay, the line is "FILE: " +
-//      `linkedBundleInfix` + TARGET + `linkedBundleSuffix` (TARGET the
-//      link's resolved absolute path, or the link's text when it leads
-//      nowhere), and neither permission flag is set. Any other bundle goes
+//      followed: the link and its target stay, the failure is
+//      `linkedBundle` with where it leads (the link's resolved absolute
+//      path, or its text when it leads nowhere), and neither permission
+//      flag is set. Any other bundle goes
 //      to `services.trash`. When that fails and the daemon is enabled and
 //      can take it, the daemon is asked and its message read as for a
 //      system item; when the authority already refused the system items,
 //      the daemon is not asked again (it would only ask for the password
-//      again) and the bundle counts among the items it refused. Otherwise a
-//      refused permission sets `needsAppManagement`
+//      again) and the bundle is refused alike. Otherwise a refused
+//      permission sets `needsAppManagement`
 //      when the user may write both the bundle and its folder; else, with a
-//      daemon that cannot take it, the line "FILE: " +
-//      `bundleNotForTheHelperInfix` + why + ".", and `needsHelper` without
-//      a line when it only is not enabled. Any other failure gives "FILE: "
-//      and the error's description.
+//      daemon that cannot take it, a `bundleNotForHelper` failure with the
+//      reason why, and `needsHelper` without a failure when it only is not
+//      enabled. Any other failure is `notMoved` with the error's
+//      description.
 //
-// Last, one line for each message of the authority's refusals, after all
-// others: N + `itemsNotAuthorizedInfix` + message + ".", N the number of
-// items, the bundle included, that it kept from moving.
-//
-// FILE is the last path component of the item's URL. Each URL is handled
-// once, however many entries carry it, and leaves the scan with all of them
-// when it moves. A failure never stops the removal. Items that were not
-// selected are never touched.
+// The authority's refusals come after all other failures, so that the items
+// it refused alike share one line. The failures' lines are
+// `RemovalFailure::lines`. Each URL is handled once, however many entries
+// carry it, and leaves the scan with all of them when it moves. A failure never stops the removal.
+// Items that were not selected are never touched.
 [[nodiscard]] RemovalOutcome moveSelected(ScanResult scan, const RemovalServices& services);
 
 // Why the daemon of `services` cannot take this removal's items, whether it

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Remove/RemovalFailure.h"
 #include "Scan/ScanResult.h"
 
 #include <cstddef>
@@ -30,10 +31,9 @@ struct RemovalOutcome {
     // items in `movedURLs` (an unknown size adds nothing; a bundle that went
     // inside a leftover is in that leftover's size).
     std::int64_t movedSize = 0;
-    // One line per failure, in the order the failures happened. An item the
-    // daemon moved but could not hand over completely is in `movedURLs` and
-    // has a line here too.
-    std::vector<std::string> failureLines;
+    // The failures, in the order they happened. An item the daemon moved but
+    // could not hand over completely is in `movedURLs` and here too.
+    std::vector<RemovalFailure> failures;
     bool isBundleMoved = false;
     // The bundle's move was refused by the system although the user may
     // write the bundle and its folder: the application needs the system's
@@ -48,6 +48,11 @@ struct RemovalOutcome {
 
     // The number of items that really moved, the bundle counting one.
     [[nodiscard]] std::size_t movedCount() const { return movedURLs.size(); }
+
+    // The failures as the user is shown them (`RemovalFailure::lines`).
+    [[nodiscard]] std::vector<std::string> failureLines() const {
+        return RemovalFailure::lines(failures);
+    }
 
     friend bool operator==(const RemovalOutcome&, const RemovalOutcome&) = default;
 };

@@ -2,6 +2,7 @@
 #include "Scan/AppFootprint.h"
 
 #include "Platform/PathOrder.h"
+#include "Scan/BundleMeasurement.h"
 #include "Scan/ExtendedScan.h"
 #include "Scan/FileSize.h"
 #include "Scan/Installation.h"
@@ -14,6 +15,23 @@
 #include <utility>
 
 namespace dustwick {
+namespace {
+
+// The bundle's size for a footprint: `earlier`'s while it stands for the
+// bundle, its unreadable locations added to `unreadable`; else measured now.
+tl::expected<std::optional<std::int64_t>, Stopped>
+footprintBundleSize(const InstalledApp& app, const BundleMeasurement* earlier,
+                    std::vector<std::filesystem::path>& unreadable, const ErrorHandler& collect,
+                    const ScanOptions& options) {
+    if (earlier && earlier->isCurrent(app)) {
+        unreadable.insert(unreadable.end(), earlier->unreadableURLs.begin(),
+                          earlier->unreadableURLs.end());
+        return earlier->size;
+    }
+    return AppFootprint::measureBundle(app, collect, options);
+}
+
+} // namespace
 
 AppFootprint::AppFootprint(std::optional<std::int64_t> bundleSize, std::vector<LeftoverItem> items,
                            std::vector<std::filesystem::path> unreadableURLs, bool isBundleOnly)
@@ -24,7 +42,8 @@ AppFootprint::AppFootprint(std::optional<std::int64_t> bundleSize, std::vector<L
 tl::expected<AppFootprint, Stopped> AppFootprint::scan(const InstalledApp& app,
                                                        const std::vector<AppIdentity>& installed,
                                                        const LeftoverScanner& scanner,
-                                                       const ScanOptions& options) {
+                                                       const ScanOptions& options,
+                                                       const BundleMeasurement* earlier) {
     std::vector<std::filesystem::path> unreadable;
     const ErrorHandler collect = [&](const std::filesystem::path& url, const PlatformError&) {
         unreadable.push_back(url);
@@ -32,16 +51,17 @@ tl::expected<AppFootprint, Stopped> AppFootprint::scan(const InstalledApp& app,
     auto items = scanner.scan(app.identity(), installed, true, collect, options);
     if (!items)
         return tl::unexpected(items.error());
-    const auto bundleSize = measureBundle(app, collect, options);
-    if (!bundleSize)
-        return tl::unexpected(bundleSize.error());
-    return AppFootprint(*bundleSize, std::move(*items), std::move(unreadable), false);
+    const auto size = footprintBundleSize(app, earlier, unreadable, collect, options);
+    if (!size)
+        return tl::unexpected(size.error());
+    return AppFootprint(*size, std::move(*items), std::move(unreadable), false);
 }
 
 tl::expected<AppFootprint, Stopped> AppFootprint::scan(const InstalledApp& app,
                                                        const Installation& installation,
                                                        const LeftoverScanner& scanner,
-                                                       const ScanOptions& options) {
+                                                       const ScanOptions& options,
+                                                       const BundleMeasurement* earlier) {
     // Both passes read the same roots: one listing each.
     ListingCache ownListings;
     ScanOptions shared = options;
@@ -61,11 +81,11 @@ tl::expected<AppFootprint, Stopped> AppFootprint::scan(const InstalledApp& app,
         return tl::unexpected(added.error());
     items->insert(items->end(), std::make_move_iterator(added->begin()),
                   std::make_move_iterator(added->end()));
-    const auto bundleSize = measureBundle(app, collect, options);
-    if (!bundleSize)
-        return tl::unexpected(bundleSize.error());
-    return AppFootprint(*bundleSize, LeftoverScanner::sorted(std::move(*items)),
-                        std::move(unreadable), false);
+    const auto size = footprintBundleSize(app, earlier, unreadable, collect, options);
+    if (!size)
+        return tl::unexpected(size.error());
+    return AppFootprint(*size, LeftoverScanner::sorted(std::move(*items)), std::move(unreadable),
+                        false);
 }
 
 tl::expected<std::optional<std::int64_t>, Stopped>

@@ -18,6 +18,7 @@
 
 namespace dustwick {
 
+struct BundleMeasurement;
 class Installation;
 class LeftoverScanner;
 
@@ -37,21 +38,25 @@ public:
     // size of its bundle; every location reported unreadable on the way is
     // collected (the errors themselves are dropped). Synchronous and slow.
     // `options` goes to the scan and the bundle's measurement in turn; a
-    // footprint stopped before its end answers `Stopped`.
+    // footprint stopped before its end answers `Stopped`. The bundle is
+    // measured only when `earlier` is not a measurement of it that is still
+    // current (`BundleMeasurement::isCurrent`); otherwise its size and
+    // unreadable locations are taken from there.
     [[nodiscard]] static tl::expected<AppFootprint, Stopped>
     scan(const InstalledApp& app, const std::vector<AppIdentity>& installed,
-         const LeftoverScanner& scanner, const ScanOptions& options = {});
+         const LeftoverScanner& scanner, const ScanOptions& options = {},
+         const BundleMeasurement* earlier = nullptr);
 
     // The same footprint with the extended matching: the leftovers `scanner`
     // finds for `app` among the identities of `installation.apps()`, then
     // the items `ExtendedScan::addedItems` adds to them, all sorted as the
     // scanner sorts (confidence descending, then path). Each root is listed
     // once for both passes: through `options.listings` when set, else
-    // through a cache of this call's own.
-    [[nodiscard]] static tl::expected<AppFootprint, Stopped> scan(const InstalledApp& app,
-                                                                  const Installation& installation,
-                                                                  const LeftoverScanner& scanner,
-                                                                  const ScanOptions& options = {});
+    // through a cache of this call's own. The bundle is measured, or taken
+    // from `earlier`, as above.
+    [[nodiscard]] static tl::expected<AppFootprint, Stopped>
+    scan(const InstalledApp& app, const Installation& installation, const LeftoverScanner& scanner,
+         const ScanOptions& options = {}, const BundleMeasurement* earlier = nullptr);
 
     // The allocated size of `app`'s bundle, as its footprint counts it. A
     // bundle that is a symbolic link (an application linked into an

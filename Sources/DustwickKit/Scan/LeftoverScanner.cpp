@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Scan/LeftoverScanner.h"
 
+#include "Platform/FilePath.h"
 #include "Platform/Unicode.h"
 #include "Scan/FileSize.h"
 #include "Scan/LeftoverCatalog.h"
@@ -81,39 +82,48 @@ private:
     TextSet m_names;
 };
 
-// The listing of `folder`: through the cache when the caller gave one, else
-// taken now into `fresh`.
-const ListingCache::Listing& listing(const std::filesystem::path& folder,
-                                     const ScanOptions& options, ListingCache::Listing& fresh) {
-    if (options.listings)
-        return options.listings->listing(folder);
-    fresh = ListingCache::list(folder);
-    return fresh;
+// Whether a folder that is missing is reported: a root may be missing,
+// silently; a vendor folder was there a moment ago, so any failure counts.
+enum class Missing { skipped, reported };
+
+void report(const std::filesystem::path& folder, const PlatformError& error, Missing missing,
+            const ErrorHandler& onError) {
+    if ((missing == Missing::reported || !error.isMissingItem()) && onError)
+        onError(folder, error);
 }
 
-// The children of a root: none, silently, when the root does not exist.
-const std::vector<ListingCache::Entry>& rootEntries(const ListingCache::Listing& listing,
-                                                    const std::filesystem::path& folder,
-                                                    const ErrorHandler& onError) {
-    static const std::vector<ListingCache::Entry> none;
-    if (listing)
-        return *listing;
-    if (!listing.error().isMissingItem() && onError)
-        onError(folder, listing.error());
-    return none;
-}
-
-// The children of a vendor folder: it was there a moment ago, so any
-// failure, even a missing folder, is reported.
-const std::vector<ListingCache::Entry>& vendorEntries(const ListingCache::Listing& listing,
-                                                      const std::filesystem::path& folder,
-                                                      const ErrorHandler& onError) {
-    static const std::vector<ListingCache::Entry> none;
-    if (listing)
-        return *listing;
-    if (onError)
-        onError(folder, listing.error());
-    return none;
+// Calls `visit(url, isDirectory, name)` for each child of `folder`, in
+// listing order, until it answers false; answers false then. Through the
+// cache when the caller gave one, whose entries hold their prepared names;
+// else listed now, each name prepared in `name`'s storage in turn, so that
+// weighing an entry allocates nothing. A folder that cannot be listed is
+// reported as `missing` says and has no children.
+template <typename Visit>
+bool forEachChild(const std::filesystem::path& folder, Missing missing, const ScanOptions& options,
+                  const ErrorHandler& onError, PreparedName& name, Visit&& visit) {
+    if (options.listings) {
+        const ListingCache::Listing& listing = options.listings->listing(folder);
+        if (!listing) {
+            report(folder, listing.error(), missing, onError);
+            return true;
+        }
+        for (const ListingCache::Entry& entry : *listing) {
+            if (!visit(entry.url, entry.isDirectory, entry.name))
+                return false;
+        }
+        return true;
+    }
+    auto listing = FileManager::contentsOfDirectoryWithFolderProperty(folder);
+    if (!listing) {
+        report(folder, listing.error(), missing, onError);
+        return true;
+    }
+    for (DirectoryEntry& entry : *listing) {
+        name.assign(FilePath::childName(entry.url));
+        if (!visit(entry.url, entry.isDirectory, name))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -193,54 +203,56 @@ LeftoverScanner::scan(const AppIdentity& target, const std::vector<AppIdentity>&
         return false;
     };
 
+    PreparedName rootName("");
+    PreparedName childName("");
     for (const SearchRoot& root : m_roots) {
-        ListingCache::Listing freshRoot;
-        const auto& rootListing = listing(root.url, options, freshRoot);
-        for (const ListingCache::Entry& entry : rootEntries(rootListing, root.url, onError)) {
+        // The children of the vendor's folder called `vendor`.
+        const auto weighProduct = [&](const PreparedName& vendor) {
+            return [&](const std::filesystem::path& url, std::optional<bool>,
+                       const PreparedName& name) {
+                if (stopping())
+                    return false;
+                const auto confidence = Matcher::matchVendorChild(vendor, name, identity);
+                if (confidence && !rivals().claimsByIdentifier(name.lowered()) &&
+                    !rivals().claimsByName(vendor.normalized(), name.normalized()))
+                    add(url, root.kind, *confidence);
+                return true;
+            };
+        };
+        const auto weigh = [&](const std::filesystem::path& url, std::optional<bool> isDirectory,
+                               const PreparedName& name) {
             if (stopping())
-                return tl::unexpected(Stopped{});
-            const PreparedName& name = entry.name;
-
+                return false;
             if (root.kind == LeftoverKind::groupContainers) {
                 const auto confidence = Matcher::matchGroupContainer(name, identity);
                 if (confidence && !rivals().claimsByIdentifier(name.lowered()))
-                    add(entry.url, root.kind, *confidence);
-                continue;
+                    add(url, root.kind, *confidence);
+                return true;
             }
 
             if (const auto confidence = Matcher::match(name, identity)) {
                 // Another application with the same name could own it just
                 // as well.
                 if (Matcher::nameMatches(name, identity) && rivals().sharesName(name.normalized()))
-                    continue;
-                if (rivals().claimsByIdentifier(name.lowered()))
-                    continue;
-                add(entry.url, root.kind, *confidence);
-                continue;
+                    return true;
+                if (!rivals().claimsByIdentifier(name.lowered()))
+                    add(url, root.kind, *confidence);
+                return true;
             }
 
             // Perhaps the vendor's folder, holding one entry per product.
             // The token is lower-cased but not normalised, so a token with a
             // hyphen never equals a normalised name.
             if (!vendorNestedKinds().contains(root.kind))
-                continue;
+                return true;
             const auto& vendor = identity.vendorToken();
-            if (!vendor || *vendor != name.normalized() || entry.isDirectory != true)
-                continue;
-            ListingCache::Listing freshVendor;
-            const auto& vendorListing = listing(entry.url, options, freshVendor);
-            for (const ListingCache::Entry& child :
-                 vendorEntries(vendorListing, entry.url, onError)) {
-                if (stopping())
-                    return tl::unexpected(Stopped{});
-                const PreparedName& childName = child.name;
-                const auto confidence = Matcher::matchVendorChild(name, childName, identity);
-                if (!confidence || rivals().claimsByIdentifier(childName.lowered()) ||
-                    rivals().claimsByName(name.normalized(), childName.normalized()))
-                    continue;
-                add(child.url, root.kind, *confidence);
-            }
-        }
+            if (!vendor || *vendor != name.normalized() || isDirectory != true)
+                return true;
+            return forEachChild(url, Missing::reported, options, onError, childName,
+                                weighProduct(name));
+        };
+        if (!forEachChild(root.url, Missing::skipped, options, onError, rootName, weigh))
+            return tl::unexpected(Stopped{});
     }
     // The last measurement may have been the one stopped.
     if (options.stop.stop_requested())

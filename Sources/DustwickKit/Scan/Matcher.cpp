@@ -76,11 +76,11 @@ constexpr std::array<bool, 128> droppedASCII = [] {
 }();
 
 // Drops every character that is whitespace (its first code point has the
-// White_Space property), "-", "_" or "." from NFC text.
-std::string withoutSeparators(std::string_view text) {
+// White_Space property), "-", "_" or "." from NFC text, into `result`.
+void withoutSeparators(std::string_view text, std::string& result) {
     // ASCII first: every ASCII character is one character of its own, except
     // CR LF, whose two code points are both dropped.
-    std::string result(text.size(), '\0');
+    result.resize(text.size());
     std::size_t length = 0;
     bool isASCII = true;
     for (char c : text) {
@@ -94,7 +94,7 @@ std::string withoutSeparators(std::string_view text) {
     }
     if (isASCII) {
         result.resize(length);
-        return result;
+        return;
     }
 
     result.clear();
@@ -117,7 +117,8 @@ std::string withoutSeparators(std::string_view text) {
     }
     // Removing a character can bring together code points that compose (a
     // Hangul leading consonant and vowel that a space separated).
-    return dropped ? Unicode::nfc(result) : result;
+    if (dropped)
+        result = Unicode::nfc(result);
 }
 
 // The first non-empty piece between full stops, if any.
@@ -177,6 +178,12 @@ std::optional<std::string_view> afterKey(std::string_view text, std::string_view
 } // namespace
 
 std::string normalizeLowered(std::string_view loweredName) {
+    std::string normalized;
+    normalizeLowered(loweredName, normalized);
+    return normalized;
+}
+
+void normalizeLowered(std::string_view loweredName, std::string& normalized) {
     // The endings are cut from the lower-cased text rather than from the name
     // itself: the only code points whose lower-casing gives ".", "a", "i",
     // "l", "p", "s" or "t" are those ASCII characters and their capitals, so
@@ -187,7 +194,7 @@ std::string normalizeLowered(std::string_view loweredName) {
         rest.remove_suffix(6);
     else if (Unicode::hasSuffix(rest, ".app"))
         rest.remove_suffix(4);
-    return withoutSeparators(rest);
+    withoutSeparators(rest, normalized);
 }
 
 std::string normalize(std::string_view name) {
@@ -290,39 +297,85 @@ bool isKeyedBy(const PreparedName& entry, const PreparedIdentity& identity) {
     return isKeyedBy(entry.lowered(), identity.loweredBundleID());
 }
 
-std::string unwrapContainerName(std::string_view name) {
-    const std::string text = Utf8::repaired(name);
-    const auto pieces = Unicode::fullStopPieces(text, true);
-    std::size_t first = 0;
-    if (pieces.size() - first >= 3 && Unicode::graphemeCount(pieces[first]) == 10 &&
-        isLetterOrNumberCharacters(pieces[first]))
-        ++first;
-    if (pieces.size() - first >= 3 &&
-        (pieces[first] == "group" || pieces[first] == "groups" || pieces[first] == "systemgroup"))
-        ++first;
-    // The pieces were separated by single full stops, so joining the rest
-    // again gives the text from the first remaining piece on.
-    return std::string(text.substr(static_cast<std::size_t>(pieces[first].data() - text.data())));
+std::string_view unwrappedContainerName(std::string_view text) {
+    // Only the first two full stops and how many there are matter: with
+    // `stops` full stops the name has `stops + 1` pieces.
+    std::array<std::size_t, 2> firstStops{};
+    std::size_t stops = 0;
+    for (std::size_t offset = text.find('.'); offset != std::string_view::npos;
+         offset = text.find('.', offset + 1)) {
+        if (!Unicode::isFullStop(text, offset))
+            continue;
+        if (stops < firstStops.size())
+            firstStops[stops] = offset;
+        ++stops;
+    }
+    std::size_t start = 0; // of the first remaining piece
+    std::size_t piece = 0; // its number
+    const auto pieceText = [&] {
+        const std::size_t end = firstStops[piece];
+        return text.substr(start, end - start);
+    };
+    if (stops + 1 - piece >= 3 && Unicode::graphemeCount(pieceText()) == 10 &&
+        isLetterOrNumberCharacters(pieceText())) {
+        start = firstStops[piece] + 1;
+        ++piece;
+    }
+    if (stops + 1 - piece >= 3) {
+        const std::string_view first = pieceText();
+        if (first == "group" || first == "groups" || first == "systemgroup")
+            start = firstStops[piece] + 1;
+    }
+    return text.substr(start);
 }
 
-std::optional<std::string> bundleIDStem(std::string_view name) {
-    std::string stem = Unicode::lowercasedNFC(name);
-    for (bool cut = true; cut;) {
+std::string unwrapContainerName(std::string_view name) {
+    return std::string(unwrappedContainerName(Utf8::repaired(name)));
+}
+
+std::optional<std::size_t> bundleIDStemLength(std::string_view loweredName) {
+    // Every known ending ends in one of these bytes: the last byte of most
+    // names rules them all out at once.
+    constexpr std::string_view lastBytesOfEndings = "tes234";
+    std::string_view stem = loweredName;
+    for (bool cut = true;
+         cut && !stem.empty() && lastBytesOfEndings.find(stem.back()) != std::string_view::npos;) {
         cut = false;
         for (const std::string& suffix : dottedSuffixesLongestFirst()) {
             if (Unicode::hasSuffix(stem, suffix)) {
-                stem.resize(stem.size() - suffix.size());
+                stem.remove_suffix(suffix.size());
                 cut = true;
             }
         }
     }
-    const auto pieces = Unicode::fullStopPieces(stem, true);
-    if (pieces.size() < 3)
-        return std::nullopt;
-    for (std::string_view piece : pieces) {
-        if (piece.empty() || !isStemPiece(piece))
+    // At least three pieces between full stops, none empty, each of stem
+    // characters only (so a "." that is no full stop rules the name out).
+    std::size_t pieces = 0;
+    std::size_t start = 0;
+    const auto isPiece = [&](std::size_t end) {
+        const std::string_view piece = stem.substr(start, end - start);
+        return !piece.empty() && isStemPiece(piece);
+    };
+    for (std::size_t offset = stem.find('.'); offset != std::string_view::npos;
+         offset = stem.find('.', offset + 1)) {
+        if (!Unicode::isFullStop(stem, offset))
+            continue;
+        if (!isPiece(offset))
             return std::nullopt;
+        ++pieces;
+        start = offset + 1;
     }
+    if (!isPiece(stem.size()) || pieces + 1 < 3)
+        return std::nullopt;
+    return stem.size();
+}
+
+std::optional<std::string> bundleIDStem(std::string_view name) {
+    std::string stem = Unicode::lowercasedNFC(name);
+    const auto length = bundleIDStemLength(stem);
+    if (!length)
+        return std::nullopt;
+    stem.resize(*length);
     return stem;
 }
 

@@ -35,6 +35,8 @@ namespace dustwick::Matcher {
 // `normalize` of a name, given the name's lower-cased NFC form
 // (`PreparedName::lowered`).
 [[nodiscard]] std::string normalizeLowered(std::string_view loweredName);
+// The same into `normalized`, whose storage is reused.
+void normalizeLowered(std::string_view loweredName, std::string& normalized);
 
 // How an entry relates to the application, by the entry's name:
 // - `certain`: the name is the bundle identifier (letter case ignored), or
@@ -112,6 +114,9 @@ namespace dustwick::Matcher {
 // "ABCDE12345.foo" is answered unchanged.
 [[nodiscard]] std::string unwrapContainerName(std::string_view name);
 
+// `unwrapContainerName` of valid UTF-8 (a stem), as the end of that text.
+[[nodiscard]] std::string_view unwrappedContainerName(std::string_view text);
+
 // The bundle identifier a name is keyed by: the lower-cased name without its
 // known endings (".plist.lockfile", ".binarycookies", ".savedstate",
 // ".plist", ".sfl2", ".sfl3", ".sfl4", repeatedly, so "x.savedState.plist"
@@ -120,6 +125,10 @@ namespace dustwick::Matcher {
 // Nothing otherwise: "Foo.plist", "com..foo" and "com.foo bar.app" give
 // nothing.
 [[nodiscard]] std::optional<std::string> bundleIDStem(std::string_view name);
+
+// The length of `bundleIDStem` of a name, given the name lower-cased in NFC
+// (`PreparedName::lowered`), whose beginning the stem is.
+[[nodiscard]] std::optional<std::size_t> bundleIDStemLength(std::string_view loweredName);
 
 // The word tables of the rules above, each asked with a lower-cased word:
 // generic names ("app", "helper", "support", ...), helper pieces ("helper",

@@ -10,7 +10,6 @@
 #include "Scan/LaunchAgents.h"
 #include "Scan/LeftoverCatalog.h"
 #include "Scan/Matcher.h"
-#include "Scan/PreparedIdentity.h"
 #include "Scan/PreparedName.h"
 #include "Scan/SubstringSearch.h"
 #include "Scan/TextSet.h"
@@ -35,31 +34,22 @@ bool isApples(std::string_view stem) {
     return stem == InstalledApp::appleIdentifier || Unicode::hasPrefix(stem, prefix);
 }
 
+// The installed identities' lower-cased bundle identifiers, in their order.
+std::vector<std::string> loweredIdentifiers(const std::vector<AppIdentity>& installed) {
+    std::vector<std::string> identifiers;
+    identifiers.reserve(installed.size());
+    for (const AppIdentity& identity : installed)
+        identifiers.push_back(Unicode::lowercasedNFC(identity.bundleID));
+    return identifiers;
+}
+
 // What the installed identities claim, gathered once per scan so that an
 // entry is tested against all of them with a few lookups instead of a pass
 // over every identity (thousands of them, for each of thousands of entries).
 class Claims {
 public:
     explicit Claims(const std::vector<AppIdentity>& installed)
-        : m_identifierSearch(loweredIdentifiers(installed)) {
-        m_identifiers.reserve(installed.size());
-        m_names.reserve(2 * installed.size());
-        m_vendorPrefixes.reserve(2 * installed.size());
-        for (const AppIdentity& identity : installed) {
-            const PreparedIdentity prepared(identity);
-            const std::string& identifier = prepared.loweredBundleID();
-            for (const auto& rule : prepared.nameRules())
-                m_names.insert(rule.normalized);
-            // Every prefix that ends with a full stop is a vendor prefix the
-            // identifier starts with.
-            for (std::size_t stop = identifier.find('.'); stop != std::string::npos;
-                 stop = identifier.find('.', stop + 1)) {
-                if (Unicode::isGraphemeBoundary(identifier, stop + 1))
-                    m_vendorPrefixes.insert(identifier.substr(0, stop + 1));
-            }
-            m_identifiers.insert(identifier);
-        }
-    }
+        : Claims(installed, loweredIdentifiers(installed)) {}
 
     // Whether the stem contains a lower-cased identifier (on character
     // boundaries).
@@ -86,19 +76,48 @@ public:
         return m_names.contains(entry.normalized());
     }
 
-    // Whether some lower-cased identifier starts with `prefix`, which ends
-    // with a full stop.
-    bool vendorInstalled(std::string_view prefix) const {
-        return m_vendorPrefixes.contains(prefix);
+    // Whether some lower-cased identifier starts with the vendor prefix of
+    // the unwrapped stem: its first two pieces (or its only one) joined by a
+    // full stop, and a final full stop.
+    bool vendorInstalled(std::string_view unwrappedStem) const {
+        // The pieces of a stem are never empty and its every "." is a full
+        // stop: past the first piece, the prefix is the stem up to and with
+        // its second full stop.
+        const std::size_t first = unwrappedStem.find('.');
+        const std::size_t second =
+            first == std::string_view::npos ? first : unwrappedStem.find('.', first + 1);
+        if (second != std::string_view::npos)
+            return m_vendorPrefixes.contains(unwrappedStem.substr(0, second + 1));
+        return m_vendorPrefixes.contains(std::string(unwrappedStem) + ".");
     }
 
 private:
-    static std::vector<std::string> loweredIdentifiers(const std::vector<AppIdentity>& installed) {
-        std::vector<std::string> identifiers;
-        identifiers.reserve(installed.size());
-        for (const AppIdentity& identity : installed)
-            identifiers.push_back(Unicode::lowercasedNFC(identity.bundleID));
-        return identifiers;
+    Claims(const std::vector<AppIdentity>& installed, const std::vector<std::string>& identifiers)
+        : m_identifierSearch(identifiers) {
+        m_identifiers.reserve(identifiers.size());
+        m_names.reserve(2 * installed.size());
+        m_vendorPrefixes.reserve(2 * identifiers.size());
+        // The names a match by name may use (`PreparedIdentity::nameRules`).
+        const auto addName = [&](std::string_view name) {
+            std::string normalized = Matcher::normalize(name);
+            if (Matcher::nameConfidence(normalized))
+                m_names.insert(std::move(normalized));
+        };
+        for (const AppIdentity& identity : installed) {
+            addName(identity.name);
+            for (const std::string& name : identity.altNames)
+                addName(name);
+        }
+        for (const std::string& identifier : identifiers) {
+            // Every prefix that ends with a full stop is a vendor prefix the
+            // identifier starts with.
+            for (std::size_t stop = identifier.find('.'); stop != std::string::npos;
+                 stop = identifier.find('.', stop + 1)) {
+                if (Unicode::isGraphemeBoundary(identifier, stop + 1))
+                    m_vendorPrefixes.insert(identifier.substr(0, stop + 1));
+            }
+            m_identifiers.insert(identifier);
+        }
     }
 
     TextSet m_identifiers;
@@ -106,25 +125,6 @@ private:
     TextSet m_vendorPrefixes;
     SubstringSearch m_identifierSearch;
 };
-
-// The first two pieces of the unwrapped stem (or its only one), joined by a
-// full stop, and a final full stop. (Pieces are found one by one: this runs
-// for every orphan.)
-std::string vendorPrefix(std::string_view unwrappedStem) {
-    std::string prefix;
-    int pieces = 0;
-    std::size_t start = 0;
-    for (std::size_t end = 0; end <= unwrappedStem.size() && pieces < 2; ++end) {
-        if (end < unwrappedStem.size() && !Unicode::isFullStop(unwrappedStem, end))
-            continue;
-        if (end > start) {
-            prefix.append(unwrappedStem.substr(start, end - start)).push_back('.');
-            ++pieces;
-        }
-        start = end + 1;
-    }
-    return prefix;
-}
 
 bool isFrameworkService(std::string_view stem) {
     return std::any_of(OrphanScanner::frameworkServicePrefixes.begin(),
@@ -159,6 +159,8 @@ OrphanScanner::scan(const std::vector<AppIdentity>& installed, bool computeSizes
     const ErrorHandler collect = [&](const std::filesystem::path& url, const PlatformError&) {
         unreadable.push_back(url);
     };
+    // Each candidate's name, prepared in the same storage.
+    PreparedName prepared("");
     for (const SearchRoot& root : roots) {
         auto children = FileManager::contentsOfDirectory(root.url);
         if (!children) {
@@ -176,16 +178,20 @@ OrphanScanner::scan(const std::vector<AppIdentity>& installed, bool computeSizes
             // in a Library folder have fewer full stops than that.
             if (std::count(name.begin(), name.end(), '.') < 2)
                 continue;
-            const auto stem = Matcher::bundleIDStem(name);
-            if (!stem || isApples(*stem) || claims.containedIn(*stem))
+            prepared.assign(name);
+            const std::string_view lowered = prepared.lowered();
+            const auto stemSize = Matcher::bundleIDStemLength(lowered);
+            if (!stemSize)
                 continue;
-            const std::string unwrapped = Matcher::unwrapContainerName(*stem);
-            if (isApples(unwrapped) || claims.matchesOutsideStem(PreparedName(name), stem->size()))
+            const std::string_view stem = lowered.substr(0, *stemSize);
+            if (isApples(stem) || claims.containedIn(stem))
+                continue;
+            const std::string_view unwrapped = Matcher::unwrappedContainerName(stem);
+            if (isApples(unwrapped) || claims.matchesOutsideStem(prepared, stem.size()))
                 continue;
             if (root.kind == LeftoverKind::launchAgents && programExists(child))
                 continue;
-            const bool isShared =
-                claims.vendorInstalled(vendorPrefix(unwrapped)) || isFrameworkService(*stem);
+            const bool isShared = claims.vendorInstalled(unwrapped) || isFrameworkService(stem);
             // A stopped measurement leaves no size; the scan then answers
             // nothing but `Stopped` anyway.
             std::optional<std::int64_t> size;

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <string>
 #include <vector>
@@ -269,6 +270,37 @@ TEST_F(AppStateAppsTest, ActivationRefreshesTheHelperStatusAndNothingElse) {
     EXPECT_EQ(state().helper()->status(), HelperStatus::requiresApproval);
     EXPECT_TRUE(state().apps().empty());
     EXPECT_EQ(fixture.pools->started(Priority::standard), 0);
+}
+
+// The sweep's footprints are announced in batches: sorted by size, the
+// sidebar's list changes a few times per batch interval, not once per
+// application.
+TEST(AppStateSweepTest, ASweepOfManyApplicationsResortsTheSidebarInBatches) {
+    test::StateOnMac fixture;
+    constexpr int count = 300;
+    for (int index = 0; index < count; ++index) {
+        const std::string name = "Sweep" + std::to_string(index);
+        fixture.mac.app("/Applications/" + name + ".app",
+                        {.bundleID = "org.sweep." + name, .name = name});
+    }
+    AppListState& list = fixture.state->appList();
+    list.selectSort(true);
+    QSignalSpy resorts(&list, &AppListState::filteredAppsChanged);
+    QElapsedTimer elapsed;
+    elapsed.start();
+
+    fixture.loadApps(); // the sweep included: the pools run the work at once
+
+    const qint64 intervals = elapsed.elapsed() / AppListState::footprintBatchMilliseconds;
+    // The new list, the reset footprints and the bundle pass, then at most
+    // one batch per interval begun and the last one.
+    EXPECT_LE(resorts.count(), 4 + intervals + 1);
+    EXPECT_EQ(fixture.state->filteredApps().size(), static_cast<std::size_t>(count));
+    for (const InstalledApp& app : fixture.state->filteredApps()) {
+        const auto footprint = list.footprints()[app.bundleID];
+        ASSERT_TRUE(footprint) << app.bundleID;
+        EXPECT_FALSE(footprint->isBundleOnly()) << app.bundleID;
+    }
 }
 
 } // namespace

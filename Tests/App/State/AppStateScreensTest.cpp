@@ -240,5 +240,21 @@ TEST(AppStateScreensTest, StartupItemsOfTheDaemonsDumpReplaceTheUnreadableState)
     EXPECT_EQ(fixture.state->staleBackgroundItems()->front().reason, StaleReason::appMissing);
 }
 
+// A folder the search cannot list is not "nothing found": the screen gets
+// it, and the orphans it could list are still there.
+TEST(AppStateScreensTest, TheOrphansScreenGetsTheLocationsItsSearchCouldNotRead) {
+    test::StateOnMac fixture;
+    fixture.mac.file("~/Library/Caches", justAboveAMegabyte); // a file where the folder belongs
+    fixture.mac.file("~/Library/Logs/org.gone.app/log.txt", justAboveAMegabyte);
+    fixture.select(orphansScreen);
+
+    const OrphansScreen& screen = fixture.state->orphansScreen();
+    ASSERT_TRUE(screen.rows());
+    EXPECT_EQ(screen.rows()->size(), 1u);
+    EXPECT_THAT(screen.unreadableLocations(),
+                testing::Contains(fixture.mac.real("~/Library/Caches")));
+    EXPECT_FALSE(screen.isLoading());
+}
+
 } // namespace
 } // namespace dustwick

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#include "App/State/RemovalState.h"
+
+namespace dustwick {
+namespace {
+
+// Assigns `value` to `field`; whether it changed.
+template <class T>
+bool changed(T& field, const T& value) {
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
+void RemovalState::setIsRemoving(bool removing) {
+    if (changed(m_isRemoving, removing))
+        Q_EMIT isRemovingChanged();
+}
+
+void RemovalState::setError(const std::optional<QString>& error) {
+    if (changed(m_error, error))
+        Q_EMIT errorChanged();
+}
+
+void RemovalState::setNeedsAppManagement(bool needs) {
+    if (changed(m_needsAppManagement, needs))
+        Q_EMIT needsAppManagementChanged();
+}
+
+void RemovalState::setNeedsHelper(bool needs) {
+    if (changed(m_needsHelper, needs))
+        Q_EMIT needsHelperChanged();
+}
+
+void RemovalState::setLastNote(const std::optional<QString>& note) {
+    if (changed(m_lastNote, note))
+        Q_EMIT lastNoteChanged();
+}
+
+} // namespace dustwick
