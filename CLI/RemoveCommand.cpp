@@ -12,6 +12,7 @@
 #include "CLI/Question.h"
 #include "CLI/RemovalSelection.h"
 #include "CLI/TargetScan.h"
+#include "CLI/TextAuthenticationAgent.h"
 #include "Platform/FilePath.h"
 #include "Platform/RunningApplications.h"
 #include "Remove/HelperCalls.h"
@@ -19,6 +20,7 @@
 #include "Scan/FileSize.h"
 
 #include <array>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -62,8 +64,15 @@ std::string plannedText(const ScanResult& scan) {
            FileSize::format(scan.selectedSize()) + ")";
 }
 
-// The line that says which permission the bundle's move needs; nothing when
-// it needs none.
+// What the helper's refusal for want of an authentication agent asks of the
+// user.
+constexpr std::string_view authenticationAgentLine =
+    "an authentication agent is needed: the Dustwick helper asks for an administrator's "
+    "password, and nothing could ask for it; run this command in a terminal, where it asks for "
+    "the password itself, or in a desktop session that runs an authentication agent.";
+
+// The line that says which permission the bundle's move needs, or which
+// agent the helper's; nothing when it needs none.
 std::optional<std::string> permissionLine(const RemovalOutcome& outcome) {
     const std::string bundle = FilePath::lastPathComponent(outcome.scan.app.bundleURL);
     if (outcome.needsAppManagement)
@@ -74,6 +83,8 @@ std::optional<std::string> permissionLine(const RemovalOutcome& outcome) {
         return bundle + " was not moved: it is installed with system ownership, so only the "
                         "Dustwick helper can move it to the Trash; enable the helper, then try "
                         "again.";
+    if (outcome.needsAuthenticationAgent)
+        return std::string(authenticationAgentLine);
     return std::nullopt;
 }
 
@@ -213,13 +224,19 @@ public:
         RemovalOutcome outcome;
         std::optional<std::string> note;
         {
-            ProgressIndicator progress(err, invocation.terminal.progress, "Moving to the Trash…");
             // The window asks the service manager; the command line has none
             // to ask, and a daemon that answers is one that serves. One that
             // cannot serve this removal is not asked at all.
             RemovalServices services(invocation.locations, false, invocation.helper);
             services.isHelperEnabled = !RemovalFlow::helperRefusal(services) &&
                                        HelperCalls::version(invocation.helper.socket).has_value();
+            // The daemon has the administrator's password asked for; on a
+            // terminal, this one, where the spinner would garble the prompt.
+            std::unique_ptr<TextAuthenticationAgent> agent;
+            if (services.isHelperEnabled && invocation.terminal.questions)
+                agent = std::make_unique<TextAuthenticationAgent>();
+            ProgressIndicator progress(err, invocation.terminal.progress && !agent,
+                                       "Moving to the Trash…");
             outcome = RemovalFlow::moveSelected(*plan, services);
             JournalEntry::record(invocation.locations, outcome.scan.app.name,
                                  outcome.scan.app.bundleID, outcome.trashed, err, name());

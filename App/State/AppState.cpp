@@ -56,6 +56,15 @@ std::optional<QString> text(const std::optional<std::string>& utf8) {
     return text(*utf8);
 }
 
+// What to do when the helper found nobody to ask for the password.
+QString authenticationAgentNeeded() {
+    return QObject::tr(
+        "An authentication agent is needed. The Dustwick helper asks for an administrator's "
+        "password through your desktop's authentication agent, and none is running in this "
+        "session. Log in to a desktop that runs one, or remove the application with "
+        "dustwick-cli in a terminal, which asks for the password there.");
+}
+
 // The rows of a freshly loaded list: every mark off.
 template <class Row, class Found>
 std::vector<Row> unmarked(std::vector<Found> found) {
@@ -487,7 +496,9 @@ QCoro::Task<> AppState::removeSelected() {
         m_removal->setNeedsAppManagement(true);
     if (outcome.needsHelper)
         m_removal->setNeedsHelper(true);
-    const std::optional<QString> error = text(RemovalFlow::removalError(failureLines));
+    std::optional<QString> error = text(RemovalFlow::removalError(failureLines));
+    if (outcome.needsAuthenticationAgent)
+        error = error.value_or(QString()) + QStringLiteral("\n\n") + authenticationAgentNeeded();
     if (outcome.isBundleMoved) {
         // The list without the application, and a new sweep.
         co_await loadApps();

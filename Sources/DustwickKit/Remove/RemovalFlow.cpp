@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <system_error>
 
@@ -23,6 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using HelperMessages = std::map<std::string, std::string>;
+// The authority's refusals of the daemon's requests, put after every other
+// failure. The daemon gives the same refusal for every path of a request, so
+// the items it kept share one line.
+using Refusals = std::vector<RemovalFailure>;
 
 using Reason = RemovalFailure::Reason;
 
@@ -38,6 +43,9 @@ RemovalFailure helperFailure(const fs::path& url, const std::string& message) {
         return {url, Reason::partlyHandedOver, message};
     case TrashMessage::connectionFailed:
         return {url, Reason::helperUnreachable, message};
+    case TrashMessage::notAuthorized:
+    case TrashMessage::noAuthenticationAgent:
+        return {url, Reason::notAuthorized, message};
     default:
         return {url, Reason::helperRefused, message};
     }
@@ -84,15 +92,26 @@ void noteBundleMoved(RemovalOutcome& outcome, std::optional<TrashedItem> trashed
     outcome.isBundleMoved = true;
 }
 
-// Reads the daemon's answer for `url` into the failures; true when the item
-// is in the Trash. The daemon names only the paths it did not move cleanly,
-// exactly as they were sent.
-bool readHelperAnswer(RemovalOutcome& outcome, const HelperMessages& messages,
+void noteRefused(RemovalOutcome& outcome, Refusals& refusals, RemovalFailure refusal) {
+    if (HelperProtocol::readTrashMessage(refusal.detail) == TrashMessage::noAuthenticationAgent)
+        outcome.needsAuthenticationAgent = true;
+    refusals.push_back(std::move(refusal));
+}
+
+// Reads the daemon's answer for `url` into the failures, or into `refusals`
+// for the authority's; true when the item is in the Trash. The daemon names
+// only the paths it did not move cleanly, exactly as they were sent.
+bool readHelperAnswer(RemovalOutcome& outcome, Refusals& refusals, const HelperMessages& messages,
                       const fs::path& url) {
     const auto found = messages.find(url.native());
     if (found == messages.end())
         return true;
-    outcome.failures.push_back(helperFailure(url, found->second));
+    RemovalFailure failure = helperFailure(url, found->second);
+    if (failure.reason == Reason::notAuthorized) {
+        noteRefused(outcome, refusals, std::move(failure));
+        return false;
+    }
+    outcome.failures.push_back(std::move(failure));
     return outcome.failures.back().isMoved();
 }
 
@@ -137,7 +156,7 @@ struct HelperMove {
     static constexpr std::uint64_t maximumNumber = 10'000;
 };
 
-void moveSystemItems(RemovalOutcome& outcome, const RemovalServices& services) {
+void moveSystemItems(RemovalOutcome& outcome, Refusals& refusals, const RemovalServices& services) {
     std::vector<fs::path> urls;
     for (const LeftoverItem& item : selectedItems(outcome.scan, [&](const LeftoverItem& leftover) {
              return LeftoverCatalog::isSystemPath(leftover.url, services.locations);
@@ -160,7 +179,7 @@ void moveSystemItems(RemovalOutcome& outcome, const RemovalServices& services) {
         moves.push_back(HelperMove::before(url));
     const HelperMessages messages = services.trashSystemItems(urls);
     for (const HelperMove& move : moves) {
-        if (readHelperAnswer(outcome, messages, move.url))
+        if (readHelperAnswer(outcome, refusals, messages, move.url))
             noteMoved(outcome, move.url, move.trashed(services.locations));
     }
 }
@@ -219,7 +238,7 @@ RemovalFailure linkedBundleFailure(const fs::path& bundle) {
 
 // Moves the working scan's bundle; `isBundleMoved` says whether it is in the
 // Trash.
-void removeBundle(RemovalOutcome& outcome, const RemovalServices& services) {
+void removeBundle(RemovalOutcome& outcome, Refusals& refusals, const RemovalServices& services) {
     const fs::path& bundle = outcome.scan.app.bundleURL;
 
     // Moving the link would leave the application where it lies, and moving
@@ -236,9 +255,16 @@ void removeBundle(RemovalOutcome& outcome, const RemovalServices& services) {
     if (moved) {
         noteBundleMoved(outcome, std::move(*moved));
     } else if (services.isHelperEnabled && !refusal) {
-        const HelperMove move = HelperMove::before(bundle);
-        if (readHelperAnswer(outcome, services.trashSystemItems({bundle}), bundle))
-            noteBundleMoved(outcome, move.trashed(services.locations));
+        // Refused once in this removal, the daemon would only have the
+        // password asked for again, and refuse again unless it is typed.
+        if (!refusals.empty()) {
+            noteRefused(outcome, refusals,
+                        {bundle, Reason::notAuthorized, refusals.front().detail});
+        } else {
+            const HelperMove move = HelperMove::before(bundle);
+            if (readHelperAnswer(outcome, refusals, services.trashSystemItems({bundle}), bundle))
+                noteBundleMoved(outcome, move.trashed(services.locations));
+        }
     } else if (Trasher::isPermissionDenied(moved.error())) {
         // A user who may write both and is still refused meets the system's
         // App Management protection; anybody else lacks the rights that only
@@ -327,17 +353,20 @@ RemovalOutcome moveSelected(ScanResult scan, const RemovalServices& services) {
     // working scan.
     const std::optional<fs::path> container =
         outcome.scan.appBundleSelected ? outcome.scan.bundleContainer() : std::nullopt;
-    moveSystemItems(outcome, services);
+    Refusals refusals;
+    moveSystemItems(outcome, refusals, services);
     moveUserItems(outcome, services);
-    if (!outcome.scan.appBundleSelected)
-        return outcome;
-    // A bundle inside a leftover that moved went with it: one item, moved
-    // once, reported and counted once.
-    if (container && std::find(outcome.movedURLs.begin(), outcome.movedURLs.end(), *container) !=
-                         outcome.movedURLs.end())
-        noteBundleMoved(outcome, std::nullopt);
-    else
-        removeBundle(outcome, services);
+    if (outcome.scan.appBundleSelected) {
+        // A bundle inside a leftover that moved went with it: one item, moved
+        // once, reported and counted once.
+        if (container && std::find(outcome.movedURLs.begin(), outcome.movedURLs.end(),
+                                   *container) != outcome.movedURLs.end())
+            noteBundleMoved(outcome, std::nullopt);
+        else
+            removeBundle(outcome, refusals, services);
+    }
+    outcome.failures.insert(outcome.failures.end(), std::make_move_iterator(refusals.begin()),
+                            std::make_move_iterator(refusals.end()));
     return outcome;
 }
 

@@ -46,6 +46,9 @@ struct RemovalOutcome {
     // The bundle's move was refused and the user may not write the bundle or
     // its folder: only the helper daemon can move it.
     bool needsHelper = false;
+    // The daemon needed an administrator's password and no authentication
+    // agent was there to ask for it: nothing it was sent moved.
+    bool needsAuthenticationAgent = false;
 
     // The number of items that really moved, the bundle counting one.
     [[nodiscard]] std::size_t movedCount() const { return movedURLs.size(); }
