@@ -16,6 +16,8 @@ CommandRegistry CommandRegistry::standard() {
     commands.push_back(makeStartupCommand());
     commands.push_back(makeTrashCommand());
     commands.push_back(makeRemoveCommand());
+    commands.push_back(makeHistoryCommand());
+    commands.push_back(makeRestoreCommand());
     return CommandRegistry(std::move(commands));
 }
 

@@ -34,5 +34,7 @@ std::unique_ptr<Command> makeCachesCommand();
 std::unique_ptr<Command> makeStartupCommand();
 std::unique_ptr<Command> makeTrashCommand();
 std::unique_ptr<Command> makeRemoveCommand();
+std::unique_ptr<Command> makeHistoryCommand();
+std::unique_ptr<Command> makeRestoreCommand();
 
 } // namespace dustwick::cli

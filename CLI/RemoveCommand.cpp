@@ -5,20 +5,22 @@
 #include "CLI/Diagnostics.h"
 #include "CLI/DisplayText.h"
 #include "CLI/ExitStatus.h"
+#include "CLI/JournalEntry.h"
 #include "CLI/JsonShapes.h"
 #include "CLI/MatchingRules.h"
 #include "CLI/ProgressIndicator.h"
+#include "CLI/Question.h"
 #include "CLI/RemovalSelection.h"
 #include "CLI/TargetScan.h"
+#include "CLI/TextAuthenticationAgent.h"
 #include "Platform/FilePath.h"
 #include "Platform/RunningApplications.h"
 #include "Remove/HelperCalls.h"
 #include "Remove/RemovalFlow.h"
 #include "Scan/FileSize.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -62,20 +64,15 @@ std::string plannedText(const ScanResult& scan) {
            FileSize::format(scan.selectedSize()) + ")";
 }
 
-// Whether a line typed in answer says yes: "y" or "yes" in any letter case,
-// blanks around it ignored. Anything else, an empty line included, is no.
-bool saysYes(const std::string& answer) {
-    const auto first = answer.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return false;
-    std::string word = answer.substr(first, answer.find_last_not_of(" \t\r") + 1 - first);
-    std::transform(word.begin(), word.end(), word.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return word == "y" || word == "yes";
-}
+// What the helper's refusal for want of an authentication agent asks of the
+// user.
+constexpr std::string_view authenticationAgentLine =
+    "an authentication agent is needed: the Dustwick helper asks for an administrator's "
+    "password, and nothing could ask for it; run this command in a terminal, where it asks for "
+    "the password itself, or in a desktop session that runs an authentication agent.";
 
-// The line that says which permission the bundle's move needs; nothing when
-// it needs none.
+// The line that says which permission the bundle's move needs, or which
+// agent the helper's; nothing when it needs none.
 std::optional<std::string> permissionLine(const RemovalOutcome& outcome) {
     const std::string bundle = FilePath::lastPathComponent(outcome.scan.app.bundleURL);
     if (outcome.needsAppManagement)
@@ -86,6 +83,8 @@ std::optional<std::string> permissionLine(const RemovalOutcome& outcome) {
         return bundle + " was not moved: it is installed with system ownership, so only the "
                         "Dustwick helper can move it to the Trash; enable the helper, then try "
                         "again.";
+    if (outcome.needsAuthenticationAgent)
+        return std::string(authenticationAgentLine);
     return std::nullopt;
 }
 
@@ -210,8 +209,8 @@ public:
                     << '\n';
             return ExitStatus::success;
         }
-        if (!confirmed && !ask("Move " + plannedText(*plan) + " to the Trash? [y/N] ",
-                               invocation.input, out, err))
+        if (!confirmed && !Question::ask("Move " + plannedText(*plan) + " to the Trash? [y/N] ",
+                                         invocation.input, out, err))
             return Diagnostics::refusal(err, name(), "not confirmed: nothing moved");
 
         // A plan that could not be shown is not moved: nobody saw what would
@@ -225,14 +224,22 @@ public:
         RemovalOutcome outcome;
         std::optional<std::string> note;
         {
-            ProgressIndicator progress(err, invocation.terminal.progress, "Moving to the Trash…");
             // The window asks the service manager; the command line has none
             // to ask, and a daemon that answers is one that serves. One that
             // cannot serve this removal is not asked at all.
             RemovalServices services(invocation.locations, false, invocation.helper);
             services.isHelperEnabled = !RemovalFlow::helperRefusal(services) &&
                                        HelperCalls::version(invocation.helper.socket).has_value();
+            // The daemon has the administrator's password asked for; on a
+            // terminal, this one, where the spinner would garble the prompt.
+            std::unique_ptr<TextAuthenticationAgent> agent;
+            if (services.isHelperEnabled && invocation.terminal.questions)
+                agent = std::make_unique<TextAuthenticationAgent>();
+            ProgressIndicator progress(err, invocation.terminal.progress && !agent,
+                                       "Moving to the Trash…");
             outcome = RemovalFlow::moveSelected(*plan, services);
+            JournalEntry::record(invocation.locations, outcome.scan.app.name,
+                                 outcome.scan.app.bundleID, outcome.trashed, err, name());
             if (outcome.isBundleMoved)
                 note = RemovalFlow::summary(
                     outcome, RemovalFlow::startupLeftoverNote(outcome.scan.app.bundleID, services));
@@ -259,23 +266,6 @@ public:
                 << '\n';
         }
         return status;
-    }
-
-private:
-    // Asks `question` on `err` and reads one line of answer from `input`;
-    // true for yes. The plan on `out` goes first.
-    static bool ask(const std::string& question, std::istream* input, std::ostream& out,
-                    std::ostream& err) {
-        out.flush();
-        err << question;
-        err.flush();
-        std::string answer;
-        if (!input || !std::getline(*input, answer)) {
-            // End of input (Ctrl-D) leaves the cursor after the question.
-            err << '\n';
-            return false;
-        }
-        return saysYes(answer);
     }
 };
 

@@ -5,9 +5,11 @@
 #include "CLI/Diagnostics.h"
 #include "CLI/DisplayText.h"
 #include "CLI/ExitStatus.h"
+#include "CLI/JournalEntry.h"
 #include "CLI/JsonShapes.h"
 #include "CLI/PathDisplay.h"
 #include "CLI/TextTable.h"
+#include "Remove/RemovalRecord.h"
 #include "Remove/Trasher.h"
 
 #include <system_error>
@@ -20,7 +22,7 @@ namespace fs = std::filesystem;
 
 struct TrashOutcome {
     std::string path; // as the user named it, made absolute, without trailing slashes
-    std::optional<fs::path> trashedPath;
+    std::optional<TrashedItem> trashed;
     std::optional<std::string> error;
 };
 
@@ -39,10 +41,10 @@ TrashOutcome trashOne(const std::string& argument, const Locations& locations) {
     const auto item = ArgumentPath::resolved(argument);
     if (!item)
         return {named, std::nullopt, item.error()};
-    const auto moved = Trasher::trash(*item, locations);
+    auto moved = Trasher::moveToTrash(*item, locations);
     if (!moved)
         return {named, std::nullopt, Trasher::localizedDescription(moved.error())};
-    return {named, *moved, std::nullopt};
+    return {named, std::move(*moved), std::nullopt};
 }
 
 class TrashCommand final : public Command {
@@ -75,6 +77,13 @@ public:
         std::vector<TrashOutcome> outcomes;
         for (const auto& argument : parsed->positionals)
             outcomes.push_back(trashOne(argument, invocation.locations));
+        std::vector<TrashedItem> trashed;
+        for (const auto& outcome : outcomes) {
+            if (outcome.trashed)
+                trashed.push_back(*outcome.trashed);
+        }
+        JournalEntry::record(invocation.locations, std::string(RemovalRecord::trashCommandWhat),
+                             std::nullopt, std::move(trashed), err, name());
         const bool anyFailed =
             std::any_of(outcomes.begin(), outcomes.end(),
                         [](const TrashOutcome& outcome) { return outcome.error.has_value(); });
@@ -87,7 +96,9 @@ public:
                 // The path as named: text that is not a path keeps its bytes
                 // too, an empty name stays "".
                 JsonShapes::setPath(entry, "path", fs::path(outcome.path));
-                JsonShapes::setPath(entry, "trashedPath", outcome.trashedPath);
+                JsonShapes::setPath(entry, "trashedPath",
+                                    outcome.trashed ? std::optional(outcome.trashed->trashedPath)
+                                                    : std::nullopt);
                 entry["error"] = JsonShapes::optional(outcome.error);
                 document.push_back(std::move(entry));
             }
@@ -113,9 +124,7 @@ public:
             } else {
                 ++movedCount;
                 const std::string destination =
-                    outcome.trashedPath
-                        ? "→ " + PathDisplay::abbreviated(*outcome.trashedPath, home)
-                        : "";
+                    "→ " + PathDisplay::abbreviated(outcome.trashed->trashedPath, home);
                 table.addRow({{"moved", Tone::good}, shown, {destination, Tone::secondary}});
             }
         }

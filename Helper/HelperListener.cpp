@@ -190,7 +190,8 @@ void HelperListener::serve(int connection) const {
         return AuditLine::write(client + ": not a request of the helper's; closed without a "
                                          "reply");
 
-    const HelperService service(m_configuration, peer->uid, peer->gid, connection);
+    const HelperService service(m_configuration, {peer->pid, peer->startTime, peer->uid}, peer->gid,
+                                connection);
     const std::string done = service.handle(*request, [this, connection](const HelperReply& reply) {
         const std::optional<std::string> encoded = HelperProtocol::encodeReply(reply);
         // Counted from now: the work before the reply is the daemon's, the

@@ -43,12 +43,42 @@ Placement placementOf(const struct statx& status) {
             (status.stx_mask & STATX_MNT_ID) != 0 ? status.stx_mnt_id : 0};
 }
 
+// The message of a trash reply for an authority's refusal.
+std::string_view refusalMessage(Authorization answer) {
+    switch (answer) {
+    case Authorization::authorized:
+    case Authorization::notAuthorized:
+        break;
+    case Authorization::dismissed:
+        return HelperProtocol::authenticationDismissedMessage;
+    case Authorization::noAgent:
+        return HelperProtocol::noAuthenticationAgentMessage;
+    case Authorization::unanswered:
+        return HelperProtocol::noAuthorityMessage;
+    }
+    return HelperProtocol::notAuthorizedMessage;
+}
+
 } // namespace
 
-HelperService::HelperService(HelperServiceConfiguration configuration, uid_t peerUID, gid_t peerGID,
-                             int connection)
-    : m_configuration(std::move(configuration)), m_peerUID(peerUID), m_peerGID(peerGID),
+HelperService::HelperService(HelperServiceConfiguration configuration, AuthorizationSubject caller,
+                             gid_t peerGID, int connection)
+    : m_configuration(std::move(configuration)), m_caller(caller), m_peerGID(peerGID),
       m_connection(connection) {}
+
+std::optional<std::string_view> HelperService::refusal(std::string_view action) const {
+    if (!m_configuration.isAdministrator || !m_configuration.isAdministrator(m_caller.uid))
+        return HelperProtocol::notAdministratorMessage;
+    // No authority to ask is a refusal like any other: nothing is ever done
+    // on the administrator check alone.
+    const Authorization answer =
+        m_configuration.authorize
+            ? m_configuration.authorize(action, m_caller, m_configuration.authorizationTimeLimit)
+            : Authorization::unanswered;
+    if (answer == Authorization::authorized)
+        return std::nullopt;
+    return refusalMessage(answer);
+}
 
 std::string HelperService::handle(const HelperRequest& request,
                                   const std::function<void(const HelperReply&)>& reply) const {
@@ -96,10 +126,12 @@ void HelperService::trashSystemItems(const std::vector<std::string>& paths,
         scheduleExit();
     };
 
-    // Moving system items is an administrator's power; anybody else learns
-    // that and nothing more, before any file is looked at.
-    if (!m_configuration.isAdministrator || !m_configuration.isAdministrator(m_peerUID))
-        return everyPath(HelperProtocol::notAdministratorMessage);
+    // Moving system items is an administrator's power, each time confirmed
+    // by the authority; anybody else learns why not and nothing more, before
+    // any file is looked at.
+    if (const std::optional<std::string_view> refused =
+            refusal(AuthorizationActions::trashSystemItems))
+        return everyPath(*refused);
 
     const auto trash = openTrash();
     if (!trash)
@@ -155,8 +187,9 @@ void HelperService::readBackgroundItems(
 }
 
 tl::expected<std::string, std::string> HelperService::backgroundItems() const {
-    if (!m_configuration.isAdministrator || !m_configuration.isAdministrator(m_peerUID))
-        return tl::unexpected(std::string(HelperProtocol::notAdministratorMessage));
+    if (const std::optional<std::string_view> refused =
+            refusal(AuthorizationActions::readStartupItems))
+        return tl::unexpected(std::string(*refused));
     const std::filesystem::path& tool = m_configuration.backgroundTaskTool;
     const std::string toolName = AuditLine::quoted(tool.native());
     // The tool is macOS's; on other systems there is none, and the journal
@@ -225,9 +258,10 @@ HelperService::allowedParentAndName(std::string_view path) const {
 tl::expected<TrashFolder, TrashFault> HelperService::openTrash() const {
     std::optional<std::filesystem::path> home;
     if (m_configuration.homeDirectory)
-        home = m_configuration.homeDirectory(m_peerUID);
+        home = m_configuration.homeDirectory(m_caller.uid);
     // A new account has no Trash yet; one made here is handed to the caller.
-    return TrashFolder::openForUser(home.value_or(std::filesystem::path()), m_peerUID, m_peerGID);
+    return TrashFolder::openForUser(home.value_or(std::filesystem::path()), m_caller.uid,
+                                    m_peerGID);
 }
 
 std::int64_t HelperService::chownTree(int parent, const std::string& name) const {
@@ -269,7 +303,7 @@ std::int64_t HelperService::chownTree(int parent, const std::string& name) const
             ++failures;
             return;
         }
-        if (::fchownat(handle.get(), "", m_peerUID, m_peerGID, AT_EMPTY_PATH) != 0)
+        if (::fchownat(handle.get(), "", m_caller.uid, m_peerGID, AT_EMPTY_PATH) != 0)
             ++failures;
         if (!isFolder)
             return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Helper/AuthorizationSubject.h"
 #include "Helper/HelperServiceConfiguration.h"
 #include "Platform/TrashFolder.h"
 #include "Protocol/HelperReply.h"
@@ -40,14 +41,15 @@ public:
     // failure and its contents stay as they are.
     static constexpr std::size_t maximumOpenFolders = 64;
 
-    // `peerUID` and `peerGID`: the client's effective ids when its connection
-    // was accepted. `connection`, when given, is the client's connection
-    // (not owned): a tool run for the client is stopped once the client has
-    // closed it, since nobody waits for the answer any more.
-    HelperService(HelperServiceConfiguration configuration, uid_t peerUID, gid_t peerGID,
-                  int connection = -1);
+    // `caller`: the client's process and effective user id, and `peerGID`
+    // its effective group id, when its connection was accepted. `connection`,
+    // when given, is the client's connection (not owned): a tool run for the
+    // client is stopped once the client has closed it, since nobody waits for
+    // the answer any more.
+    HelperService(HelperServiceConfiguration configuration, AuthorizationSubject caller,
+                  gid_t peerGID, int connection = -1);
 
-    uid_t peerUID() const { return m_peerUID; }
+    uid_t peerUID() const { return m_caller.uid; }
     gid_t peerGID() const { return m_peerGID; }
 
     // Runs `request` and calls `reply` exactly once with its answer (the
@@ -65,7 +67,10 @@ public:
     // fault of the Trash, `TrashFault::reason`), then schedules an exit. A
     // caller without a Trash gets one (`TrashFolder::openForUser`). A caller
     // who is not an administrator gets "the calling user is not an
-    // administrator" for every path and nothing is touched. A Trash that
+    // administrator" for every path and nothing is touched; so does one the
+    // authority does not authorize, with the message of its answer (asked
+    // only of administrators, so that nobody else is shown a password
+    // dialog). A Trash that
     // cannot be had, is a link or is not a folder gives its reason for every
     // path, and nothing is touched either. An item whose folder cannot be
     // opened without following a link gets "cannot open " and the folder.
@@ -81,7 +86,8 @@ public:
 
     // Replies everything the background-task tool printed, run as root with
     // the argument "dumpbtm", then schedules an exit. Replies nothing when
-    // the caller is not an administrator, the tool does not exist or cannot
+    // the caller is not an administrator or not authorized by the authority,
+    // the tool does not exist or cannot
     // be started, takes longer than the configuration's time limit, ends
     // with a status other than 0, prints text that is not valid UTF-8 or more
     // than a reply frame can carry, or when the client has gone meanwhile.
@@ -110,12 +116,15 @@ private:
     std::int64_t chownTree(int parent, const std::string& name) const;
     // Moves one path; answers its message, nothing when it moved cleanly.
     std::optional<std::string> trashItem(const TrashFolder& trash, std::string_view path) const;
+    // Nothing when the caller is an administrator whom the authority
+    // authorizes `action`; otherwise the message that says why not.
+    std::optional<std::string_view> refusal(std::string_view action) const;
     // The dump readBackgroundItems replies, or why there is none.
     tl::expected<std::string, std::string> backgroundItems() const;
     void scheduleExit() const;
 
     HelperServiceConfiguration m_configuration;
-    uid_t m_peerUID;
+    AuthorizationSubject m_caller;
     gid_t m_peerGID;
     int m_connection;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Helper/HelperServiceConfiguration.h"
 
+#include "Helper/PolkitAuthority.h"
 #include "Helper/SystemAccounts.h"
 #include "Protocol/HelperProtocol.h"
 
@@ -13,6 +14,7 @@ HelperServiceConfiguration HelperServiceConfiguration::production() {
         configuration.libraryRoots.emplace_back(root);
     configuration.homeDirectory = SystemAccounts::homeDirectory;
     configuration.isAdministrator = SystemAccounts::isAdministrator;
+    configuration.authorize = PolkitAuthority::check;
     configuration.backgroundTaskTool = HelperConstants::backgroundTaskTool;
     return configuration;
 }

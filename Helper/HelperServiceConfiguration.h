@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Helper/Authorization.h"
+#include "Helper/AuthorizationSubject.h"
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -26,6 +30,14 @@ struct HelperServiceConfiguration {
     // Whether a user id may have system items moved and every user's startup
     // items read.
     std::function<bool(uid_t)> isAdministrator;
+    // Asks the system's authority whether the calling process may have an
+    // action of `AuthorizationActions` done, waiting at most the time limit
+    // for the answer: a person may be typing a password. Empty: every
+    // request that needs it is refused.
+    std::function<Authorization(std::string_view action, const AuthorizationSubject& caller,
+                                std::chrono::milliseconds timeLimit)>
+        authorize;
+    std::chrono::milliseconds authorizationTimeLimit{60000};
     // The tool whose standard output is the background-task database dump;
     // run with the one argument "dumpbtm", and stopped when it takes longer
     // than `backgroundTaskTimeLimit`.
@@ -36,7 +48,8 @@ struct HelperServiceConfiguration {
     std::function<void()> scheduleExit;
 
     // The daemon's own values: HelperConstants' roots and tool, the password
-    // and group databases (SystemAccounts); `scheduleExit` left empty.
+    // and group databases (SystemAccounts), polkit on the system bus
+    // (PolkitAuthority); `scheduleExit` left empty.
     static HelperServiceConfiguration production();
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Helper/ListenerDelegate.h"
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,10 +24,15 @@ ListenerDelegate::shouldAcceptNewConnection(int connection) const {
     // daemon from ever handing items over to root.
     if (credentials.uid == 0)
         return std::nullopt;
+    // Read first, as near the accept as can be: the authority is asked about
+    // the process that started then, never about a later one with its pid.
+    const std::optional<std::uint64_t> started = startTime(credentials.pid);
+    if (!started)
+        return std::nullopt;
     std::optional<std::filesystem::path> program = allowedExecutableOf(credentials.pid);
     if (!program)
         return std::nullopt;
-    return Peer{credentials.pid, credentials.uid, credentials.gid, std::move(*program)};
+    return Peer{credentials.pid, *started, credentials.uid, credentials.gid, std::move(*program)};
 }
 
 std::string ListenerDelegate::programName(pid_t pid) {
@@ -33,6 +40,30 @@ std::string ListenerDelegate::programName(pid_t pid) {
     const std::filesystem::path target =
         std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
     return error || pid <= 0 ? std::string("unknown") : target.native();
+}
+
+std::optional<std::uint64_t> ListenerDelegate::startTime(pid_t pid) {
+    if (pid <= 0)
+        return std::nullopt;
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(file, line))
+        return std::nullopt;
+    // The name, field 2, is in parentheses and may hold anything, blanks
+    // and parentheses included: the fields are counted from the last ")".
+    const std::size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(line.substr(nameEnd + 1));
+    std::string field;
+    for (int number = 3; number < 22; ++number) {
+        if (!(fields >> field))
+            return std::nullopt;
+    }
+    std::uint64_t started = 0;
+    if (!(fields >> started))
+        return std::nullopt;
+    return started;
 }
 
 std::optional<std::filesystem::path> ListenerDelegate::allowedExecutableOf(pid_t pid) const {

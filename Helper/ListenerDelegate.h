@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ public:
     // the effective ids when it connected).
     struct Peer {
         pid_t pid = 0;
+        // The process's start time (/proc/PID/stat), with which the
+        // authority tells it from a later process given the same pid.
+        std::uint64_t startTime = 0;
         uid_t uid = 0;
         gid_t gid = 0;
         // The allowed executable the client runs, as the delegate lists it.
@@ -32,7 +36,7 @@ public:
     explicit ListenerDelegate(std::vector<std::filesystem::path> allowedExecutables);
 
     // The client on `connection` when it may be served; nothing when its
-    // credentials cannot be read, it runs as root (uid 0), or the program it
+    // credentials or its start time cannot be read, it runs as root (uid 0), or the program it
     // runs is not one of the allowed executables. An allowed executable
     // counts only while it is a regular file owned by root that neither its
     // group nor others may write; the client's program is compared with it
@@ -43,6 +47,10 @@ public:
     // "unknown" when that cannot be read. For the audit trail only: names
     // prove nothing.
     static std::string programName(pid_t pid);
+
+    // The start time of `pid`, field 22 of /proc/PID/stat (clock ticks after
+    // the boot); nothing when it cannot be read.
+    static std::optional<std::uint64_t> startTime(pid_t pid);
 
 private:
     // The allowed executable `pid` runs, nothing when it runs none.

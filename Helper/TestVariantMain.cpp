@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A test variant of the helper daemon, built from the same sources and never
 // installed. Everything the production daemon fixes comes from its arguments,
-// so that end-to-end tests can run it against a temporary folder:
+// so that end-to-end tests can run it against a temporary folder. It asks
+// polkit as the daemon does, on the bus DBUS_SYSTEM_BUS_ADDRESS names, which
+// tests point at a private bus with a stand-in authority.
 //
 //   --socket PATH           the socket to bind when not started by systemd
 //   --allow-client EXE      a program whose processes may connect (repeatable)
@@ -17,9 +19,13 @@
 //                           and to take in its reply, in milliseconds
 //   --idle-time-limit MS    how long the daemon waits for a connection before
 //                           it ends, in milliseconds
+//   --authorization-time-limit MS
+//                           how long the daemon waits for the authority's
+//                           answer, in milliseconds
 #include "Helper/HelperListener.h"
 #include "Helper/HelperServiceConfiguration.h"
 #include "Helper/ListenerDelegate.h"
+#include "Helper/PolkitAuthority.h"
 #include "Helper/SystemAccounts.h"
 #include "Platform/Decimal.h"
 
@@ -54,7 +60,7 @@ int usage(const char* program) {
                  "       [--library-root DIR]... [--home UID=DIR]...\n"
                  "       [--administrator UID]... [--administrator-groups]\n"
                  "       [--background-tool PATH] [--transfer-time-limit MS]\n"
-                 "       [--idle-time-limit MS]\n",
+                 "       [--idle-time-limit MS] [--authorization-time-limit MS]\n",
                  program);
     return 2;
 }
@@ -101,6 +107,11 @@ int main(int argc, char** argv) {
             if (!limit)
                 return usage(argv[0]);
             (option == "--idle-time-limit" ? limits.idle : limits.transfer) = *limit;
+        } else if (option == "--authorization-time-limit") {
+            const auto limit = milliseconds(value);
+            if (!limit)
+                return usage(argv[0]);
+            configuration.authorizationTimeLimit = *limit;
         } else if (option == "--administrator") {
             const auto uid = userID(value);
             if (!uid)
@@ -124,6 +135,8 @@ int main(int argc, char** argv) {
         configuration.isAdministrator = [administrators](uid_t uid) {
             return administrators.count(uid) != 0;
         };
+
+    configuration.authorize = PolkitAuthority::check;
 
     return HelperListener::start(socketPath, ListenerDelegate(std::move(allowedClients)),
                                  std::move(configuration), limits);

@@ -9,6 +9,7 @@
 #include "App/State/ThreadWorkPools.h"
 #include "Inventory/AppInventory.h"
 #include "Remove/RemovalFlow.h"
+#include "Remove/RemovalJournal.h"
 #include "Remove/RemovalServices.h"
 #include "Remove/Trasher.h"
 #include "Scan/BackgroundItems.h"
@@ -46,25 +47,13 @@ std::optional<QString> text(const std::optional<std::string>& utf8) {
     return text(*utf8);
 }
 
-// Moves the ticked rows of a screen's list to the Trash through `services`,
-// one after another on this thread (each is a rename); the failures as
-// `removalError` holds them, the same lines a removal gives
-// (RemovalFailure). `item` gives a row's URL, and its name where that is not
-// the URL's last component.
-template <class Row, class Item>
-std::optional<QString> trashMarked(const std::vector<Row>& rows, const RemovalServices& services,
-                                   Item item) {
-    std::vector<RemovalFailure> failures;
-    for (const Row& row : rows) {
-        if (!row.isSelected)
-            continue;
-        RemovalFailure failure = item(row);
-        if (const auto moved = services.trash(failure.url); !moved) {
-            failure.detail = Trasher::localizedDescription(moved.error());
-            failures.push_back(std::move(failure));
-        }
-    }
-    return text(RemovalFlow::removalError(RemovalFailure::lines(failures)));
+// What to do when the helper found nobody to ask for the password.
+QString authenticationAgentNeeded() {
+    return QObject::tr(
+        "An authentication agent is needed. The Dustwick helper asks for an administrator's "
+        "password through your desktop's authentication agent, and none is running in this "
+        "session. Log in to a desktop that runs one, or remove the application with "
+        "dustwick-cli in a terminal, which asks for the password there.");
 }
 
 // The rows of a freshly loaded list: every mark off.
@@ -75,6 +64,48 @@ std::vector<Row> unmarked(std::vector<Found> found) {
     for (Found& entry : found)
         rows.push_back({std::move(entry), false});
     return rows;
+}
+
+// Keeps a removal in the journal, so that it can be put back; answers why
+// it could not be kept, a line for the removal's error.
+std::optional<std::string> recordedRemoval(const Locations& locations, std::string what,
+                                           std::optional<std::string> bundleID,
+                                           std::vector<TrashedItem> items) {
+    auto recorded =
+        RemovalJournal(locations).add(std::move(what), std::move(bundleID), std::move(items));
+    if (recorded)
+        return std::nullopt;
+    return std::move(recorded.error());
+}
+
+// Moves the ticked rows of a screen's list to the Trash through `services`,
+// one after another on this thread (each is a rename), and keeps the moves
+// in the journal as the removal `what`. Answers the failures as
+// `removalError` holds them, the same lines a removal gives
+// (RemovalFailure), and a line more when the journal could not keep it.
+// `item` gives a row's URL, and its name where that is not the URL's last
+// component.
+template <class Row, class Item>
+std::optional<QString> trashMarked(const std::vector<Row>& rows, const RemovalServices& services,
+                                   std::string_view what, Item item) {
+    std::vector<RemovalFailure> failures;
+    std::vector<TrashedItem> trashed;
+    for (const Row& row : rows) {
+        if (!row.isSelected)
+            continue;
+        RemovalFailure failure = item(row);
+        if (auto moved = services.trash(failure.url)) {
+            trashed.push_back(std::move(*moved));
+        } else {
+            failure.detail = Trasher::localizedDescription(moved.error());
+            failures.push_back(std::move(failure));
+        }
+    }
+    std::vector<std::string> lines = RemovalFailure::lines(failures);
+    if (auto unrecorded = recordedRemoval(services.locations, std::string(what), std::nullopt,
+                                          std::move(trashed)))
+        lines.push_back(std::move(*unrecorded));
+    return text(RemovalFlow::removalError(lines));
 }
 
 } // namespace
@@ -401,17 +432,17 @@ QCoro::Task<> AppState::cleanSelectedOrphans() {
     if (!orphans())
         co_return;
     // The list is not edited: the reload replaces it.
-    m_removal->setError(trashMarked(*orphans(), removalServices(), [](const SelectableItem& row) {
-        return RemovalFailure{.url = row.item.url};
-    }));
+    m_removal->setError(
+        trashMarked(*orphans(), removalServices(), RemovalRecord::orphansWhat,
+                    [](const SelectableItem& row) { return RemovalFailure{.url = row.item.url}; }));
     co_await loadOrphans();
 }
 
 QCoro::Task<> AppState::cleanSelectedCaches() {
     if (!devCaches())
         co_return;
-    m_removal->setError(
-        trashMarked(*devCaches(), removalServices(), [](const SelectableCache& row) {
+    m_removal->setError(trashMarked(
+        *devCaches(), removalServices(), RemovalRecord::cachesWhat, [](const SelectableCache& row) {
             const DevCacheLocation& location = row.status.location;
             return RemovalFailure{.url = location.url, .name = location.name};
         }));
@@ -463,11 +494,16 @@ QCoro::Task<> AppState::removeSelected() {
         return RemovalFlow::moveSelected(working, services);
     });
     RemovalOutcome outcome = co_await moving;
+    std::vector<std::string> failureLines = outcome.failureLines();
+    if (auto unrecorded = recordedRemoval(m_locations, app.name, app.bundleID, outcome.trashed))
+        failureLines.push_back(std::move(*unrecorded));
     if (outcome.needsAppManagement)
         m_removal->setNeedsAppManagement(true);
     if (outcome.needsHelper)
         m_removal->setNeedsHelper(true);
-    const std::optional<QString> error = text(RemovalFlow::removalError(outcome.failureLines()));
+    std::optional<QString> error = text(RemovalFlow::removalError(failureLines));
+    if (outcome.needsAuthenticationAgent)
+        error = error.value_or(QString()) + QStringLiteral("\n\n") + authenticationAgentNeeded();
     if (outcome.isBundleMoved) {
         // The list without the application, and a new sweep.
         co_await loadApps();

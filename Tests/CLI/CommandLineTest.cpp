@@ -7,6 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace dustwick {
 namespace {
 
@@ -96,7 +99,11 @@ TEST(CommandLine, versionBeforeTheCommandIsPrintedAndRunsNothing) {
 
 TEST(CommandLine, everyCommandHasItsHelp) {
     const auto registry = cli::CommandRegistry::standard();
-    ASSERT_EQ(registry.commands().size(), 8u);
+    std::vector<std::string> names;
+    for (const auto& command : registry.commands())
+        names.emplace_back(command->name());
+    ASSERT_THAT(names, testing::ElementsAre("apps", "scan", "orphans", "claimants", "caches",
+                                            "startup", "trash", "remove", "history", "restore"));
     for (const auto& command : registry.commands()) {
         const std::string name(command->name());
         const auto result = runCli({name, "-h"});

@@ -17,6 +17,7 @@
 #include "Support/FakeLaunchctl.h"
 #include "Support/HelperDaemonProcess.h"
 #include "Support/ScopedEnvironment.h"
+#include "Support/StandInAuthority.h"
 #include "Support/StartedProgram.h"
 #include "Support/Unprivileged.h"
 
@@ -149,6 +150,50 @@ protected:
             }
         }
         return size;
+    }
+
+    // The daemon's test variant answering on a socket in the fixture, as
+    // root, for the unprivileged user, one of its administrators, with its
+    // stand-in authority answering `answer`; nothing when it does not listen.
+    std::unique_ptr<test::HelperDaemonProcess> startHelper(test::StandInAuthority::Answer answer) {
+        for (const std::string_view root : HelperConstants::allowedLibraryRoots)
+            mac.folder(root);
+        mac.folder("~/.Trash");
+        test::makeReachable(mac.fixtureFolder());
+        test::giveToUnprivilegedUser(mac.home());
+        test::giveToUnprivilegedUser(launchctl.tool().parent_path());
+        const fs::path tool = mac.fixtureFolder() / "sfltool";
+        std::ofstream(tool) << "#!/bin/sh\n"
+                               "printf 'Records for UID "
+                            << test::unprivilegedUserID
+                            << " : X\\n'\n"
+                               "printf ' #1:\\n UUID: 1\\n Name: Tern\\n Type: app\\n"
+                               " Identifier: 2.com.example.tern\\n'\n";
+        fs::permissions(tool, fs::perms::owner_all);
+        const fs::path socket = mac.fixtureFolder() / "helper.socket";
+        std::vector<std::string> daemonArguments = {
+            "--socket",
+            socket.string(),
+            "--allow-client",
+            DUSTWICK_CLI,
+            "--applications",
+            real("/Applications"),
+            "--home",
+            std::to_string(test::unprivilegedUserID) + "=" + mac.home().string(),
+            "--administrator",
+            std::to_string(test::unprivilegedUserID),
+            "--background-tool",
+            tool.string(),
+        };
+        for (const std::string_view root : HelperConstants::allowedLibraryRoots)
+            daemonArguments.insert(daemonArguments.end(),
+                                   {"--library-root", mac.real(root).string()});
+        auto daemon = std::make_unique<test::HelperDaemonProcess>(DUSTWICK_TEST_HELPER,
+                                                                  daemonArguments, answer);
+        if (!daemon->waitUntilListening(socket))
+            return nullptr;
+        environment.set("DUSTWICK_HELPER_SOCKET", socket.string());
+        return daemon;
     }
 
     CliMacTree mac;
@@ -849,40 +894,8 @@ TEST_F(RemoveCommandTest, theHelperMovesWhatTheUserCannotAndItsStartupItemIsNote
     if (::geteuid() != 0)
         GTEST_SKIP() << "the daemon runs as root and serves other users only";
     const auto license = mac.file("/Library/Application Support/Tern/license", 4096);
-    for (const std::string_view root : HelperConstants::allowedLibraryRoots)
-        mac.folder(root);
-    mac.folder("~/.Trash");
-    test::makeReachable(mac.fixtureFolder());
-    test::giveToUnprivilegedUser(mac.home());
-    test::giveToUnprivilegedUser(launchctl.tool().parent_path());
-    const fs::path tool = mac.fixtureFolder() / "sfltool";
-    std::ofstream(tool) << "#!/bin/sh\n"
-                           "printf 'Records for UID "
-                        << test::unprivilegedUserID
-                        << " : X\\n'\n"
-                           "printf ' #1:\\n UUID: 1\\n Name: Tern\\n Type: app\\n"
-                           " Identifier: 2.com.example.tern\\n'\n";
-    fs::permissions(tool, fs::perms::owner_all);
-    const fs::path socket = mac.fixtureFolder() / "helper.socket";
-    std::vector<std::string> daemonArguments = {
-        "--socket",
-        socket.string(),
-        "--allow-client",
-        DUSTWICK_CLI,
-        "--applications",
-        real("/Applications"),
-        "--home",
-        std::to_string(test::unprivilegedUserID) + "=" + mac.home().string(),
-        "--administrator",
-        std::to_string(test::unprivilegedUserID),
-        "--background-tool",
-        tool.string(),
-    };
-    for (const std::string_view root : HelperConstants::allowedLibraryRoots)
-        daemonArguments.insert(daemonArguments.end(), {"--library-root", mac.real(root).string()});
-    test::HelperDaemonProcess daemon(DUSTWICK_TEST_HELPER, daemonArguments);
-    ASSERT_TRUE(daemon.waitUntilListening(socket));
-    environment.set("DUSTWICK_HELPER_SOCKET", socket.string());
+    const auto daemon = startHelper(test::StandInAuthority::Answer::authorized);
+    ASSERT_TRUE(daemon);
 
     const auto result = runCliAsUnprivilegedUser({"--json", "remove", target, "--yes"});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
@@ -900,6 +913,31 @@ TEST_F(RemoveCommandTest, theHelperMovesWhatTheUserCannotAndItsStartupItemIsNote
     EXPECT_THAT(launchctl.calls(),
                 HasSubstr("bootout\ngui/" + std::to_string(test::unprivilegedUserID) +
                           "/com.example.tern\n"));
+}
+
+// Without a terminal nothing can ask for the administrator's password: the
+// daemon moves nothing, and the command says what is needed and fails.
+TEST_F(RemoveCommandTest, withoutAnAuthenticationAgentTheHelperMovesNothingAndTheLineSaysWhy) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the daemon runs as root and serves other users only";
+    const auto license = mac.file("/Library/Application Support/Tern/license", 4096);
+    const auto daemon = startHelper(test::StandInAuthority::Answer::noAgent);
+    ASSERT_TRUE(daemon);
+
+    const auto result = runCliAsUnprivilegedUser({"remove", target, "--yes"});
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
+    // Said once for all the items the daemon was sent, not once per item.
+    const std::string refusal = " items not moved \u2014 " +
+                                std::string(HelperProtocol::noAuthenticationAgentMessage) + ".";
+    EXPECT_THAT(result.err, HasSubstr(refusal));
+    EXPECT_EQ(result.err.find(HelperProtocol::noAuthenticationAgentMessage),
+              result.err.rfind(HelperProtocol::noAuthenticationAgentMessage));
+    EXPECT_THAT(result.err,
+                HasSubstr("dustwick-cli: remove: an authentication agent is needed: the Dustwick "
+                          "helper asks for an administrator's password, and nothing could ask "
+                          "for it; run this command in a terminal"));
+    EXPECT_TRUE(fs::exists(license));
+    EXPECT_FALSE(daemon->authority().questions().empty());
 }
 
 } // namespace

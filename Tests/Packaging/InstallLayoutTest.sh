@@ -4,7 +4,7 @@
 # DESTDIR, and checks the installation as a user would meet it: exactly the
 # files of the layout, the programs running and hardened, the units and the
 # daemon naming the installed paths, and the desktop entry and metainfo
-# accepted by their validators.
+# accepted by their validators, the polkit policy by its document type.
 set -euo pipefail
 
 build=$1 prefix=$2 version=$3
@@ -24,13 +24,14 @@ desktop=share/applications/dev.fenmoor.dustwick.desktop
 metainfo=share/metainfo/dev.fenmoor.dustwick.metainfo.xml
 
 preset=lib/systemd/system-preset/50-dustwick.preset
+policy=share/polkit-1/actions/dev.fenmoor.dustwick.helper.policy
 doc=share/doc/dustwick
 man=share/man/man1
 
 # Everything lands under the prefix, and nothing else does: no test program,
 # no demo tool, no library or header.
 expected=$(printf '%s\n' bin/Dustwick bin/dustwick-cli "$helper" "$units.service" \
-    "$units.socket" "$preset" "$desktop" "$doc/README.md" "$doc/copyright" "$doc/changelog.gz" \
+    "$units.socket" "$preset" "$policy" "$desktop" "$doc/README.md" "$doc/copyright" "$doc/changelog.gz" \
     "$man/Dustwick.1.gz" "$man/dustwick-cli.1.gz" \
     share/man/man8/dev.fenmoor.dustwick.helper.8.gz \
     share/icons/hicolor/scalable/apps/dev.fenmoor.dustwick.svg "$metainfo" | sort)
@@ -119,6 +120,15 @@ grep -qF '<launchable type="desktop-id">dev.fenmoor.dustwick.desktop</launchable
 desktop-file-validate "$root/$desktop" || fail "desktop-file-validate rejects the desktop entry"
 appstreamcli validate --no-net --pedantic "$root/$metainfo" >&2 ||
     fail "appstreamcli rejects the metainfo"
+
+# The policy is one polkitd reads: valid by the document type polkit ships,
+# with the two actions the daemon asks for.
+xmllint --noout --nonet --dtdvalid /usr/share/polkit-1/policyconfig-1.dtd "$root/$policy" ||
+    fail "the polkit policy is not valid by polkit's document type"
+for action in trash-system-items read-startup-items; do
+    grep -qF "<action id=\"dev.fenmoor.dustwick.helper.$action\">" "$root/$policy" ||
+        fail "the polkit policy has no action $action"
+done
 
 ((failures == 0)) || exit 1
 echo "the installation in $stage$prefix has its layout"

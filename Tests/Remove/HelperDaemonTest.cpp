@@ -5,6 +5,7 @@
 // would, from forked children that run as other users.
 #include "Helper/ConnectionSlots.h"
 #include "Helper/HelperListener.h"
+#include "Helper/ListenerDelegate.h"
 #include "Platform/FileDescriptor.h"
 #include "Protocol/HelperFrame.h"
 #include "Protocol/HelperProtocol.h"
@@ -293,6 +294,59 @@ TEST_F(HelperDaemonTest, NonAdministratorGetsTheRefusalForEveryPath) {
                           {"/etc/passwd", "the calling user is not an administrator"}}));
     EXPECT_TRUE(fs::exists(m_item));
     EXPECT_TRUE(fs::is_empty(m_root / "Users/bob/.Trash"));
+}
+
+// The daemon asks the authority on its bus about the very process that
+// connected, and only its "authorized" moves anything. The deadline is made
+// short for the authority that never answers.
+TEST_F(HelperDaemonTest, OnlyTheAuthoritysAuthorizationMovesAndEveryOtherAnswerSaysWhyNot) {
+    using Answer = test::StandInAuthority::Answer;
+    const std::vector<std::pair<Answer, std::string_view>> cases = {
+        {Answer::notAuthorized, HelperProtocol::notAuthorizedMessage},
+        {Answer::dismissed, HelperProtocol::authenticationDismissedMessage},
+        {Answer::noAgent, HelperProtocol::noAuthenticationAgentMessage},
+        {Answer::silent, HelperProtocol::noAuthorityMessage},
+        {Answer::absent, HelperProtocol::noAuthorityMessage},
+        {Answer::noBus, HelperProtocol::noAuthorityMessage},
+        {Answer::authorized, ""},
+    };
+    std::vector<std::string> limited = arguments();
+    limited.insert(limited.end(), {"--authorization-time-limit", "200"});
+    for (const auto& [answer, message] : cases) {
+        const std::string what = "answer " + std::to_string(static_cast<int>(answer));
+        const test::HelperDaemonProcess daemon(DUSTWICK_TEST_HELPER, limited, answer);
+        ASSERT_TRUE(daemon.waitUntilListening(m_socket)) << what;
+        EXPECT_EQ(versionAs(administrator, m_socket), "3") << what;
+        // The child says which process it is, as the authority should hear.
+        const auto text = test::ChildProcess::run([&]() -> std::string {
+            const std::string reply = trashing(administrator, {m_item}, m_socket)();
+            return "pid=" + std::to_string(::getpid()) + " start-time=" +
+                   std::to_string(ListenerDelegate::startTime(::getpid()).value()) + "\n" + reply;
+        });
+        ASSERT_TRUE(text) << what;
+        const std::size_t lineEnd = text->find('\n');
+        const auto reply = HelperProtocol::decodeReply(HelperRequest::Method::trashSystemItems,
+                                                       text->substr(lineEnd + 1));
+        ASSERT_TRUE(reply) << what << ": " << *text;
+        if (answer == Answer::authorized) {
+            EXPECT_EQ(std::get<Dictionary>(reply->value), Dictionary{}) << what;
+            EXPECT_FALSE(fs::exists(m_item)) << what;
+        } else {
+            EXPECT_EQ(std::get<Dictionary>(reply->value),
+                      (Dictionary{{m_item.string(), std::string(message)}}))
+                << what;
+            EXPECT_TRUE(fs::exists(m_item)) << what;
+        }
+        if (answer == Answer::absent || answer == Answer::noBus)
+            continue;
+        // The version was not asked about; the move was, for the client.
+        EXPECT_EQ(daemon.authority().questions(),
+                  std::vector<std::string>{"dev.fenmoor.dustwick.helper.trash-system-items "
+                                           "unix-process " +
+                                           text->substr(0, lineEnd) +
+                                           " uid=" + std::to_string(administrator) + " flags=1"})
+            << what;
+    }
 }
 
 TEST_F(HelperDaemonTest, MalformedRequestsCloseTheConnectionAndOthersAreStillServed) {

@@ -139,6 +139,11 @@ TEST(HelperProtocolTest, TrashMessagesAreReadBackToWhatTheySay) {
         {"moved to the Trash; 12345678901234567890123 items still owned by root", partlyHandedOver},
         {"the calling user is not an administrator", notAdministrator},
         {"helper connection failed", connectionFailed},
+        {"not authorized: no administrator's password was accepted", notAuthorized},
+        {"not authorized: the system's authorization service (polkit) did not answer",
+         notAuthorized},
+        {"not authorized: no authentication agent could ask for an administrator's password",
+         noAuthenticationAgent},
         // Texts of the Trash's faults and of the system pass as they are.
         {"Permission denied", other},
         {"the Trash \u201c/Users/ann/.Trash\u201d is a symbolic link, which is never followed",
@@ -154,6 +159,8 @@ TEST(HelperProtocolTest, TrashMessagesAreReadBackToWhatTheySay) {
         {"cannot open ", other},
         {"outside the allowed system locations!", other},
         {"Helper connection failed", other},
+        {"not authorized: ", other},
+        {"Not authorized: no administrator's password was accepted", other},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HelperProtocol::readTrashMessage(c.message), c.says) << c.message;

@@ -36,6 +36,8 @@ using namespace std::string_literals;
 
 constexpr uid_t peerUID = 65534;
 constexpr gid_t peerGID = 65534;
+// The calling process, as the listener took it at the accept.
+constexpr AuthorizationSubject caller{4242, 987654321, peerUID};
 
 struct Owner {
     uid_t uid;
@@ -128,12 +130,19 @@ protected:
         configuration.isAdministrator = [this](uid_t uid) {
             return uid == peerUID && m_administrator;
         };
+        configuration.authorize = [this](std::string_view action,
+                                         const AuthorizationSubject& subject,
+                                         std::chrono::milliseconds timeLimit) {
+            m_questions.push_back({std::string(action), subject, timeLimit});
+            return m_authorization;
+        };
+        configuration.authorizationTimeLimit = std::chrono::milliseconds(1234);
         configuration.backgroundTaskTool = m_root / "sfltool";
         configuration.scheduleExit = [this] { ++m_exitsScheduled; };
         return configuration;
     }
 
-    HelperService service() { return HelperService(configuration(), peerUID, peerGID); }
+    HelperService service() { return HelperService(configuration(), caller, peerGID); }
 
     // Runs a trash request and checks the reply's protocol: one reply, and
     // the exit scheduled once, after it.
@@ -178,6 +187,15 @@ protected:
     fs::path m_trash = m_home / ".Trash";
     std::optional<fs::path> m_homeOfPeer = m_home;
     bool m_administrator = true;
+    // What the authority answers, and what it was asked.
+    struct Question {
+        std::string action;
+        AuthorizationSubject subject;
+        std::chrono::milliseconds timeLimit;
+        friend bool operator==(const Question&, const Question&) = default;
+    };
+    Authorization m_authorization = Authorization::authorized;
+    std::vector<Question> m_questions;
     int m_exitsScheduled = 0;
 };
 
@@ -567,6 +585,69 @@ TEST_F(HelperServiceTest, NonAdministratorIsRefusedBeforeAnythingIsTouched) {
     EXPECT_EQ(readBackgroundItems(), std::nullopt);
 }
 
+TEST_F(HelperServiceTest, EachRequestAsksTheAuthorityAboutTheCallingProcessBeforeActing) {
+    writeFile(under("/Library/Caches/Item"), "contents");
+    writeTool("printf dump\n");
+    const std::string item = under("/Library/Caches/Item").string();
+
+    service().version([](const std::string&) {});
+    EXPECT_TRUE(m_questions.empty()) << "the version needs no authorization";
+    EXPECT_EQ(readBackgroundItems(), "dump");
+    EXPECT_EQ(trash({item}), Dictionary{});
+    const std::chrono::milliseconds limit(1234);
+    EXPECT_EQ(m_questions, (std::vector<Question>{
+                               {"dev.fenmoor.dustwick.helper.read-startup-items", caller, limit},
+                               {"dev.fenmoor.dustwick.helper.trash-system-items", caller, limit}}));
+    EXPECT_FALSE(fs::exists(item));
+
+    // Somebody who is no administrator is refused without a password
+    // dialog: the authority is not asked.
+    m_questions.clear();
+    m_administrator = false;
+    EXPECT_EQ(readBackgroundItems(), std::nullopt);
+    EXPECT_TRUE(m_questions.empty());
+}
+
+TEST_F(HelperServiceTest, EveryAnswerButAuthorizedRefusesEveryPathAndTouchesNothing) {
+    const std::vector<std::pair<Authorization, std::string_view>> cases = {
+        {Authorization::notAuthorized, HelperProtocol::notAuthorizedMessage},
+        {Authorization::dismissed, HelperProtocol::authenticationDismissedMessage},
+        {Authorization::noAgent, HelperProtocol::noAuthenticationAgentMessage},
+        {Authorization::unanswered, HelperProtocol::noAuthorityMessage},
+    };
+    writeFile(under("/Library/Caches/Item"), "contents");
+    writeTool("printf dump\n");
+    const std::string item = under("/Library/Caches/Item").string();
+    const std::string outside = "relative";
+    for (const auto& [answer, message] : cases) {
+        m_authorization = answer;
+        const std::string text(message);
+        EXPECT_EQ(trash({item, outside}), (Dictionary{{item, text}, {outside, text}})) << text;
+        EXPECT_EQ(readBackgroundItems(), std::nullopt) << text;
+        EXPECT_EQ(service().handle(HelperRequest::readBackgroundItems(), [](const HelperReply&) {}),
+                  "read startup items: none (" + text + ")");
+    }
+    EXPECT_TRUE(fs::exists(item));
+    EXPECT_TRUE(fs::is_empty(m_trash));
+}
+
+TEST_F(HelperServiceTest, WithoutAnAuthorityNothingIsEverAllowed) {
+    writeFile(under("/Library/Caches/Item"), "contents");
+    writeTool("printf dump\n");
+    const std::string item = under("/Library/Caches/Item").string();
+    HelperServiceConfiguration unasked = configuration();
+    unasked.authorize = nullptr;
+    const HelperService helper(unasked, caller, peerGID);
+
+    Dictionary reply;
+    helper.trashSystemItems({item}, [&](const Dictionary& messages) { reply = messages; });
+    EXPECT_EQ(reply, (Dictionary{{item, std::string(HelperProtocol::noAuthorityMessage)}}));
+    std::optional<std::string> dump = "not replied";
+    helper.readBackgroundItems([&](const std::optional<std::string>& text) { dump = text; });
+    EXPECT_EQ(dump, std::nullopt);
+    EXPECT_TRUE(fs::exists(item));
+}
+
 TEST_F(HelperServiceTest, BackgroundItemsAreTheToolsOutputWhenItSucceedsInUtf8) {
     struct Case {
         std::string what;
@@ -617,7 +698,7 @@ TEST_F(HelperServiceTest, ReadRequestSaysInTheAuditTrailWhyThereIsNoDump) {
     };
     HelperServiceConfiguration limited = configuration();
     limited.backgroundTaskTimeLimit = std::chrono::milliseconds(300);
-    const HelperService helper(limited, peerUID, peerGID);
+    const HelperService helper(limited, caller, peerGID);
     for (const auto& [what, script, audit, reply] : cases) {
         fs::remove(m_root / "sfltool");
         if (script)

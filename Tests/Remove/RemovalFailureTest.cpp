@@ -43,6 +43,9 @@ TEST(RemovalFailureTest, EveryReasonHasItsLine) {
          "com.example.tern.plist: helper connection failed"},
         {{daemonJob, Reason::partlyHandedOver, "moved to the Trash; 2 items still owned by root"},
          "com.example.tern.plist: moved to the Trash; 2 items still owned by root"},
+        {{bundle, Reason::notAuthorized,
+          "not authorized: no administrator's password was accepted"},
+         "1 items not moved \u2014 not authorized: no administrator's password was accepted."},
         // A bundle URL with a trailing slash is named by its last component.
         {{"/Applications/Tern.app/", Reason::notMoved, "gone"}, "Tern.app: gone"},
     };
@@ -56,7 +59,7 @@ TEST(RemovalFailureTest, OnlyAPartialHandOverLeavesTheItemInTheTrash) {
     for (const Reason reason :
          {Reason::notMoved, Reason::helperNotEnabled, Reason::systemItemNotForHelper,
           Reason::bundleNotForHelper, Reason::linkedBundle, Reason::helperRefused,
-          Reason::helperUnreachable, Reason::partlyHandedOver})
+          Reason::helperUnreachable, Reason::partlyHandedOver, Reason::notAuthorized})
         EXPECT_EQ((RemovalFailure{bundle, reason, {}}.isMoved()),
                   reason == Reason::partlyHandedOver);
 }
@@ -87,6 +90,10 @@ TEST(RemovalFailureTest, SkippedSystemItemsShareALineThatCountsThem) {
                 ElementsAre("1 system items skipped \u2014 enable the Dustwick helper first.",
                             "1 system items skipped \u2014 " + notServed + ".",
                             "1 system items skipped \u2014 enable the Dustwick helper first."));
+    const RemovalFailure refused{daemonJob, Reason::notAuthorized, "not authorized: dismissed"};
+    const RemovalFailure bundleRefused{bundle, Reason::notAuthorized, "not authorized: dismissed"};
+    EXPECT_THAT(RemovalFailure::lines({refused, bundleRefused}),
+                ElementsAre("2 items not moved \u2014 not authorized: dismissed."));
 }
 
 // A failed move of a screen's item (the window's cleans): named by its name

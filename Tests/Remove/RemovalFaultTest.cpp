@@ -314,7 +314,7 @@ protected:
         case Fault::trasherFails:
             services.trash = [item, real = services.trash](const fs::path& url) {
                 if (url == item)
-                    return tl::expected<std::optional<fs::path>, TrashFailure>(
+                    return tl::expected<TrashedItem, TrashFailure>(
                         tl::unexpected(TrashFailure(PlatformError::writing(url, EIO))));
                 return real(url);
             };

@@ -38,8 +38,7 @@ std::vector<fs::path> urlsOf(const ScanResult& scan) {
 
 RemovalServices::TrashOperation failingWith(PlatformError error) {
     return [error](const fs::path&) {
-        return tl::expected<std::optional<fs::path>, TrashFailure>(
-            tl::unexpected(TrashFailure(error)));
+        return tl::expected<TrashedItem, TrashFailure>(tl::unexpected(TrashFailure(error)));
     };
 }
 
@@ -404,6 +403,63 @@ TEST_F(RemovalFlowTest, SystemItemsGoToTheHelperInOneCallAndAPartialHandOverCoun
               "Tern moved to the Trash \u2014 4 items, 2.3 MB.");
     EXPECT_EQ(test::readFile(daemon), "job");
     EXPECT_EQ(test::readFile(trash() / "Tern/data"), "data");
+}
+
+// The authority's refusal is the daemon's answer for every path of the
+// request: the user reads it once, with the number of items it kept, and the
+// bundle is not sent to have the password asked for a second time.
+TEST_F(RemovalFlowTest, TheAuthoritysRefusalIsOneLineForAllItemsAndTheBundleIsNotAskedAgain) {
+    const fs::path caches = mac.file("/Library/Caches/com.example.tern/cache.db", "cache");
+    const fs::path daemon = mac.file("/Library/LaunchDaemons/com.example.tern.plist", "job");
+    const fs::path user = mac.file("~/Library/Caches/com.example.tern", "user cache");
+    const std::vector<std::string_view> messages = {
+        HelperProtocol::notAuthorizedMessage, HelperProtocol::authenticationDismissedMessage,
+        HelperProtocol::noAuthenticationAgentMessage, HelperProtocol::noAuthorityMessage};
+    for (const std::string_view message : messages) {
+        SCOPED_TRACE(message);
+        test::FakeHelper refusing{mac.locations().home};
+        for (const fs::path& url : {caches.parent_path(), daemon, bundle})
+            refusing.refuse(url, std::string(message));
+        RemovalServices refused = services(true);
+        refused.trashSystemItems = refusing.operation();
+        refused.trash = [real = refused.trash, this](const fs::path& url) {
+            return url == bundle ? failingWith(PlatformError::writing(bundle, EPERM))(url)
+                                 : real(url);
+        };
+        refused.isWritable = [](const fs::path&) { return false; };
+        const ScanResult scan =
+            scanWith({selected(caches.parent_path()), selected(daemon), selected(user)});
+
+        const RemovalOutcome outcome = RemovalFlow::moveSelected(scan, refused);
+
+        EXPECT_EQ(RemovalFlow::removalError(outcome.failureLines()),
+                  "3 items not moved \u2014 " + std::string(message) + ".");
+        EXPECT_THAT(refusing.calls(), ElementsAre(ElementsAre(caches.parent_path(), daemon)));
+        EXPECT_EQ(outcome.needsAuthenticationAgent,
+                  message == HelperProtocol::noAuthenticationAgentMessage);
+        EXPECT_FALSE(outcome.isBundleMoved || outcome.needsHelper);
+        EXPECT_THAT(outcome.movedURLs, ElementsAre(user));
+        EXPECT_EQ(test::readFile(daemon), "job");
+        EXPECT_TRUE(fs::exists(bundle / "Contents/MacOS/Tern"));
+        // The user's own item is back for the next case.
+        fs::rename(trash() / user.filename(), user);
+    }
+}
+
+// Alone, the bundle's refusal is said the same way.
+TEST_F(RemovalFlowTest, TheAuthoritysRefusalOfTheBundleAloneIsTheSameLine) {
+    helper.refuse(bundle, std::string(HelperProtocol::notAuthorizedMessage));
+    RemovalServices refused = services(true);
+    refused.trash = failingWith(PlatformError::writing(bundle, EPERM));
+    refused.isWritable = [](const fs::path&) { return false; };
+
+    const RemovalOutcome outcome = RemovalFlow::moveSelected(scanWith({}), refused);
+
+    EXPECT_EQ(RemovalFlow::removalError(outcome.failureLines()),
+              "1 items not moved \u2014 " + std::string(HelperProtocol::notAuthorizedMessage) +
+                  ".");
+    EXPECT_THAT(helper.calls(), ElementsAre(ElementsAre(bundle)));
+    EXPECT_FALSE(outcome.isBundleMoved || outcome.needsAuthenticationAgent);
 }
 
 TEST_F(RemovalFlowTest, LeftoversOfARunningApplicationMoveWhenItsBundleIsNotSelected) {

@@ -119,8 +119,8 @@ TEST_F(TrasherTest, RefusesEveryProtectedFolderWithThePathAsGivenAndTouchesNothi
     for (const std::string& path : refused) {
         SCOPED_TRACE(path);
         EXPECT_TRUE(Trasher::isProtected(path, m_locations));
-        const auto result = Trasher::trash(path, m_locations);
-        ASSERT_FALSE(result) << "moved to " << result->value_or("(nothing)");
+        const auto result = Trasher::moveToTrash(path, m_locations);
+        ASSERT_FALSE(result) << "moved to " << result->trashedPath;
         EXPECT_EQ(result.error(), TrashFailure(TrashError::protectedPath(path)))
             << describe(result.error());
         EXPECT_FALSE(Trasher::isPermissionDenied(result.error()));
@@ -140,7 +140,7 @@ TEST_F(TrasherTest, ALinkToAProtectedFolderIsRefusedWithTheLinksOwnPath) {
     for (const char* name : {"Apps", "Papers", "LinkToLink"}) {
         SCOPED_TRACE(name);
         const fs::path link = work() / name;
-        const auto result = Trasher::trash(link, m_locations);
+        const auto result = Trasher::moveToTrash(link, m_locations);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), TrashFailure(TrashError::protectedPath(link.string())))
             << describe(result.error());
@@ -164,10 +164,10 @@ TEST_F(TrasherTest, ItemsInsideProtectedFoldersGoToTheTrashWhole) {
         ASSERT_FALSE(item.empty());
         EXPECT_FALSE(Trasher::isProtected(c.item, m_locations));
 
-        const auto result = Trasher::trash(c.item, m_locations);
+        const auto result = Trasher::moveToTrash(c.item, m_locations);
 
         ASSERT_TRUE(result) << describe(result.error());
-        EXPECT_EQ(*result, trashFolder() / c.nameInTrash);
+        EXPECT_EQ(result->trashedPath, trashFolder() / c.nameInTrash);
         EXPECT_FALSE(fs::exists(fs::symlink_status(c.item)));
         EXPECT_EQ(snapshot(trashFolder() / c.nameInTrash), item);
     }
@@ -190,7 +190,7 @@ TEST_F(TrasherTest, AHomeOrSystemRootReachedThroughALinkIsStillProtected) {
          {home(), home() / "Documents", m_root / "homeLink", m_root / "homeLink/Library", system(),
           system() / "Applications", m_root / "systemLink/Users"}) {
         SCOPED_TRACE(path.string());
-        const auto result = Trasher::trash(path, m_locations);
+        const auto result = Trasher::moveToTrash(path, m_locations);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), TrashFailure(TrashError::protectedPath(path.string())))
             << describe(result.error());
@@ -198,9 +198,9 @@ TEST_F(TrasherTest, AHomeOrSystemRootReachedThroughALinkIsStillProtected) {
     EXPECT_EQ(snapshot(m_root), before);
 
     // What lies inside still moves, into the Trash of the home folder.
-    const auto moved = Trasher::trash(home() / "Library/Caches", m_locations);
+    const auto moved = Trasher::moveToTrash(home() / "Library/Caches", m_locations);
     ASSERT_TRUE(moved) << describe(moved.error());
-    EXPECT_EQ(*moved, m_root / "homeLink/.Trash/Caches");
+    EXPECT_EQ(moved->trashedPath, m_root / "homeLink/.Trash/Caches");
     EXPECT_EQ(readFile(home() / ".Trash/Caches/com.example.App/cache.db"), "cache");
 }
 
@@ -220,7 +220,7 @@ TEST_F(TrasherTest, AnotherSpellingOfAProtectedFolderIsKnownByItsIdentity) {
                     nullptr) != 0)
             return std::string("cannot mount: ") + std::strerror(errno);
         const bool isProtected = Trasher::isProtected(otherSpelling, m_locations);
-        const auto result = Trasher::trash(otherSpelling, m_locations);
+        const auto result = Trasher::moveToTrash(otherSpelling, m_locations);
         return std::string(isProtected ? "protected, " : "not protected, ") +
                (result ? "moved" : describe(result.error()));
     });
@@ -239,9 +239,9 @@ TEST_F(TrasherTest, ADotDotAfterALinkNeverReachesAFolderTheCheckDidNotSee) {
     ASSERT_TRUE(fs::exists(path / "marker")); // the kernel's reading: the protected folder
     const Snapshot before = snapshot(system() / "Applications");
 
-    const auto result = Trasher::trash(path, m_locations);
+    const auto result = Trasher::moveToTrash(path, m_locations);
 
-    ASSERT_FALSE(result) << "moved to " << result->value_or("(nothing)");
+    ASSERT_FALSE(result) << "moved to " << result->trashedPath;
     const auto* error = std::get_if<PlatformError>(&result.error());
     ASSERT_NE(error, nullptr) << describe(result.error());
     EXPECT_TRUE(error->isCocoa(PlatformError::fileNoSuchFile)) << describe(result.error());
@@ -284,12 +284,12 @@ TEST_F(TrasherTest, AFolderSwappedForALinkDuringTheMoveNeverMovesAProtectedFolde
         struct stat decoy {};
         ::fstatat(realFolder.get(), "Documents", &decoy, AT_SYMLINK_NOFOLLOW);
 
-        const auto result = Trasher::trash(work() / "swap/Documents", m_locations);
+        const auto result = Trasher::moveToTrash(work() / "swap/Documents", m_locations);
 
         if (!result)
             continue; // refused or failed: nothing moved
         ++moves;
-        const fs::path moved = result->value_or(fs::path());
+        const fs::path& moved = result->trashedPath;
         struct stat status {};
         if (::lstat(moved.c_str(), &status) != 0 || status.st_ino != decoy.st_ino ||
             status.st_dev != decoy.st_dev) {
@@ -337,10 +337,15 @@ TEST_F(TrasherTest, ATakenNameInTheTrashGivesTheNextFreeNameAndKeepsTheEntryTher
         const Snapshot trashBefore = snapshot(trashFolder());
         const Snapshot item = snapshot(c.item);
 
-        const auto result = Trasher::trash(c.item, m_locations);
+        const auto result = Trasher::moveToTrash(c.item, m_locations);
 
         ASSERT_TRUE(result) << describe(result.error());
-        EXPECT_EQ(*result, trashFolder() / c.nameInTrash);
+        EXPECT_EQ(result->trashedPath, trashFolder() / c.nameInTrash);
+        // What a put back needs: where it was, and which entry of the Trash
+        // it is now.
+        EXPECT_EQ(result->path, c.item);
+        EXPECT_EQ(result->identity, ItemIdentity::of(trashFolder() / c.nameInTrash));
+        EXPECT_TRUE(result->isInTrash());
         EXPECT_FALSE(fs::exists(c.item));
         EXPECT_EQ(snapshot(trashFolder() / c.nameInTrash), item);
         Snapshot trashAfter = snapshot(trashFolder());
@@ -353,9 +358,9 @@ TEST_F(TrasherTest, ATakenNameInTheTrashGivesTheNextFreeNameAndKeepsTheEntryTher
 TEST_F(TrasherTest, AMissingItemIsCocoa4AndLeavesEverythingAsItWas) {
     const Snapshot before = snapshot(m_root);
 
-    const auto result = Trasher::trash(work() / "missing.txt", m_locations);
+    const auto result = Trasher::moveToTrash(work() / "missing.txt", m_locations);
 
-    ASSERT_FALSE(result) << "moved to " << result->value_or("(nothing)");
+    ASSERT_FALSE(result) << "moved to " << result->trashedPath;
     const auto* error = std::get_if<PlatformError>(&result.error());
     ASSERT_NE(error, nullptr) << describe(result.error());
     EXPECT_TRUE(error->isCocoa(PlatformError::fileNoSuchFile)) << describe(result.error());
@@ -399,9 +404,9 @@ TEST_F(TrasherTest, ATrashThatCannotTakeTheItemIsNamedAsTheCause) {
         c.arrange();
         const Snapshot before = snapshot(m_root);
 
-        const auto result = Trasher::trash(item, m_locations);
+        const auto result = Trasher::moveToTrash(item, m_locations);
 
-        ASSERT_FALSE(result) << "moved to " << result->value_or("(nothing)");
+        ASSERT_FALSE(result) << "moved to " << result->trashedPath;
         EXPECT_EQ(result.error(),
                   TrashFailure(TrashError::trashFault(
                       item.string(), TrashFault{c.kind, m_locations.trashFolder(), 0})))
@@ -426,9 +431,9 @@ TEST_F(TrasherTest, AnItemOnAnotherVolumeThanTheTrashIsNamedAsSuch) {
             ::mount("dustwick-test", volume.c_str(), "tmpfs", 0, "size=1m") != 0)
             return std::string("cannot mount: ") + std::strerror(errno);
         writeFile(volume / "Report.pdf", "report");
-        const auto result = Trasher::trash(volume / "Report.pdf", m_locations);
+        const auto result = Trasher::moveToTrash(volume / "Report.pdf", m_locations);
         if (result)
-            return "moved to " + result->value_or("(nothing)").string();
+            return "moved to " + result->trashedPath.string();
         const bool stayed = fs::exists(volume / "Report.pdf") && fs::is_empty(trashFolder());
         return (stayed ? "stayed: " : "gone: ") + Trasher::localizedDescription(result.error()) +
                (Trasher::isPermissionDenied(result.error()) ? " (permission)" : "");
@@ -472,9 +477,9 @@ TEST_F(TrasherTest, ARefusedMoveIsAPermissionDenialOnlyWhenTheItemsFolderRefuses
         const Snapshot before = snapshot(m_root);
 
         const std::string answer = test::runAsUnprivilegedUser([&] {
-            const auto result = Trasher::trash(item, m_locations);
+            const auto result = Trasher::moveToTrash(item, m_locations);
             if (result)
-                return "moved to " + result->value_or("(nothing)").string();
+                return "moved to " + result->trashedPath.string();
             return Trasher::isPermissionDenied(result.error())
                        ? std::string("permission denied")
                        : "not permission denied: " + Trasher::localizedDescription(result.error());

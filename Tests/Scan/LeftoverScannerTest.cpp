@@ -135,6 +135,21 @@ TEST(LeftoverScanner, FindsTheTypicalLeftoversOfAnApplication) {
     }
 }
 
+// The support folder holds the record of removals that the user may still
+// undo: not even a removal of this application itself may take it.
+TEST(LeftoverScanner, NeverOffersTheApplicationsOwnFolder) {
+    MacTree mac;
+    const AppIdentity own{"dev.fenmoor.dustwick", "Dustwick", {}};
+    mac.folder("~/Library/Application Support/dev.fenmoor.dustwick/Removals");
+    mac.folder("~/Library/Caches/dev.fenmoor.dustwick");
+    const fs::path preferences = mac.file("~/Library/Preferences/dev.fenmoor.dustwick.plist", 4096);
+
+    const Scan result = scan(mac, own, {own});
+
+    ASSERT_EQ(result.items.size(), 1u) << result.text(mac);
+    EXPECT_EQ(result.items.front().url, preferences);
+}
+
 TEST(LeftoverScanner, ItemsAreOrderedByConfidenceThenPath) {
     MacTree mac;
     // Homes on a Mac lie in /Users, so the system's items sort first there.

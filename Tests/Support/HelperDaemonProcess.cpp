@@ -36,7 +36,22 @@ bool accepts(const std::filesystem::path& socket) {
 
 HelperDaemonProcess::HelperDaemonProcess(const std::filesystem::path& program,
                                          const std::vector<std::string>& arguments, int inherited,
-                                         const std::filesystem::path& log) {
+                                         const std::filesystem::path& log)
+    : HelperDaemonProcess(program, arguments, inherited, log,
+                          StandInAuthority::Answer::authorized) {}
+
+HelperDaemonProcess::HelperDaemonProcess(const std::filesystem::path& program,
+                                         const std::vector<std::string>& arguments,
+                                         StandInAuthority::Answer answer,
+                                         const std::filesystem::path& log)
+    : HelperDaemonProcess(program, arguments, -1, log, answer) {}
+
+HelperDaemonProcess::HelperDaemonProcess(const std::filesystem::path& program,
+                                         const std::vector<std::string>& arguments, int inherited,
+                                         const std::filesystem::path& log,
+                                         StandInAuthority::Answer answer)
+    : m_authority(
+          std::make_unique<StandInAuthority>(StandInAuthority::besideTestHelper(program), answer)) {
     m_pid = ::fork();
     if (m_pid != 0)
         return;
@@ -45,6 +60,7 @@ HelperDaemonProcess::HelperDaemonProcess(const std::filesystem::path& program,
         if (file < 0 || ::dup2(file, STDERR_FILENO) != STDERR_FILENO)
             ::_exit(126);
     }
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", m_authority->address().c_str(), 1);
     ::unsetenv("LISTEN_PID");
     ::unsetenv("LISTEN_FDS");
     if (inherited >= 0) {

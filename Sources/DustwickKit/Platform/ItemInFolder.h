@@ -6,6 +6,7 @@
 
 #include <tl/expected.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,6 +41,12 @@ public:
     [[nodiscard]] static tl::expected<ItemInFolder, OpenError>
     open(const std::filesystem::path& folder, std::string name);
 
+    // The same for the entry `name` of the folder already open as
+    // `folder`, which stays the caller's: this value holds a duplicate of
+    // the descriptor. Fails at the item step, or with the folder step's
+    // errno when the descriptor cannot be duplicated.
+    [[nodiscard]] static tl::expected<ItemInFolder, OpenError> openAt(int folder, std::string name);
+
     // The descriptor of the folder; owned by this value.
     int folder() const { return m_folder.get(); }
     const std::string& name() const { return m_name; }
@@ -50,11 +57,18 @@ public:
     const std::optional<ItemIdentity>& identityThroughLinks() const {
         return m_identityThroughLinks;
     }
+    // When the item's status last changed (st_ctim, nanoseconds since the
+    // epoch), as read when it was opened. A rename sets it, so an item moved
+    // and left alone keeps the value read right after the move, and an item
+    // made later under the same number does not have it.
+    std::int64_t changeTime() const;
     bool isDirectory() const { return S_ISDIR(m_status.st_mode); }
     bool isRegularFile() const { return S_ISREG(m_status.st_mode); }
     bool isSymbolicLink() const { return S_ISLNK(m_status.st_mode); }
 
 private:
+    static tl::expected<ItemInFolder, OpenError> inFolder(FileDescriptor folder, std::string name);
+
     ItemInFolder(FileDescriptor folder, std::string name, const struct stat& status,
                  std::optional<ItemIdentity> identityThroughLinks);
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <string_view>
@@ -74,6 +75,19 @@ tl::expected<FileDescriptor, int> openFolderByComponents(const std::filesystem::
         start = end + 1;
     }
     return current;
+}
+
+int renameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to) {
+#if defined(RENAME_NOREPLACE)
+    return renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE);
+#elif defined(SYS_renameat2)
+    // Older C libraries lack the wrapper; the flag's value is fixed by the
+    // kernel's interface.
+    constexpr unsigned int noReplace = 1;
+    return static_cast<int>(syscall(SYS_renameat2, fromFolder, from, toFolder, to, noReplace));
+#else
+#error "a rename that refuses to replace an existing entry is needed"
+#endif
 }
 
 tl::expected<std::vector<RawEntry>, int> readEntries(int fd) {

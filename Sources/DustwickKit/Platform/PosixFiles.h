@@ -35,6 +35,12 @@ tl::expected<FileDescriptor, int> openFolderWithoutLinks(const std::filesystem::
 // `openFolderWithoutLinks` does; a link is ELOOP here too.
 tl::expected<FileDescriptor, int> openFolderByComponents(const std::filesystem::path& folder);
 
+// Renames `from` in the open folder `fromFolder` to `to` in `toFolder`
+// (renameat2 with RENAME_NOREPLACE), never replacing an entry: fails with
+// EEXIST when `to` is taken, and then nothing has moved. Answers 0, or -1
+// with errno set.
+int renameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to);
+
 // One entry of a folder as readdir gives it: its name and its type (DT_DIR,
 // DT_LNK, ..., DT_UNKNOWN when the file system does not say).
 struct RawEntry {

@@ -6,29 +6,14 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
 
 namespace dustwick {
 namespace {
-
-int renameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to) {
-#if defined(RENAME_NOREPLACE)
-    return renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE);
-#elif defined(SYS_renameat2)
-    // Older C libraries lack the wrapper; the flag's value is fixed by the
-    // kernel's interface.
-    constexpr unsigned int noReplace = 1;
-    return static_cast<int>(syscall(SYS_renameat2, fromFolder, from, toFolder, to, noReplace));
-#else
-#error "a rename that refuses to replace an existing entry is needed"
-#endif
-}
 
 std::string quoted(const std::filesystem::path& path) {
     return "\u201C" + path.native() + "\u201D";
@@ -148,8 +133,8 @@ tl::expected<std::string, int> TrashFolder::moveIn(const ItemInFolder& item) con
     for (std::uint64_t number = 1;; ++number) {
         std::string candidate =
             number == 1 ? item.name() : FilePath::numberedName(item.name(), number);
-        if (renameWithoutReplacing(item.folder(), item.name().c_str(), m_folder.get(),
-                                   candidate.c_str()) == 0)
+        if (PosixFiles::renameWithoutReplacing(item.folder(), item.name().c_str(), m_folder.get(),
+                                               candidate.c_str()) == 0)
             return candidate;
         if (errno != EEXIST)
             return tl::unexpected(errno);

@@ -83,6 +83,10 @@ TrashMessage HelperProtocol::readTrashMessage(std::string_view message) {
         return notRegularFileOrDirectory;
     if (message == notAdministratorMessage)
         return notAdministrator;
+    if (message == noAuthenticationAgentMessage)
+        return noAuthenticationAgent;
+    if (message.starts_with(notAuthorizedPrefix) && message.size() > notAuthorizedPrefix.size())
+        return notAuthorized;
     if (message == connectionFailedMessage)
         return connectionFailed;
     return other;

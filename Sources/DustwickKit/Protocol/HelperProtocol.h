@@ -73,6 +73,20 @@ inline constexpr std::string_view partlyHandedOverPrefix = "moved to the Trash; 
 inline constexpr std::string_view partlyHandedOverSuffix = " items still owned by root";
 inline constexpr std::string_view notAdministratorMessage =
     "the calling user is not an administrator";
+// The system's authority (polkit) did not authorize the move, answered for
+// every path of the request alike, each message beginning with
+// `notAuthorizedPrefix`: the rules said no or the password was wrong; the
+// password dialog was dismissed; no authentication agent was there to ask
+// for a password; the authority did not answer, or not in time.
+inline constexpr std::string_view notAuthorizedPrefix = "not authorized: ";
+inline constexpr std::string_view notAuthorizedMessage =
+    "not authorized: no administrator's password was accepted";
+inline constexpr std::string_view authenticationDismissedMessage =
+    "not authorized: the request for an administrator's password was dismissed";
+inline constexpr std::string_view noAuthenticationAgentMessage =
+    "not authorized: no authentication agent could ask for an administrator's password";
+inline constexpr std::string_view noAuthorityMessage =
+    "not authorized: the system's authorization service (polkit) did not answer";
 // The client's own message for every path when no reply arrives.
 inline constexpr std::string_view connectionFailedMessage = "helper connection failed";
 

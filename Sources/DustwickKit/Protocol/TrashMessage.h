@@ -12,6 +12,8 @@ enum class TrashMessage {
     notRegularFileOrDirectory, // a link, a FIFO, a socket or a device node
     partlyHandedOver,          // in the Trash, but items inside still belong to root
     notAdministrator,          // the caller may not have system items moved
+    notAuthorized,             // the system's authority refused the request
+    noAuthenticationAgent,     // ... for want of an agent to ask for the password
     connectionFailed,          // the client's own: no reply arrived
     other,                     // anything else: a fault of the Trash, a system error
 };

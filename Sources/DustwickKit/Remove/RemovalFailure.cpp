@@ -12,7 +12,8 @@ namespace {
 // Whether the line of `reason` speaks of every item skipped alike at once.
 bool sharesLine(RemovalFailure::Reason reason) {
     using enum RemovalFailure::Reason;
-    return reason == helperNotEnabled || reason == systemItemNotForHelper;
+    return reason == helperNotEnabled || reason == systemItemNotForHelper ||
+           reason == notAuthorized;
 }
 
 bool sameLine(const RemovalFailure& a, const RemovalFailure& b) {
@@ -34,6 +35,8 @@ std::string RemovalFailure::line(std::size_t count) const {
                " system items skipped \u2014 enable the Dustwick helper first.";
     case Reason::systemItemNotForHelper:
         return std::to_string(count) + " system items skipped \u2014 " + detail + ".";
+    case Reason::notAuthorized:
+        return std::to_string(count) + " items not moved \u2014 " + detail + ".";
     case Reason::bundleNotForHelper:
         return itemLine(*this, "not moved \u2014 " + detail + ".");
     case Reason::linkedBundle:

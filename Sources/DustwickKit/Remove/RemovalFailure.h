@@ -35,6 +35,10 @@ struct RemovalFailure {
         // The daemon moved the item into the Trash but could not hand all of
         // it over to the user; `detail` is its message.
         partlyHandedOver,
+        // The system's authority did not authorize the daemon to move the
+        // item; `detail` is the daemon's message, the same for every item of
+        // its request.
+        notAuthorized,
     };
 
     std::filesystem::path url;
@@ -52,7 +56,8 @@ struct RemovalFailure {
     // for one item.
     // The system items skipped for one reason share one line, the count
     // first: "N system items skipped — enable the Dustwick helper first." or
-    // "N system items skipped — WHY.".
+    // "N system items skipped — WHY."; so do the items the authority refused
+    // alike: "N items not moved — MESSAGE.".
     [[nodiscard]] static std::vector<std::string>
     lines(const std::vector<RemovalFailure>& failures);
 

@@ -3,6 +3,7 @@
 
 #include "Platform/FileManager.h"
 #include "Platform/FilePath.h"
+#include "Platform/ItemIdentity.h"
 #include "Platform/Unicode.h"
 #include "Protocol/HelperProtocol.h"
 #include "Remove/Trasher.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <system_error>
 
@@ -22,6 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using HelperMessages = std::map<std::string, std::string>;
+// The authority's refusals of the daemon's requests, put after every other
+// failure. The daemon gives the same refusal for every path of a request, so
+// the items it kept share one line.
+using Refusals = std::vector<RemovalFailure>;
 
 using Reason = RemovalFailure::Reason;
 
@@ -37,6 +43,9 @@ RemovalFailure helperFailure(const fs::path& url, const std::string& message) {
         return {url, Reason::partlyHandedOver, message};
     case TrashMessage::connectionFailed:
         return {url, Reason::helperUnreachable, message};
+    case TrashMessage::notAuthorized:
+    case TrashMessage::noAuthenticationAgent:
+        return {url, Reason::notAuthorized, message};
     default:
         return {url, Reason::helperRefused, message};
     }
@@ -59,7 +68,7 @@ std::vector<LeftoverItem> selectedItems(const ScanResult& scan,
     return result;
 }
 
-void noteMoved(RemovalOutcome& outcome, const fs::path& url) {
+void noteMoved(RemovalOutcome& outcome, const fs::path& url, TrashedItem trashed) {
     auto& items = outcome.scan.items;
     const auto first = std::find_if(items.begin(), items.end(),
                                     [&](const SelectableItem& row) { return row.id() == url; });
@@ -67,13 +76,15 @@ void noteMoved(RemovalOutcome& outcome, const fs::path& url) {
         outcome.movedSize += first->item.sizeBytes.value_or(0);
     std::erase_if(items, [&](const SelectableItem& row) { return row.id() == url; });
     outcome.movedURLs.push_back(url);
+    outcome.trashed.push_back(std::move(trashed));
 }
 
-// The bundle is in the Trash; `listed` when it got there on its own rather
-// than inside a leftover already listed.
-void noteBundleMoved(RemovalOutcome& outcome, bool listed = true) {
-    if (listed) {
+// The bundle is in the Trash, with `trashed` when it got there on its own
+// rather than inside a leftover already listed.
+void noteBundleMoved(RemovalOutcome& outcome, std::optional<TrashedItem> trashed) {
+    if (trashed) {
         outcome.movedURLs.push_back(outcome.scan.app.bundleURL);
+        outcome.trashed.push_back(std::move(*trashed));
         outcome.movedSize += outcome.scan.appBundleSize.value_or(0);
     }
     outcome.scan.appBundleSelected = false;
@@ -81,19 +92,71 @@ void noteBundleMoved(RemovalOutcome& outcome, bool listed = true) {
     outcome.isBundleMoved = true;
 }
 
-// Reads the daemon's answer for `url` into the failures; true when the item
-// is in the Trash. The daemon names only the paths it did not move cleanly,
-// exactly as they were sent.
-bool readHelperAnswer(RemovalOutcome& outcome, const HelperMessages& messages,
+void noteRefused(RemovalOutcome& outcome, Refusals& refusals, RemovalFailure refusal) {
+    if (HelperProtocol::readTrashMessage(refusal.detail) == TrashMessage::noAuthenticationAgent)
+        outcome.needsAuthenticationAgent = true;
+    refusals.push_back(std::move(refusal));
+}
+
+// Reads the daemon's answer for `url` into the failures, or into `refusals`
+// for the authority's; true when the item is in the Trash. The daemon names
+// only the paths it did not move cleanly, exactly as they were sent.
+bool readHelperAnswer(RemovalOutcome& outcome, Refusals& refusals, const HelperMessages& messages,
                       const fs::path& url) {
     const auto found = messages.find(url.native());
     if (found == messages.end())
         return true;
-    outcome.failures.push_back(helperFailure(url, found->second));
+    RemovalFailure failure = helperFailure(url, found->second);
+    if (failure.reason == Reason::notAuthorized) {
+        noteRefused(outcome, refusals, std::move(failure));
+        return false;
+    }
+    outcome.failures.push_back(std::move(failure));
     return outcome.failures.back().isMoved();
 }
 
-void moveSystemItems(RemovalOutcome& outcome, const RemovalServices& services) {
+// An item handed to the daemon, taken before it moves: the daemon names
+// only the items it did not move, not where the others went.
+struct HelperMove {
+    fs::path url;
+    fs::path place; // the real place: the folder's links resolved
+    std::optional<ItemIdentity> identity;
+
+    static HelperMove before(const fs::path& url) {
+        return {url,
+                FilePath::resolvingSymlinks(FilePath::deletingLastPathComponent(url)) /
+                    FilePath::lastPathComponent(url),
+                ItemIdentity::of(url)};
+    }
+
+    // Where the item lies in the user's Trash now. The daemon moves it under
+    // its own name or the first free numbered one, so the entries of those
+    // names are looked at in turn, until one is the item or a name is free;
+    // when none is found the record keeps the plain name, and the identity
+    // tells later that the entry there is not this item.
+    TrashedItem trashed(const Locations& locations) const {
+        const fs::path trash = locations.trashFolder();
+        const std::string name = FilePath::lastPathComponent(place);
+        fs::path found = trash / name;
+        for (std::uint64_t number = 1; identity && number <= maximumNumber; ++number) {
+            const fs::path candidate =
+                trash / (number == 1 ? name : FilePath::numberedName(name, number));
+            const std::optional<ItemIdentity> entry = ItemIdentity::of(candidate);
+            if (!entry)
+                break;
+            if (*entry == *identity) {
+                found = candidate;
+                break;
+            }
+        }
+        return {place, found, identity.value_or(ItemIdentity{}), true, std::nullopt};
+    }
+
+    // A Trash with this many items of one name is not searched further.
+    static constexpr std::uint64_t maximumNumber = 10'000;
+};
+
+void moveSystemItems(RemovalOutcome& outcome, Refusals& refusals, const RemovalServices& services) {
     std::vector<fs::path> urls;
     for (const LeftoverItem& item : selectedItems(outcome.scan, [&](const LeftoverItem& leftover) {
              return LeftoverCatalog::isSystemPath(leftover.url, services.locations);
@@ -111,10 +174,13 @@ void moveSystemItems(RemovalOutcome& outcome, const RemovalServices& services) {
             noteFailure(outcome, url, Reason::helperNotEnabled);
         return;
     }
+    std::vector<HelperMove> moves;
+    for (const fs::path& url : urls)
+        moves.push_back(HelperMove::before(url));
     const HelperMessages messages = services.trashSystemItems(urls);
-    for (const fs::path& url : urls) {
-        if (readHelperAnswer(outcome, messages, url))
-            noteMoved(outcome, url);
+    for (const HelperMove& move : moves) {
+        if (readHelperAnswer(outcome, refusals, messages, move.url))
+            noteMoved(outcome, move.url, move.trashed(services.locations));
     }
 }
 
@@ -129,17 +195,20 @@ void moveUserItems(RemovalOutcome& outcome, const RemovalServices& services) {
         // application is not ours to stop, though its file goes when chosen.
         // An agent the extended rules added is the application's although
         // its label does not say so: that is why those rules found it.
+        std::optional<std::string> unloadedAgent;
         if (item.launchAgent && item.launchAgent->isLoaded &&
             (item.rule || LaunchAgents::belongsTo(*item.launchAgent, bundleID))) {
             // Answered false also for a job that is not in the user's domain:
             // the file moves all the same.
             [[maybe_unused]] const bool unloaded =
                 LaunchAgents::unload(item.launchAgent->label, services.locations.launchctl);
+            unloadedAgent = item.launchAgent->label;
         }
-        const auto moved = services.trash(item.url);
-        if (moved)
-            noteMoved(outcome, item.url);
-        else
+        auto moved = services.trash(item.url);
+        if (moved) {
+            moved->unloadedAgent = std::move(unloadedAgent);
+            noteMoved(outcome, item.url, std::move(*moved));
+        } else
             noteFailure(outcome, item.url, Reason::notMoved,
                         Trasher::localizedDescription(moved.error()));
     }
@@ -169,7 +238,7 @@ RemovalFailure linkedBundleFailure(const fs::path& bundle) {
 
 // Moves the working scan's bundle; `isBundleMoved` says whether it is in the
 // Trash.
-void removeBundle(RemovalOutcome& outcome, const RemovalServices& services) {
+void removeBundle(RemovalOutcome& outcome, Refusals& refusals, const RemovalServices& services) {
     const fs::path& bundle = outcome.scan.app.bundleURL;
 
     // Moving the link would leave the application where it lies, and moving
@@ -181,13 +250,21 @@ void removeBundle(RemovalOutcome& outcome, const RemovalServices& services) {
         return;
     }
 
-    const auto moved = services.trash(bundle);
+    auto moved = services.trash(bundle);
     const std::optional<std::string> refusal = helperRefusal(services);
     if (moved) {
-        noteBundleMoved(outcome);
+        noteBundleMoved(outcome, std::move(*moved));
     } else if (services.isHelperEnabled && !refusal) {
-        if (readHelperAnswer(outcome, services.trashSystemItems({bundle}), bundle))
-            noteBundleMoved(outcome);
+        // Refused once in this removal, the daemon would only have the
+        // password asked for again, and refuse again unless it is typed.
+        if (!refusals.empty()) {
+            noteRefused(outcome, refusals,
+                        {bundle, Reason::notAuthorized, refusals.front().detail});
+        } else {
+            const HelperMove move = HelperMove::before(bundle);
+            if (readHelperAnswer(outcome, refusals, services.trashSystemItems({bundle}), bundle))
+                noteBundleMoved(outcome, move.trashed(services.locations));
+        }
     } else if (Trasher::isPermissionDenied(moved.error())) {
         // A user who may write both and is still refused meets the system's
         // App Management protection; anybody else lacks the rights that only
@@ -276,17 +353,20 @@ RemovalOutcome moveSelected(ScanResult scan, const RemovalServices& services) {
     // working scan.
     const std::optional<fs::path> container =
         outcome.scan.appBundleSelected ? outcome.scan.bundleContainer() : std::nullopt;
-    moveSystemItems(outcome, services);
+    Refusals refusals;
+    moveSystemItems(outcome, refusals, services);
     moveUserItems(outcome, services);
-    if (!outcome.scan.appBundleSelected)
-        return outcome;
-    // A bundle inside a leftover that moved went with it: one item, moved
-    // once, reported and counted once.
-    if (container && std::find(outcome.movedURLs.begin(), outcome.movedURLs.end(), *container) !=
-                         outcome.movedURLs.end())
-        noteBundleMoved(outcome, false);
-    else
-        removeBundle(outcome, services);
+    if (outcome.scan.appBundleSelected) {
+        // A bundle inside a leftover that moved went with it: one item, moved
+        // once, reported and counted once.
+        if (container && std::find(outcome.movedURLs.begin(), outcome.movedURLs.end(),
+                                   *container) != outcome.movedURLs.end())
+            noteBundleMoved(outcome, std::nullopt);
+        else
+            removeBundle(outcome, refusals, services);
+    }
+    outcome.failures.insert(outcome.failures.end(), std::make_move_iterator(refusals.begin()),
+                            std::make_move_iterator(refusals.end()));
     return outcome;
 }
 

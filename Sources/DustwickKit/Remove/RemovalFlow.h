@@ -78,7 +78,11 @@ inline constexpr std::string_view startupEntryNote =
 //      message for moved, an item with a message is a failure carrying the
 //      message and stays, except that a message saying the item moved but
 //      was not handed over completely (`TrashMessage::partlyHandedOver`)
-//      counts it as moved and is still a failure. Without the daemon
+//      counts it as moved and is still a failure. A refusal of the system's
+//      authority (`TrashMessage::notAuthorized`, `noAuthenticationAgent`)
+//      is the daemon's answer for every path alike: each item is a
+//      `notAuthorized` failure, put last (see below), and the want of an
+//      agent sets `needsAuthenticationAgent`. Without the daemon
 //      nothing is asked and each is a `helperNotEnabled` failure. Nor is
 //      anything asked of a daemon that cannot take them, enabled or not
 //      (`helperRefusal`): then each is a `systemItemNotForHelper` failure
@@ -104,17 +108,21 @@ inline constexpr std::string_view startupEntryNote =
 //      flag is set. Any other bundle goes
 //      to `services.trash`. When that fails and the daemon is enabled and
 //      can take it, the daemon is asked and its message read as for a
-//      system item. Otherwise a refused permission sets `needsAppManagement`
+//      system item; when the authority already refused the system items,
+//      the daemon is not asked again (it would only ask for the password
+//      again) and the bundle is refused alike. Otherwise a refused
+//      permission sets `needsAppManagement`
 //      when the user may write both the bundle and its folder; else, with a
 //      daemon that cannot take it, a `bundleNotForHelper` failure with the
 //      reason why, and `needsHelper` without a failure when it only is not
 //      enabled. Any other failure is `notMoved` with the error's
 //      description.
 //
-// The failures' lines are `RemovalFailure::lines`. Each URL is handled
-// once, however many entries carry it, and leaves the scan with all of them
-// when it moves. A failure never stops the removal. Items that were not
-// selected are never touched.
+// The authority's refusals come after all other failures, so that the items
+// it refused alike share one line. The failures' lines are
+// `RemovalFailure::lines`. Each URL is handled once, however many entries
+// carry it, and leaves the scan with all of them when it moves. A failure never stops the removal.
+// Items that were not selected are never touched.
 [[nodiscard]] RemovalOutcome moveSelected(ScanResult scan, const RemovalServices& services);
 
 // Why the daemon of `services` cannot take this removal's items, whether it

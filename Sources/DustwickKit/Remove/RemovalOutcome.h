@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Remove/RemovalFailure.h"
+#include "Remove/TrashedItem.h"
 #include "Scan/ScanResult.h"
 
 #include <cstddef>
@@ -27,6 +28,9 @@ struct RemovalOutcome {
     // once; the bundle's is among them when it moved on its own, and not
     // when it went inside a leftover listed here.
     std::vector<std::filesystem::path> movedURLs;
+    // What the removal journal keeps of the same moves, in the same order:
+    // where each item was and where it is in the Trash.
+    std::vector<TrashedItem> trashed;
     // The bytes that reached the Trash: the sizes the scan measured of the
     // items in `movedURLs` (an unknown size adds nothing; a bundle that went
     // inside a leftover is in that leftover's size).
@@ -42,6 +46,9 @@ struct RemovalOutcome {
     // The bundle's move was refused and the user may not write the bundle or
     // its folder: only the helper daemon can move it.
     bool needsHelper = false;
+    // The daemon needed an administrator's password and no authentication
+    // agent was there to ask for it: nothing it was sent moved.
+    bool needsAuthenticationAgent = false;
 
     // The number of items that really moved, the bundle counting one.
     [[nodiscard]] std::size_t movedCount() const { return movedURLs.size(); }

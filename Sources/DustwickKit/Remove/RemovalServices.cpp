@@ -11,7 +11,7 @@ namespace dustwick {
 RemovalServices::RemovalServices(const Locations& where, bool helperEnabled,
                                  const HelperEndpoint& helper)
     : locations(where),
-      trash([where](const std::filesystem::path& url) { return Trasher::trash(url, where); }),
+      trash([where](const std::filesystem::path& url) { return Trasher::moveToTrash(url, where); }),
       trashSystemItems([socket = helper.socket](const std::vector<std::filesystem::path>& urls) {
           return HelperCalls::trashSystemItems(urls, socket);
       }),

@@ -4,6 +4,7 @@
 #include "Platform/Locations.h"
 #include "Protocol/HelperProtocol.h"
 #include "Remove/HelperEndpoint.h"
+#include "Remove/TrashedItem.h"
 #include "Remove/Trasher.h"
 
 #include <tl/expected.hpp>
@@ -24,8 +25,7 @@ namespace dustwick {
 // must be set (the constructor sets them all) and callable from that thread.
 struct RemovalServices {
     using TrashOperation =
-        std::function<tl::expected<std::optional<std::filesystem::path>, TrashFailure>(
-            const std::filesystem::path&)>;
+        std::function<tl::expected<TrashedItem, TrashFailure>(const std::filesystem::path&)>;
     using TrashSystemItemsOperation = std::function<std::map<std::string, std::string>(
         const std::vector<std::filesystem::path>&)>;
     using ReadBackgroundItemsOperation = std::function<std::optional<std::string>()>;
@@ -34,7 +34,7 @@ struct RemovalServices {
     // The system root, by which system items are told from the user's, and
     // the launchctl tool that unloads launch jobs.
     Locations locations;
-    // Moves an item the user may move into the Trash (`Trasher::trash`).
+    // Moves an item the user may move into the Trash (`Trasher::moveToTrash`).
     TrashOperation trash;
     // The daemon's trash call in its fallback form: the paths it did not
     // move cleanly, each with its message (`HelperCalls::trashSystemItems`).
@@ -55,7 +55,7 @@ struct RemovalServices {
     // The user whose section of the startup-item dump is read.
     std::int64_t uid = 0;
 
-    // The platform's own services: `Trasher::trash` with `where`, the daemon
+    // The platform's own services: `Trasher::moveToTrash` with `where`, the daemon
     // `helper`, the file manager's writability test and the real user id of
     // this process. The default trash keeps the locations given here;
     // changing `locations` afterwards does not change where it moves.

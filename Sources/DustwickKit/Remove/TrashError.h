@@ -8,7 +8,7 @@
 
 namespace dustwick {
 
-// The refusals `Trasher::trash` answers on its own account: a protected
+// The refusals `Trasher::moveToTrash` answers on its own account: a protected
 // folder, refused before anything is touched, or a Trash that cannot take
 // the item, which then stays where it was. It carries no user-facing text;
 // `Trasher::localizedDescription` words it.

@@ -87,8 +87,8 @@ bool isProtected(const fs::path& url, const Locations& locations) {
     });
 }
 
-tl::expected<std::optional<fs::path>, TrashFailure> trash(const fs::path& url,
-                                                          const Locations& locations) {
+tl::expected<TrashedItem, TrashFailure> moveToTrash(const fs::path& url,
+                                                    const Locations& locations) {
     // The same absolute, standardized path is tested and moved. Tested and
     // moved as given, "link/.." would be climbed lexically by the test but
     // through the link's target by the move, which could then reach a
@@ -124,7 +124,14 @@ tl::expected<std::optional<fs::path>, TrashFailure> trash(const fs::path& url,
             return tl::unexpected(TrashFailure(TrashError::trashFault(url.native(), *fault)));
         return tl::unexpected(TrashFailure(PlatformError::writing(item, moved.error())));
     }
-    return trashFolder->path() / *moved;
+    // The entry's change time is read again in the Trash: the rename set it.
+    const auto entry = ItemInFolder::openAt(trashFolder->descriptor(), *moved);
+    return TrashedItem{folder / opened->name(),
+                       trashFolder->path() / *moved,
+                       opened->identity(),
+                       false,
+                       std::nullopt,
+                       entry ? entry->changeTime() : 0};
 }
 
 bool isPermissionDenied(const PlatformError& error) {

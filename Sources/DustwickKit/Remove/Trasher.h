@@ -4,17 +4,17 @@
 #include "Platform/Locations.h"
 #include "Platform/PlatformError.h"
 #include "Remove/TrashError.h"
+#include "Remove/TrashedItem.h"
 
 #include <tl/expected.hpp>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <variant>
 
 namespace dustwick {
 
-// Why `Trasher::trash` did not move an item: its own refusal (a protected
+// Why `Trasher::moveToTrash` did not move an item: its own refusal (a protected
 // folder, a Trash that cannot take the item), or the platform's error from
 // the move itself, unchanged.
 using TrashFailure = std::variant<TrashError, PlatformError>;
@@ -27,8 +27,10 @@ namespace dustwick::Trasher {
 
 // Moves the item at `url` (a link itself, not its target) to the Trash of
 // the user of `locations` (`TrashFolder`: created when missing, never
-// reached through a link) and answers where it now lies, or nothing when the
-// platform does not say. A relative `url` is taken against the working
+// reached through a link) and answers what a removal records of the move:
+// the item's real place (its folder's path with the links resolved, and its
+// name), its path in the Trash, and the identity and change time of the
+// entry that moved. A relative `url` is taken against the working
 // folder, and its "." and ".." are removed before anything is read.
 //
 // The item that is checked is the item that moves: the links on the way to
@@ -46,8 +48,8 @@ namespace dustwick::Trasher {
 //   be opened, a Trash the user may not write, or an item on another volume;
 // - otherwise the platform's writing error for the item (a missing item is
 //   Cocoa 4, a refusal 513 over EACCES or EPERM).
-[[nodiscard]] tl::expected<std::optional<std::filesystem::path>, TrashFailure>
-trash(const std::filesystem::path& url, const Locations& locations);
+[[nodiscard]] tl::expected<TrashedItem, TrashFailure> moveToTrash(const std::filesystem::path& url,
+                                                                  const Locations& locations);
 
 // Whether `url` names one of the folders that are never moved: the system
 // root's "/", "/Applications", "/Library", "/System" and "/Users", the home
@@ -68,11 +70,11 @@ trash(const std::filesystem::path& url, const Locations& locations);
 // (1) or EACCES (13). The chain is followed to its end.
 [[nodiscard]] bool isPermissionDenied(const PlatformError& error);
 
-// The same test on a failure of `trash`; its own refusals (a protected
+// The same test on a failure of `moveToTrash`; its own refusals (a protected
 // folder, a fault of the Trash) are never permission denials.
 [[nodiscard]] bool isPermissionDenied(const TrashFailure& failure);
 
-// The sentence a user is shown for a failure of `trash`: the platform
+// The sentence a user is shown for a failure of `moveToTrash`: the platform
 // error's description; for the refusal of a protected folder, which carries
 // no text of its own, the generic wording of a failed operation with the
 // reason; for a fault of the Trash, "“NAME” couldn’t be moved to the Trash

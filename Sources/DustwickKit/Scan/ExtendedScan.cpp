@@ -9,6 +9,7 @@
 #include "Scan/ExtendedMatcher.h"
 #include "Scan/FileSize.h"
 #include "Scan/LaunchAgents.h"
+#include "Scan/LeftoverCatalog.h"
 #include "Scan/ListingCache.h"
 #include "Scan/ListingIndex.h"
 #include "Scan/Matcher.h"
@@ -146,8 +147,10 @@ public:
             return tl::unexpected(Stopped{});
         std::vector<LeftoverItem> items;
         items.reserve(m_added.size());
-        for (auto& [path, item] : m_added)
-            items.push_back(std::move(item));
+        for (auto& [path, item] : m_added) {
+            if (!LeftoverCatalog::isOwnFolder(item.url))
+                items.push_back(std::move(item));
+        }
         return items;
     }
 

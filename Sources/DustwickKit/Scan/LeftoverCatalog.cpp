@@ -4,6 +4,8 @@
 #include "Platform/FilePath.h"
 #include "Platform/SystemLibrary.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,6 +52,13 @@ std::vector<SearchRoot> systemRoots(const Locations& locations) {
     for (const auto& [kind, folder] : table)
         roots.push_back({kind, locations.systemPath(folder)});
     return roots;
+}
+
+bool isOwnFolder(const std::filesystem::path& url) {
+    const std::string_view name = FilePath::childName(url);
+    return std::equal(
+        name.begin(), name.end(), ownFolderName.begin(), ownFolderName.end(),
+        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 bool isSystemPath(const std::filesystem::path& url, const Locations& locations) {

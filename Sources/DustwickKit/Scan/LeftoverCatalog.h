@@ -5,6 +5,7 @@
 #include "Platform/Locations.h"
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 // The fixed table of places where applications leave files behind: fourteen
@@ -12,6 +13,16 @@
 // given to what is found there. Stateless; every call builds its answer
 // afresh and never checks that a folder exists.
 namespace dustwick::LeftoverCatalog {
+
+// The name of this application's own folders in the Library folders (its
+// support folder holds the record of its removals). An entry of that name is
+// nobody's leftover and no orphan, not even of an application with that
+// identifier: the scanners never offer it.
+inline constexpr std::string_view ownFolderName = "dev.fenmoor.dustwick";
+
+// Whether the last component of `url` is `ownFolderName`, letter case
+// ignored.
+[[nodiscard]] bool isOwnFolder(const std::filesystem::path& url);
 
 // The fourteen roots in `home`'s "Library" folder, in this order:
 // Application Support, Caches, Preferences, Preferences/ByHost, Containers,

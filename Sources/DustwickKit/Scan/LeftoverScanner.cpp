@@ -182,6 +182,8 @@ LeftoverScanner::scan(const AppIdentity& target, const std::vector<AppIdentity>&
 
     std::vector<LeftoverItem> items;
     const auto add = [&](std::filesystem::path url, LeftoverKind kind, Confidence confidence) {
+        if (LeftoverCatalog::isOwnFolder(url))
+            return;
         LeftoverItem item{std::move(url), kind, confidence, std::nullopt, std::nullopt};
         // A stopped measurement leaves no size; the scan then answers
         // nothing but `Stopped` anyway.

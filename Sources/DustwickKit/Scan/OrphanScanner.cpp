@@ -184,7 +184,7 @@ OrphanScanner::scan(const std::vector<AppIdentity>& installed, bool computeSizes
             if (!stemSize)
                 continue;
             const std::string_view stem = lowered.substr(0, *stemSize);
-            if (isApples(stem) || claims.containedIn(stem))
+            if (isApples(stem) || claims.containedIn(stem) || LeftoverCatalog::isOwnFolder(child))
                 continue;
             const std::string_view unwrapped = Matcher::unwrappedContainerName(stem);
             if (isApples(unwrapped) || claims.matchesOutsideStem(prepared, stem.size()))

@@ -2,6 +2,7 @@
 // The removal as the state runs it: the moves off the UI thread, what each
 // ending writes, and a selection changed while the moves run. What is moved
 // and the texts of each case are the removal flow's own, tested with it.
+#include "Remove/RemovalJournal.h"
 #include "Scan/FileSize.h"
 #include "StateOnMac.h"
 #include "StatePrinters.h"
@@ -102,6 +103,15 @@ TEST_F(AppStateRemovalTest, MovedBundleLeavesTheNoteAndClearsTheSelectionAndTheL
     EXPECT_EQ(test::readFile(trash() / "io.quillmark.Quillmark/a.db"), "cache");
     EXPECT_EQ(test::readFile(beta / "b.db"), "beta");
     EXPECT_FALSE(fs::exists(bundle));
+    // Recorded, so that it can be put back.
+    const auto records = RemovalJournal(fixture.mac.locations()).records().records;
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].what, "Quillmark");
+    EXPECT_EQ(records[0].bundleID, quillmark);
+    std::vector<fs::path> recorded;
+    for (const TrashedItem& item : records[0].items)
+        recorded.push_back(item.path);
+    EXPECT_THAT(recorded, ElementsAre(caches, preferences, bundle));
 }
 
 TEST_F(AppStateRemovalTest, KeptBundleShowsWhatIsLeftAndPublishesItsFootprint) {

@@ -3,6 +3,7 @@
 // clean operations and the startup screen with and without the daemon.
 #include "App/State/SidebarScreens.h"
 #include "DumpDaemon.h"
+#include "Remove/RemovalJournal.h"
 #include "StateOnMac.h"
 #include "StatePrinters.h"
 #include "Support/Unprivileged.h"
@@ -170,6 +171,11 @@ TEST(AppStateScreensTest, CachesAreListedLargestFirstAndCleanedSelectedOnly) {
     EXPECT_THAT(cacheIDs(*fixture.state), ElementsAre("pnpm", "pip"));
     EXPECT_TRUE(fs::exists(fixture.mac.real("~/.Trash/_cacache/index")));
     EXPECT_FALSE(fixture.state->isScanning());
+    const auto records = RemovalJournal(fixture.mac.locations()).records().records;
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].what, "Developer caches");
+    ASSERT_EQ(records[0].items.size(), 1u);
+    EXPECT_EQ(records[0].items[0].path, fixture.mac.real("~/.npm/_cacache"));
 }
 
 TEST(AppStateScreensTest, StartupScreenWithoutTheDaemonIsEmptyAtOnce) {
