@@ -19,6 +19,7 @@
 #include "App/State/SidebarScreens.h"
 #include "App/Views/ChecklistRoles.h"
 #include "App/Views/ChecklistView.h"
+#include "App/Views/RecentlyRemovedDialog.h"
 #include "App/Views/TrashConfirmation.h"
 #include "FakeServiceManager.h"
 #include "Support/DemoMac.h"
@@ -27,6 +28,7 @@
 #include "Support/Unprivileged.h"
 #include "Support/UnprivilegedClient.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
@@ -95,6 +97,8 @@ struct Scene {
     // Closes a confirmation that an earlier shot left open.
     void closeDialogs() const {
         for (auto* dialog : window.findChildren<TrashConfirmation*>())
+            dialog->reject();
+        for (auto* dialog : window.findChildren<RecentlyRemovedDialog*>())
             dialog->reject();
         QTest::qWait(50);
     }
@@ -181,6 +185,38 @@ bool showStartupItems(const Scene& scene) {
            scene.state().staleBackgroundItems() && !scene.state().staleBackgroundItems()->empty();
 }
 
+// Quillmark removed as its confirmation would, its note offering to put it
+// back.
+bool showRemoved(const Scene& scene) {
+    scene.closeDialogs();
+    if (!scene.select(std::string(quillmark)) || !scene.state().scan())
+        return false;
+    scene.state().removeSelected();
+    return QTest::qWaitFor(
+               [&] { return !scene.state().isRemoving() && scene.state().putBack().lastRecord(); },
+               60'000) &&
+           scene.shown<QAbstractButton>("putBackButton");
+}
+
+// "Recently Removed…" after putting back the removal just made, each item's
+// result under the list; Quillmark is listed again for the next pass.
+bool showRecentlyRemoved(const Scene& scene) {
+    scene.closeDialogs();
+    auto* open = scene.window.findChild<QAction*>(QStringLiteral("recentlyRemovedAction"));
+    if (!open)
+        return false;
+    open->trigger();
+    return QTest::qWaitFor([&] { return scene.state().putBack().records().has_value(); }) &&
+           scene.click("putBackRecordButton") &&
+           QTest::qWaitFor(
+               [&] {
+                   return scene.state().putBack().outcome() &&
+                          !scene.state().putBack().isPuttingBack();
+               },
+               60'000) &&
+           QApplication::activeModalWidget() != nullptr;
+}
+
 // Each shot once light, once dark, in this order. A screen's shots set up
 // everything they show, whatever the shot before left.
 const Shot shots[] = {
@@ -203,6 +239,8 @@ const Shot shots[] = {
     {"orphans", Capture::window, &showOrphans},
     {"caches", Capture::window, &showCaches},
     {"startup", Capture::window, &showStartupItems},
+    {"removed", Capture::window, &showRemoved},
+    {"recently-removed", Capture::withDialog, &showRecentlyRemoved},
 };
 
 // The tooltip shown now; null when none is.

@@ -3,6 +3,7 @@
 
 #include "App/Shell/DustwickApp.h"
 #include "App/Views/ContentView.h"
+#include "App/Views/RecentlyRemovedDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +41,9 @@ void MainWindow::makeMenus(DustwickApp& app) {
         action(file, tr("&Close Window"), "closeWindowAction", QKeySequence(Qt::CTRL | Qt::Key_W)),
         &QAction::triggered, this, &QWidget::close);
     file->addSeparator();
+    connect(action(file, tr("&Recently Removed…"), "recentlyRemovedAction"), &QAction::triggered,
+            this, [this, &app] { showRecentlyRemoved(app.state()); });
+    file->addSeparator();
     QAction* quit = action(file, tr("&Quit"), "quitAction", QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, &app, &DustwickApp::quit);
@@ -57,6 +61,12 @@ void MainWindow::makeMenus(DustwickApp& app) {
     QAction* updates = action(help, tr("Check for &Updates…"), "checkForUpdatesAction");
     updates->setMenuRole(QAction::ApplicationSpecificRole);
     connect(updates, &QAction::triggered, &app, &DustwickApp::checkForUpdates);
+}
+
+void MainWindow::showRecentlyRemoved(AppState& state) {
+    auto* dialog = new RecentlyRemovedDialog(state, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 } // namespace dustwick

@@ -5,6 +5,7 @@
 
 namespace dustwick {
 
+class AppState;
 class ContentView;
 class DustwickApp;
 
@@ -21,6 +22,8 @@ public:
 
 private:
     void makeMenus(DustwickApp& app);
+    // "Recently Removed…", over this window; it deletes itself when closed.
+    void showRecentlyRemoved(AppState& state);
 
     ContentView* m_content;
 };

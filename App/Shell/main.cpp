@@ -11,6 +11,7 @@
 #include "App/Shell/DustwickApp.h"
 #include "App/Shell/ProgramOptions.h"
 #include "App/State/SystemdServiceManager.h"
+#include "App/Views/RemovalNotifications.h"
 #include "Remove/HelperEndpoint.h"
 
 #include <QApplication>
@@ -87,6 +88,11 @@ int main(int argc, char** argv) {
 
     DustwickApp app(std::move(services), std::make_unique<DesktopWorkspace>(),
                     QUrl(QStringLiteral(DUSTWICK_WEBSITE_URL)), std::move(updates));
+    // A removal or put back that ends while the person is elsewhere is told
+    // by the desktop.
+    RemovalNotifications notifications(app.state(),
+                                       DesktopNotifications(QDBusConnection::sessionBus()),
+                                       [] { return QApplication::activeWindow() != nullptr; });
     app.openWindow();
     return QApplication::exec();
 }

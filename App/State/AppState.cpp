@@ -8,6 +8,7 @@
 #include "App/State/SystemRunningApplications.h"
 #include "App/State/ThreadWorkPools.h"
 #include "Inventory/AppInventory.h"
+#include "Remove/PutBack.h"
 #include "Remove/RemovalFlow.h"
 #include "Remove/RemovalJournal.h"
 #include "Remove/RemovalServices.h"
@@ -66,28 +67,22 @@ std::vector<Row> unmarked(std::vector<Found> found) {
     return rows;
 }
 
-// Keeps a removal in the journal, so that it can be put back; answers why
-// it could not be kept, a line for the removal's error.
-std::optional<std::string> recordedRemoval(const Locations& locations, std::string what,
-                                           std::optional<std::string> bundleID,
-                                           std::vector<TrashedItem> items) {
-    auto recorded =
-        RemovalJournal(locations).add(std::move(what), std::move(bundleID), std::move(items));
-    if (recorded)
-        return std::nullopt;
-    return std::move(recorded.error());
-}
+// What moving a screen's ticked rows did: the failures as `removalError`
+// holds them, and the record the journal kept of the moves.
+struct MarkedTrashing {
+    std::optional<QString> error;
+    std::optional<RemovalRecord> record;
+};
 
 // Moves the ticked rows of a screen's list to the Trash through `services`,
 // one after another on this thread (each is a rename), and keeps the moves
-// in the journal as the removal `what`. Answers the failures as
-// `removalError` holds them, the same lines a removal gives
-// (RemovalFailure), and a line more when the journal could not keep it.
-// `item` gives a row's URL, and its name where that is not the URL's last
-// component.
+// in the journal as the removal `what`. The failures are the same lines a
+// removal gives (RemovalFailure), and a line more when the journal could
+// not keep the moves. `item` gives a row's URL, and its name where that is
+// not the URL's last component.
 template <class Row, class Item>
-std::optional<QString> trashMarked(const std::vector<Row>& rows, const RemovalServices& services,
-                                   std::string_view what, Item item) {
+MarkedTrashing trashMarked(const std::vector<Row>& rows, const RemovalServices& services,
+                           std::string_view what, Item item) {
     std::vector<RemovalFailure> failures;
     std::vector<TrashedItem> trashed;
     for (const Row& row : rows) {
@@ -102,10 +97,11 @@ std::optional<QString> trashMarked(const std::vector<Row>& rows, const RemovalSe
         }
     }
     std::vector<std::string> lines = RemovalFailure::lines(failures);
-    if (auto unrecorded = recordedRemoval(services.locations, std::string(what), std::nullopt,
-                                          std::move(trashed)))
-        lines.push_back(std::move(*unrecorded));
-    return text(RemovalFlow::removalError(lines));
+    auto recorded =
+        RemovalJournal(services.locations).add(std::string(what), std::nullopt, std::move(trashed));
+    if (!recorded)
+        lines.push_back(std::move(recorded.error()));
+    return {text(RemovalFlow::removalError(lines)), recorded ? std::move(*recorded) : std::nullopt};
 }
 
 } // namespace
@@ -128,6 +124,7 @@ AppState::AppState(AppStateServices services, QObject* parent)
     m_caches = std::make_unique<CachesScreen>();
     m_startup = std::make_unique<StartupScreen>();
     m_removal = std::make_unique<RemovalState>();
+    m_putBack = std::make_unique<PutBackState>();
     relaySignals();
     // Coming to the front is when the user may have approved the daemon in
     // the system's settings; nothing else is reloaded.
@@ -276,8 +273,10 @@ QCoro::Task<> AppState::scanSelectedApp() {
     const qint64 generation = ++m_loadGeneration;
     m_selection->setScan(std::nullopt);
     const Selection selection = m_selection->selection();
-    if (!std::holds_alternative<std::monostate>(selection))
+    if (!std::holds_alternative<std::monostate>(selection)) {
         m_removal->setLastNote(std::nullopt);
+        m_putBack->setLastRecord(std::nullopt);
+    }
     if (const auto* screen = std::get_if<Screen>(&selection)) {
         m_selection->setIsScanning(false);
         clearScreensBut(*screen);
@@ -432,20 +431,26 @@ QCoro::Task<> AppState::cleanSelectedOrphans() {
     if (!orphans())
         co_return;
     // The list is not edited: the reload replaces it.
-    m_removal->setError(
+    MarkedTrashing trashed =
         trashMarked(*orphans(), removalServices(), RemovalRecord::orphansWhat,
-                    [](const SelectableItem& row) { return RemovalFailure{.url = row.item.url}; }));
+                    [](const SelectableItem& row) { return RemovalFailure{.url = row.item.url}; });
+    m_removal->setError(trashed.error);
+    if (trashed.record)
+        m_putBack->setLastRecord(trashed.record);
     co_await loadOrphans();
 }
 
 QCoro::Task<> AppState::cleanSelectedCaches() {
     if (!devCaches())
         co_return;
-    m_removal->setError(trashMarked(
+    MarkedTrashing trashed = trashMarked(
         *devCaches(), removalServices(), RemovalRecord::cachesWhat, [](const SelectableCache& row) {
             const DevCacheLocation& location = row.status.location;
             return RemovalFailure{.url = location.url, .name = location.name};
-        }));
+        });
+    m_removal->setError(trashed.error);
+    if (trashed.record)
+        m_putBack->setLastRecord(trashed.record);
     co_await loadDevCaches();
 }
 
@@ -495,8 +500,11 @@ QCoro::Task<> AppState::removeSelected() {
     });
     RemovalOutcome outcome = co_await moving;
     std::vector<std::string> failureLines = outcome.failureLines();
-    if (auto unrecorded = recordedRemoval(m_locations, app.name, app.bundleID, outcome.trashed))
-        failureLines.push_back(std::move(*unrecorded));
+    auto recorded = RemovalJournal(m_locations).add(app.name, app.bundleID, outcome.trashed);
+    if (!recorded)
+        failureLines.push_back(std::move(recorded.error()));
+    else if (*recorded)
+        m_putBack->setLastRecord(*recorded);
     if (outcome.needsAppManagement)
         m_removal->setNeedsAppManagement(true);
     if (outcome.needsHelper)
@@ -533,6 +541,60 @@ QCoro::Task<> AppState::removeSelected() {
             m_selection->setScan(std::move(outcome.scan));
     }
     m_removal->setIsRemoving(false);
+}
+
+// MARK: - Put back
+
+QCoro::Task<> AppState::loadRemovalRecords() {
+    auto reading = onPool(*m_pools, Priority::standard, this, [locations = m_locations] {
+        return RemovalJournal(locations).records();
+    });
+    RemovalJournal::Listing listing = co_await reading;
+    m_putBack->setRecords(std::move(listing.records));
+}
+
+QCoro::Task<> AppState::putBack(std::string recordID) {
+    // A second press would find the items the first one is moving gone.
+    if (m_putBack->isPuttingBack())
+        co_return;
+    m_putBack->setIsPuttingBack(true);
+    // The record is read again from the journal: the one shown may be an
+    // older reading, and only the journal's copy is the removal's word.
+    auto puttingBack = onPool(
+        *m_pools, Priority::standard, this,
+        [id = std::move(recordID), locations = m_locations]() -> std::optional<PutBackOutcome> {
+            std::vector<RemovalJournal::Problem> problems;
+            const auto record = RemovalJournal(locations).find(id, problems);
+            if (!record || record->id != id)
+                return std::nullopt;
+            return PutBack::putBack(*record, locations, false);
+        });
+    const std::optional<PutBackOutcome> outcome = co_await puttingBack;
+    if (!outcome) {
+        m_removal->setError(tr("This removal is no longer recorded, so nothing was put back."));
+    } else {
+        co_await followPutBack(*outcome);
+    }
+    m_putBack->setIsPuttingBack(false);
+    if (outcome)
+        m_putBack->setOutcome(outcome);
+}
+
+QCoro::Task<> AppState::followPutBack(const PutBackOutcome& outcome) {
+    const std::optional<RemovalRecord>& last = m_putBack->lastRecord();
+    if (last && last->id == outcome.recordID) {
+        m_putBack->setLastRecord(std::nullopt);
+        m_removal->setLastNote(std::nullopt);
+    }
+    if (outcome.putBackCount() > 0) {
+        // A bundle back in its folder is an application to list again; the
+        // leftovers back are the selection's to show.
+        co_await loadApps();
+        if (!std::holds_alternative<std::monostate>(m_selection->selection()))
+            scanSelectedApp();
+    }
+    if (m_putBack->records())
+        co_await loadRemovalRecords();
 }
 
 } // namespace dustwick

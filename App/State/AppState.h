@@ -5,6 +5,7 @@
 #include "App/State/AppStateServices.h"
 #include "App/State/ChecklistRows.h"
 #include "App/State/HelperClient.h"
+#include "App/State/PutBackState.h"
 #include "App/State/RemovalState.h"
 #include "App/State/SelectableCache.h"
 #include "App/State/Selection.h"
@@ -40,7 +41,8 @@ using CachesScreen = ChecklistRows<SelectableCache>;
 // - `appList`: the installed applications, their filter, sort and sizes;
 // - `selection`: the sidebar's selection and the selected application's scan;
 // - `orphansScreen`, `cachesScreen`, `startupScreen`: the checklist screens;
-// - `removal`: the outcome of a removal or a clean.
+// - `removal`: the outcome of a removal or a clean;
+// - `putBack`: the removal journal's records and their put back.
 // The operations that span slices (a scan, a screen's load, a removal) are
 // this object's; each slice keeps its own fields and change signals.
 //
@@ -126,6 +128,8 @@ public:
     const StartupScreen& startupScreen() const { return *m_startup; }
     RemovalState& removal() { return *m_removal; }
     const RemovalState& removal() const { return *m_removal; }
+    PutBackState& putBack() { return *m_putBack; }
+    const PutBackState& putBack() const { return *m_putBack; }
 
     // Selects `selection`; a change starts `scanSelectedApp`.
     void select(Selection selection);
@@ -230,6 +234,20 @@ public:
     // started meanwhile; the rest is written regardless.
     QCoro::Task<> removeSelected();
 
+    // Reads the removal journal (standard pool) into `putBack().records()`;
+    // the files it cannot read are skipped.
+    QCoro::Task<> loadRemovalRecords();
+
+    // Puts back the journal's record `recordID` (PutBack::putBack, on the
+    // standard pool: it moves files) and publishes what it did with each
+    // item as `putBack().outcome()`. Nothing while a put back runs; a record
+    // no longer in the journal is `removalError`. When it was the last
+    // removal's record, that record and `lastRemovalNote` are cleared. When
+    // anything came back, `apps` is reloaded (a bundle put back is listed
+    // again) and the selection scanned again (its leftovers are back); the
+    // records, when read, are read again.
+    QCoro::Task<> putBack(std::string recordID);
+
     // Check marks as a person sets them, for the demo and the window tests;
     // each does nothing while its list is none. The screens set theirs on
     // the slices. `scan`: one leftover by URL (ScanResult's selection rules).
@@ -280,6 +298,8 @@ private:
     // Empties the lists of the screens other than `kept`.
     void clearScreensBut(std::optional<Screen> kept);
     QCoro::Task<> scanApp(InstalledApp app, qint64 generation);
+    // Brings the lists and the notices up to date after `outcome`.
+    QCoro::Task<> followPutBack(const PutBackOutcome& outcome);
     // The one way to the daemon and the Trash, for work on the pools: the
     // daemon is called only while its status read enabled.
     RemovalServices removalServices() const;
@@ -325,6 +345,7 @@ private:
     std::unique_ptr<CachesScreen> m_caches;
     std::unique_ptr<StartupScreen> m_startup;
     std::unique_ptr<RemovalState> m_removal;
+    std::unique_ptr<PutBackState> m_putBack;
 };
 
 } // namespace dustwick

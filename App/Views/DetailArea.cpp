@@ -7,7 +7,10 @@
 #include "App/Views/EmptyState.h"
 #include "App/Views/OrphansView.h"
 #include "App/Views/ProgressState.h"
+#include "App/Views/PutBackNotice.h"
 #include "App/Views/StartupItemsView.h"
+
+#include <QPushButton>
 
 namespace dustwick {
 
@@ -47,6 +50,15 @@ DetailArea::DetailArea(AppState& state, Workspace& workspace, QWidget* parent)
     connect(&m_state.selection(), &SelectionState::scanChanged, this, &DetailArea::route);
     connect(&m_state, &AppState::isScanningChanged, this, &DetailArea::route);
     connect(&m_state.removal(), &RemovalState::lastNoteChanged, this, &DetailArea::route);
+
+    m_putBack = m_removalNote->addButton(tr("&Put Back"), QStringLiteral("putBackButton"));
+    m_putBack->setAccessibleName(tr("Put back the removed app"));
+    connect(m_putBack, &QPushButton::clicked, this,
+            [this] { PutBackNotice::putBackLast(m_state); });
+    connect(&m_state.putBack(), &PutBackState::lastRecordChanged, this, &DetailArea::showPutBack);
+    connect(&m_state.putBack(), &PutBackState::isPuttingBackChanged, this,
+            &DetailArea::showPutBack);
+    showPutBack();
     route();
 }
 
@@ -60,6 +72,11 @@ void DetailArea::route() {
                                       tr(" Restore anytime from the Trash."));
     }
     setCurrentWidget(m_pages.at(m_page));
+}
+
+void DetailArea::showPutBack() {
+    m_putBack->setVisible(m_state.putBack().lastRecord().has_value());
+    m_putBack->setEnabled(!m_state.putBack().isPuttingBack());
 }
 
 } // namespace dustwick

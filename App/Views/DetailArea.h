@@ -7,6 +7,8 @@
 #include <QStackedWidget>
 #include <map>
 
+class QPushButton;
+
 namespace dustwick {
 
 class AppState;
@@ -16,8 +18,8 @@ class Workspace;
 
 // The window's detail column: one page for whatever the sidebar selects
 // (DetailRoute), switched as the state changes: the three screens, the
-// selected application's detail, "Scanning…", "Moved to Trash" or "Select
-// an app".
+// selected application's detail, "Scanning…", "Moved to Trash" (with "Put
+// Back") or "Select an app".
 class DetailArea : public QStackedWidget {
     Q_OBJECT
 
@@ -29,6 +31,8 @@ public:
 
 private:
     void route();
+    // "Put Back" on the removal's note, while the removal's record is held.
+    void showPutBack();
 
     AppState& m_state;
     Workspace& m_workspace;
@@ -36,6 +40,7 @@ private:
     SystemClock m_clock;
     std::map<DetailRoute::Page, QWidget*> m_pages;
     EmptyState* m_removalNote;
+    QPushButton* m_putBack;
     DetailRoute::Page m_page = DetailRoute::Page::selectAnApp;
 };
 

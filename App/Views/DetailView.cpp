@@ -10,6 +10,7 @@
 #include "App/Views/HelperRegistration.h"
 #include "App/Views/MoveToTrashButton.h"
 #include "App/Views/Notice.h"
+#include "App/Views/PutBackNotice.h"
 #include "App/Views/ScreenScaffold.h"
 #include "App/Views/SegmentedControl.h"
 #include "App/Views/SelectionSummary.h"
@@ -130,14 +131,16 @@ QWidget* DetailView::makeHeader() {
     m_helper->addAccessory(m_enableHelper);
     connect(m_enableHelper, &QPushButton::clicked, this,
             [this] { HelperRegistration::enable(&m_state); });
-    for (Notice* notice : {m_running, m_chatHistory, m_homebrew, m_helper})
+    // Shown after a removal that left the application in place.
+    Notice* putBack = new PutBackNotice(m_state, header);
+    for (Notice* notice : {m_running, m_chatHistory, m_homebrew, m_helper, putBack})
         notice->setContentsMargins(0, noticeGap, 0, 0);
 
     auto* column = new QVBoxLayout(header);
     column->setSpacing(4);
     column->addLayout(titleRow);
     column->addWidget(m_bundleID);
-    for (Notice* notice : {m_unreadable, m_running, m_chatHistory, m_homebrew, m_helper})
+    for (Notice* notice : {m_unreadable, m_running, m_chatHistory, m_homebrew, m_helper, putBack})
         column->addWidget(notice);
     return header;
 }

@@ -114,6 +114,42 @@ TEST_F(AppStateRemovalTest, MovedBundleLeavesTheNoteAndClearsTheSelectionAndTheL
     EXPECT_THAT(recorded, ElementsAre(caches, preferences, bundle));
 }
 
+TEST_F(AppStateRemovalTest, PutBackListsTheAppAgainAndLeavesATakenPlaceAlone) {
+    QCoro::waitFor(state().removeSelected());
+    const std::optional<RemovalRecord> record = state().putBack().lastRecord();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->bundleID, quillmark);
+    // Another file came to one item's place meanwhile.
+    mac().file("~/Library/Preferences/io.quillmark.Quillmark.plist", "newer prefs");
+    QSignalSpy outcomes(&state().putBack(), &PutBackState::outcomeChanged);
+
+    QCoro::waitFor(state().putBack(record->id));
+
+    ASSERT_EQ(outcomes.count(), 1);
+    const std::optional<PutBackOutcome>& outcome = state().putBack().outcome();
+    ASSERT_TRUE(outcome);
+    std::vector<std::pair<fs::path, PutBackItem::Result>> results;
+    for (const PutBackItem& item : outcome->items)
+        results.emplace_back(item.item.path, item.result);
+    using Result = PutBackItem::Result;
+    EXPECT_THAT(results, ElementsAre(std::pair(caches, Result::putBack),
+                                     std::pair(preferences, Result::placeTaken),
+                                     std::pair(bundle, Result::putBack)));
+    EXPECT_EQ(test::readFile(preferences), "newer prefs");
+    EXPECT_EQ(test::readFile(trash() / "io.quillmark.Quillmark.plist"), "prefs");
+    EXPECT_EQ(test::readFile(caches / "a.db"), "cache");
+    EXPECT_EQ(test::readFile(bundle / "Contents/MacOS/Quillmark"), "binary");
+    EXPECT_THAT(appIDs(), ElementsAre(ferngrid, quillmark));
+    EXPECT_FALSE(state().putBack().lastRecord());
+    EXPECT_FALSE(state().removal().lastNote());
+    EXPECT_FALSE(state().putBack().isPuttingBack());
+
+    // A record no longer in the journal puts nothing back and says so.
+    QCoro::waitFor(state().putBack("19700101T000000Z-gone"));
+    EXPECT_TRUE(state().removal().error());
+    EXPECT_EQ(outcomes.count(), 1);
+}
+
 TEST_F(AppStateRemovalTest, KeptBundleShowsWhatIsLeftAndPublishesItsFootprint) {
     state().selection().setBundleSelected(false);
     fs::remove(preferences); // listed by the scan, gone since: its move fails
