@@ -205,15 +205,14 @@ bool showRecentlyRemoved(const Scene& scene) {
     auto* open = scene.window.findChild<QAction*>(QStringLiteral("recentlyRemovedAction"));
     if (!open)
         return false;
+    // What the pass before read and put back is no answer to this one.
+    PutBackState& putBack = scene.state().putBack();
+    putBack.setRecords(std::nullopt);
+    putBack.setOutcome(std::nullopt);
     open->trigger();
-    return QTest::qWaitFor([&] { return scene.state().putBack().records().has_value(); }) &&
-           scene.click("putBackRecordButton") &&
-           QTest::qWaitFor(
-               [&] {
-                   return scene.state().putBack().outcome() &&
-                          !scene.state().putBack().isPuttingBack();
-               },
-               60'000) &&
+    return QTest::qWaitFor([&] { return putBack.records() && scene.click("putBackRecordButton"); },
+                           60'000) &&
+           QTest::qWaitFor([&] { return putBack.outcome() && !putBack.isPuttingBack(); }, 60'000) &&
            QApplication::activeModalWidget() != nullptr;
 }
 
