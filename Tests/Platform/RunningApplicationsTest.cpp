@@ -28,6 +28,10 @@ using test::StartedProgram;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+// The applications started here have names and identifiers no other test's
+// fixture uses: an application runs for every test that asks whether its
+// identifier runs, and the command-line tests, run at the same time, refuse
+// to remove one that runs.
 class RunningApplicationsTest : public testing::Test {
 protected:
     // Starts the stand-in at the tree path `executable`, copied there first
@@ -60,26 +64,26 @@ protected:
 };
 
 TEST_F(RunningApplicationsTest, startedApplicationIsListedWithItsIdentifierUntilItEnds) {
-    mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
-    auto& tern = start("/Applications/Tern.app/Contents/MacOS/Tern");
-    const RunningApplication expected{tern.pid(), bundle("/Applications/Tern.app"),
-                                      "com.example.tern"};
+    mac.app("/Applications/Osprey.app", {.bundleID = "com.example.osprey"});
+    auto& osprey = start("/Applications/Osprey.app/Contents/MacOS/Osprey");
+    const RunningApplication expected{osprey.pid(), bundle("/Applications/Osprey.app"),
+                                      "com.example.osprey"};
 
     RunningApplications running;
     EXPECT_THAT(ours(running.list()), ElementsAre(expected));
-    EXPECT_THAT(ours(running.copiesOf("com.example.tern")), ElementsAre(expected));
+    EXPECT_THAT(ours(running.copiesOf("com.example.osprey")), ElementsAre(expected));
 
-    tern.stop();
+    osprey.stop();
     EXPECT_THAT(ours(running.list()), IsEmpty());
-    EXPECT_THAT(ours(running.copiesOf("com.example.tern")), IsEmpty());
+    EXPECT_THAT(ours(running.copiesOf("com.example.osprey")), IsEmpty());
 }
 
 TEST_F(RunningApplicationsTest, onlyAnExecutableInAnAppsContentsMacOSNamesABundle) {
-    mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
-    mac.bundle("/Applications/Tern.app/Contents/Library/LoginItems/Tern Helper.app",
-               {.bundleID = "com.example.tern.helper"});
+    mac.app("/Applications/Osprey.app", {.bundleID = "com.example.osprey"});
+    mac.bundle("/Applications/Osprey.app/Contents/Library/LoginItems/Osprey Helper.app",
+               {.bundleID = "com.example.osprey.helper"});
     mac.app("/Applications/Untitled.app", {.name = "Untitled"});
-    mac.bundle("/Applications/Tern", {.bundleID = "com.example.tern.folder"});
+    mac.bundle("/Applications/Osprey", {.bundleID = "com.example.osprey.folder"});
 
     struct Case {
         const char* executable;
@@ -87,20 +91,21 @@ TEST_F(RunningApplicationsTest, onlyAnExecutableInAnAppsContentsMacOSNamesABundl
         std::optional<std::string> identifier;
     };
     const Case cases[] = {
-        {"/Applications/Tern.app/Contents/MacOS/Tern", "/Applications/Tern.app",
-         "com.example.tern"},
+        {"/Applications/Osprey.app/Contents/MacOS/Osprey", "/Applications/Osprey.app",
+         "com.example.osprey"},
         // A helper application nested in another is its own application.
-        {"/Applications/Tern.app/Contents/Library/LoginItems/Tern Helper.app/Contents/MacOS/Helper",
-         "/Applications/Tern.app/Contents/Library/LoginItems/Tern Helper.app",
-         "com.example.tern.helper"},
+        {"/Applications/Osprey.app/Contents/Library/LoginItems/Osprey "
+         "Helper.app/Contents/MacOS/Helper",
+         "/Applications/Osprey.app/Contents/Library/LoginItems/Osprey Helper.app",
+         "com.example.osprey.helper"},
         // Listed, with no identifier to give.
         {"/Applications/Untitled.app/Contents/MacOS/Untitled", "/Applications/Untitled.app",
          std::nullopt},
-        {"/Applications/Tern.app/Contents/Resources/tern-tool", nullptr, std::nullopt},
-        {"/Applications/Tern.app/Contents/MacOS/bin/tern-tool", nullptr, std::nullopt},
-        {"/Applications/Tern.app/MacOS/Tern", nullptr, std::nullopt},
-        {"/Applications/Tern/Contents/MacOS/Tern", nullptr, std::nullopt},
-        {"/Applications/.app/Contents/MacOS/Tern", nullptr, std::nullopt},
+        {"/Applications/Osprey.app/Contents/Resources/osprey-tool", nullptr, std::nullopt},
+        {"/Applications/Osprey.app/Contents/MacOS/bin/osprey-tool", nullptr, std::nullopt},
+        {"/Applications/Osprey.app/MacOS/Osprey", nullptr, std::nullopt},
+        {"/Applications/Osprey/Contents/MacOS/Osprey", nullptr, std::nullopt},
+        {"/Applications/.app/Contents/MacOS/Osprey", nullptr, std::nullopt},
     };
     std::vector<RunningApplication> expected;
     for (const Case& c : cases) {
@@ -114,18 +119,18 @@ TEST_F(RunningApplicationsTest, onlyAnExecutableInAnAppsContentsMacOSNamesABundl
 }
 
 TEST_F(RunningApplicationsTest, copiesOfAnIdentifierAreEveryProcessThatRunsIt) {
-    mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
-    mac.app("~/Applications/Tern.app", {.bundleID = "com.example.tern"});
-    mac.app("/Applications/Fern.app", {.bundleID = "com.example.fern"});
-    const pid_t first = start("/Applications/Tern.app/Contents/MacOS/Tern").pid();
-    const pid_t second = start("/Applications/Tern.app/Contents/MacOS/Tern").pid();
-    const pid_t other = start("~/Applications/Tern.app/Contents/MacOS/Tern").pid();
+    mac.app("/Applications/Osprey.app", {.bundleID = "com.example.osprey"});
+    mac.app("~/Applications/Osprey.app", {.bundleID = "com.example.osprey"});
+    mac.app("/Applications/Fern.app", {.bundleID = "com.example.falcon"});
+    const pid_t first = start("/Applications/Osprey.app/Contents/MacOS/Osprey").pid();
+    const pid_t second = start("/Applications/Osprey.app/Contents/MacOS/Osprey").pid();
+    const pid_t other = start("~/Applications/Osprey.app/Contents/MacOS/Osprey").pid();
     start("/Applications/Fern.app/Contents/MacOS/Fern");
 
     std::vector<pid_t> expected{first, second, other};
     std::ranges::sort(expected);
     std::vector<pid_t> copies;
-    for (const auto& copy : ours(RunningApplications().copiesOf("com.example.tern")))
+    for (const auto& copy : ours(RunningApplications().copiesOf("com.example.osprey")))
         copies.push_back(copy.processIdentifier);
     EXPECT_EQ(copies, expected);
     EXPECT_THAT(ours(RunningApplications().copiesOf("com.example")), IsEmpty());
@@ -151,7 +156,7 @@ TEST_F(RunningApplicationsTest, processWhoseExecutableWasDeletedOrReplacedIsLeft
         SCOPED_TRACE(c.name);
         const std::string app = std::string("/Applications/") + c.name + ".app";
         mac.app(app, {.bundleID = std::string("com.example.") + c.name});
-        const std::string executable = app + "/Contents/MacOS/Tern";
+        const std::string executable = app + "/Contents/MacOS/Osprey";
         const pid_t pid = start(executable).pid();
         RunningApplications running;
         const auto before = ours(running.list());
@@ -170,25 +175,25 @@ TEST_F(RunningApplicationsTest, anotherUsersProcessIsNotTheCurrentUsers) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "starting a process as another user needs root";
     test::makeReachable(mac.fixtureFolder());
-    mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
+    mac.app("/Applications/Osprey.app", {.bundleID = "com.example.osprey"});
     const pid_t pid =
-        start("/Applications/Tern.app/Contents/MacOS/Tern", StartedProgram::User::unprivileged)
+        start("/Applications/Osprey.app/Contents/MacOS/Osprey", StartedProgram::User::unprivileged)
             .pid();
 
     EXPECT_THAT(ours(RunningApplications().list()), IsEmpty());
     // Root may read it: what leaves it out is its owner, as the other user's
     // own list shows.
-    EXPECT_THAT(
-        ours(RunningApplications(test::unprivilegedUserID).list()),
-        ElementsAre(RunningApplication{pid, bundle("/Applications/Tern.app"), "com.example.tern"}));
+    EXPECT_THAT(ours(RunningApplications(test::unprivilegedUserID).list()),
+                ElementsAre(RunningApplication{pid, bundle("/Applications/Osprey.app"),
+                                               "com.example.osprey"}));
 }
 
 // The identifier is kept while the Info.plist's device, inode, size and
 // modification time stay the same, and read again when one of them changes.
 TEST_F(RunningApplicationsTest, identifierIsReadAgainOnlyWhenTheInfoPlistChanges) {
-    mac.app("/Applications/Tern.app", {.bundleID = "com.example.tern"});
-    start("/Applications/Tern.app/Contents/MacOS/Tern");
-    const auto info = mac.real("/Applications/Tern.app/Contents/Info.plist");
+    mac.app("/Applications/Osprey.app", {.bundleID = "com.example.osprey"});
+    start("/Applications/Osprey.app/Contents/MacOS/Osprey");
+    const auto info = mac.real("/Applications/Osprey.app/Contents/Info.plist");
     RunningApplications running;
     const auto identifier = [&]() -> std::optional<std::string> {
         const auto listed = ours(running.list());
@@ -196,32 +201,32 @@ TEST_F(RunningApplicationsTest, identifierIsReadAgainOnlyWhenTheInfoPlistChanges
             return "listed " + std::to_string(listed.size()) + " times";
         return listed.front().bundleIdentifier;
     };
-    ASSERT_EQ(identifier(), "com.example.tern");
+    ASSERT_EQ(identifier(), "com.example.osprey");
     const auto written = fs::last_write_time(info);
 
     // The same size, written in place, the old time put back: nothing tells
     // the change, so the identifier read before stands.
-    mac.app("/Applications/Tern.app", {.bundleID = "com.example.fern"});
+    mac.app("/Applications/Osprey.app", {.bundleID = "com.example.falcon"});
     fs::last_write_time(info, written);
-    EXPECT_EQ(identifier(), "com.example.tern");
+    EXPECT_EQ(identifier(), "com.example.osprey");
 
     // The modification time alone.
     fs::last_write_time(info, written + std::chrono::seconds(1));
-    EXPECT_EQ(identifier(), "com.example.fern");
+    EXPECT_EQ(identifier(), "com.example.falcon");
 
     // Another file put in its place: another inode, whatever its size and time.
     const auto replacement = mac.plist(
-        "/replacement.plist", test::PlistEntries{{"CFBundleIdentifier", "com.example.hern"}});
+        "/replacement.plist", test::PlistEntries{{"CFBundleIdentifier", "com.example.merlin"}});
     ASSERT_EQ(fs::file_size(replacement), fs::file_size(info));
     fs::last_write_time(replacement, fs::last_write_time(info));
     fs::rename(replacement, info);
-    EXPECT_EQ(identifier(), "com.example.hern");
+    EXPECT_EQ(identifier(), "com.example.merlin");
 
     // A longer identifier, the old time put back: the size tells.
     const auto time = fs::last_write_time(info);
-    mac.app("/Applications/Tern.app", {.bundleID = "com.example.ternary"});
+    mac.app("/Applications/Osprey.app", {.bundleID = "com.example.osprey.beta"});
     fs::last_write_time(info, time);
-    EXPECT_EQ(identifier(), "com.example.ternary");
+    EXPECT_EQ(identifier(), "com.example.osprey.beta");
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "Support/HelperDaemonProcess.h"
 
+#include "Support/ListeningSocket.h"
+
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -17,20 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// Generous: only a daemon that never listens should hit it.
-constexpr auto patience = 10s;
-
-bool accepts(const std::filesystem::path& socket) {
-    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket.c_str(), sizeof(address.sun_path) - 1);
-    const bool connected =
-        ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(descriptor);
-    return connected;
-}
 
 } // namespace
 
@@ -87,12 +72,7 @@ HelperDaemonProcess::~HelperDaemonProcess() {
 }
 
 bool HelperDaemonProcess::waitUntilListening(const std::filesystem::path& socket) const {
-    for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
-        if (accepts(socket))
-            return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
+    return waitUntilAccepting(socket);
 }
 
 std::optional<int> HelperDaemonProcess::exitStatusWithin(std::chrono::milliseconds limit) {

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "Support/StandInAuthority.h"
 
+#include "Support/ListeningSocket.h"
+
 #include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <stdexcept>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -64,26 +63,6 @@ pid_t start(const std::vector<std::string>& arguments, const std::string& addres
     argv.push_back(nullptr);
     ::execvp(argv[0], argv.data());
     ::_exit(127);
-}
-
-bool accepts(const std::filesystem::path& socket) {
-    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket.c_str(), sizeof(address.sun_path) - 1);
-    const bool connected =
-        ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(descriptor);
-    return connected;
-}
-
-bool waitUntilAccepting(const std::filesystem::path& socket) {
-    for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
-        if (accepts(socket))
-            return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
 }
 
 // Waits for the line "ready" on `reader`.

@@ -97,8 +97,8 @@ void prune(const LinkFreeFolder& folder) {
             const auto record = readRecord(folder, names[index], ignored);
             drop = record && !anyInTrash(*record);
         }
-        if (drop) [[maybe_unused]]
-            const auto removed = folder.removeFile(names[index]);
+        if (drop)
+            static_cast<void>(folder.removeFile(names[index]));
     }
 }
 
