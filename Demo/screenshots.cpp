@@ -198,20 +198,27 @@ bool showRemoved(const Scene& scene) {
            scene.shown<QAbstractButton>("putBackButton");
 }
 
-// "Recently Removed…" after putting back the removal just made, each item's
-// result under the list; Quillmark is listed again for the next pass.
-bool showRecentlyRemoved(const Scene& scene) {
+// "Recently Removed…" open on its list of removals. What the pass before
+// read and put back is no answer to this one.
+bool openRecentlyRemoved(const Scene& scene) {
     scene.closeDialogs();
     auto* open = scene.window.findChild<QAction*>(QStringLiteral("recentlyRemovedAction"));
     if (!open)
         return false;
-    // What the pass before read and put back is no answer to this one.
     PutBackState& putBack = scene.state().putBack();
     putBack.setRecords(std::nullopt);
     putBack.setOutcome(std::nullopt);
     open->trigger();
-    return QTest::qWaitFor([&] { return putBack.records() && scene.click("putBackRecordButton"); },
-                           60'000) &&
+    return QTest::qWaitFor([&] { return putBack.records().has_value(); }, 60'000) &&
+           QApplication::activeModalWidget() != nullptr;
+}
+
+// The removal just made put back from "Recently Removed…", each item's result
+// under the list; Quillmark is listed again for the next pass.
+bool showPutBack(const Scene& scene) {
+    const PutBackState& putBack = scene.state().putBack();
+    return openRecentlyRemoved(scene) &&
+           QTest::qWaitFor([&] { return scene.click("putBackRecordButton"); }, 60'000) &&
            QTest::qWaitFor([&] { return putBack.outcome() && !putBack.isPuttingBack(); }, 60'000) &&
            QApplication::activeModalWidget() != nullptr;
 }
@@ -239,7 +246,8 @@ const Shot shots[] = {
     {"caches", Capture::window, &showCaches},
     {"startup", Capture::window, &showStartupItems},
     {"removed", Capture::window, &showRemoved},
-    {"recently-removed", Capture::withDialog, &showRecentlyRemoved},
+    {"recently-removed", Capture::withDialog, &openRecentlyRemoved},
+    {"put-back", Capture::withDialog, &showPutBack},
 };
 
 // The tooltip shown now; null when none is.
