@@ -494,13 +494,20 @@ QCoro::Task<> AppState::removeSelected() {
     // The daemon's status is read here, on this thread; the work calls the
     // daemon (synchronously, on the pool's thread) only when it was enabled.
     const RemovalServices services = removalServices();
-    // One piece of work, so that the moves keep their order.
-    auto moving = onPool(*m_pools, Priority::standard, this, [working, services] {
-        return RemovalFlow::moveSelected(working, services);
-    });
-    RemovalOutcome outcome = co_await moving;
+    // One piece of work, so that the moves keep their order; the journal,
+    // which reads its older records to prune them, is written there too.
+    auto moving =
+        onPool(*m_pools, Priority::standard, this,
+               [working, services, name = app.name, bundleID = app.bundleID] {
+                   RemovalOutcome moved = RemovalFlow::moveSelected(working, services);
+                   auto kept =
+                       RemovalJournal(services.locations).add(name, bundleID, moved.trashed);
+                   return std::pair(std::move(moved), std::move(kept));
+               });
+    auto done = co_await moving;
+    RemovalOutcome outcome = std::move(done.first);
+    auto recorded = std::move(done.second);
     std::vector<std::string> failureLines = outcome.failureLines();
-    auto recorded = RemovalJournal(m_locations).add(app.name, app.bundleID, outcome.trashed);
     if (!recorded)
         failureLines.push_back(std::move(recorded.error()));
     else if (*recorded)
