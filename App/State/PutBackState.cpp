@@ -1,19 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "App/State/PutBackState.h"
 
+#include "App/State/ChangedValue.h"
+
 namespace dustwick {
-namespace {
-
-// Assigns `value` to `field`; whether it changed.
-template <class T>
-bool changed(T& field, const T& value) {
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
-} // namespace
 
 void PutBackState::setLastRecord(const std::optional<RemovalRecord>& record) {
     if (changed(m_lastRecord, record))

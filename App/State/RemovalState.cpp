@@ -1,19 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "App/State/RemovalState.h"
 
+#include "App/State/ChangedValue.h"
+
 namespace dustwick {
-namespace {
-
-// Assigns `value` to `field`; whether it changed.
-template <class T>
-bool changed(T& field, const T& value) {
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
-} // namespace
 
 void RemovalState::setIsRemoving(bool removing) {
     if (changed(m_isRemoving, removing))

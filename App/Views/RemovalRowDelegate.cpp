@@ -5,7 +5,6 @@
 #include "App/Desktop/Symbols.h"
 #include "App/Desktop/Theme.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <algorithm>
 
@@ -23,15 +22,7 @@ RemovalRowDelegate::RemovalRowDelegate(QObject* parent)
 
 void RemovalRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
-    // The style draws the background, selection and focus; the rest is
-    // drawn here.
-    QStyleOptionViewItem background = option;
-    initStyleOption(&background, index);
-    background.text.clear();
-    background.icon = QIcon();
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+    drawBackground(painter, option, index);
 
     const QRect row = option.rect;
     const QPalette& palette = option.palette;

@@ -6,7 +6,6 @@
 #include "App/Views/StartupItemListModel.h"
 #include "App/Views/TagCapsule.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <cmath>
 
@@ -74,15 +73,7 @@ StartupItemDelegate::StartupItemDelegate(QObject* parent)
 
 void StartupItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
-    // The style draws the row's background, hover and focus; the rest is
-    // drawn here.
-    QStyleOptionViewItem background = option;
-    initStyleOption(&background, index);
-    background.text.clear();
-    background.icon = QIcon();
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+    drawBackground(painter, option, index);
 
     const Layout l = layout(*this, option, index);
     const QPalette& palette = option.palette;

@@ -4,6 +4,7 @@
 #include "App/Desktop/Theme.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <cmath>
@@ -12,6 +13,17 @@ namespace dustwick {
 
 TwoLineRowDelegate::TwoLineRowDelegate(Metrics metrics, QObject* parent)
     : QStyledItemDelegate(parent), m_metrics(metrics) {}
+
+void TwoLineRowDelegate::drawBackground(QPainter* painter, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    background.icon = QIcon();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+}
 
 QFont TwoLineRowDelegate::captionFont(const QStyleOptionViewItem& option) {
     return Theme::font(Theme::TextStyle::caption, option.font);

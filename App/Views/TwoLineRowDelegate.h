@@ -52,6 +52,11 @@ protected:
 
     TwoLineRowDelegate(Metrics metrics, QObject* parent);
 
+    // Has the style draw the row's background, selection, hover and focus,
+    // and nothing of its text or icon, which the derived delegate draws.
+    void drawBackground(QPainter* painter, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const;
+
     // The tooltip at `at` of the row drawn with `option`; none (no text)
     // where no part of the row has one.
     virtual Tip tipAt(const QStyleOptionViewItem& option, const QModelIndex& index,
